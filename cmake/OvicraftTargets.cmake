@@ -1,0 +1,52 @@
+# Shared compile settings and helpers for every target of the project.
+
+add_library(ovicraft_options INTERFACE)
+target_compile_options(ovicraft_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wimplicit-fallthrough -Wformat=2
+  # Designated initialisers leave the other fields at their defaults on purpose.
+  -Wno-missing-field-initializers)
+if(OVICRAFT_WERROR)
+  target_compile_options(ovicraft_options INTERFACE -Werror)
+endif()
+if(OVICRAFT_SANITIZE)
+  target_compile_options(ovicraft_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(ovicraft_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(OVICRAFT_BUILD_FUZZ)
+  # Instrument the libraries for coverage; the fuzz targets add the libFuzzer main.
+  target_compile_options(ovicraft_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(ovicraft_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# ovicraft_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# A library of the project; its headers are included as "<lib folder>/<file>.hpp"
+# relative to the libs/ or app/ root that holds it.
+function(ovicraft_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${OVICRAFT_INCLUDE_ROOT})
+    target_link_libraries(${name} PUBLIC ovicraft_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${OVICRAFT_INCLUDE_ROOT})
+    target_link_libraries(${name} INTERFACE ovicraft_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# ovicraft_test(NAME SOURCES ... [DEPS ...])
+# One GoogleTest executable; every test case becomes a ctest test.
+function(ovicraft_test name)
+  if(NOT OVICRAFT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ovicraft_options ovicraft_test_support ${ARG_DEPS}
+    GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "OVICRAFT_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "bytes/bytes.hpp"
+
+namespace ovicraft::bytes {
+
+namespace Compressor {
+
+inline constexpr int DEFAULT_LEVEL = 5;
+
+// A zlib stream (RFC 1950) of the bytes: 32 KiB window, memory level 8, default
+// strategy. Absent, with the failure logged, when zlib refuses (a level outside 0..9).
+std::optional<Bytes> compress(ByteSpan bytes, std::optional<int> level = std::nullopt);
+
+// Inflates a zlib or gzip stream (the wrapper is told by its header). Absent, with the
+// failure logged, when the stream is damaged.
+std::optional<Bytes> decompress(ByteSpan bytes);
+
+// As decompress, but raises IOException. With `maxOutput`, a stream that would inflate
+// to more bytes fails instead of exhausting memory.
+Bytes decompressThrowing(ByteSpan bytes, std::optional<std::size_t> maxOutput = std::nullopt);
+
+}  // namespace Compressor
+
+}  // namespace ovicraft::bytes

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+
+#include "bytes/compressor.hpp"
+#include "bytes/io_exception.hpp"
+#include "log/callback_logger.hpp"
+#include "log/log.hpp"
+
+namespace ovicraft::bytes {
+namespace {
+
+Bytes sample(std::size_t size) {
+    std::mt19937 random(42);
+    Bytes data(size);
+    for (std::size_t k = 0; k < size; ++k) data[k] = static_cast<std::uint8_t>(k % 7 == 0 ? random() : k % 13);
+    return data;
+}
+
+// Inflates with zlib's own uncompress, independent of our decompressor.
+Bytes zlibUncompress(const Bytes& stream, std::size_t size) {
+    Bytes out(size);
+    uLongf length = static_cast<uLongf>(size);
+    EXPECT_EQ(uncompress(out.data(), &length, stream.data(), static_cast<uLong>(stream.size())), Z_OK);
+    out.resize(length);
+    return out;
+}
+
+TEST(Compressor, EveryLevelMakesAZlibStreamThatInflatesBack) {
+    const auto input = sample(100000);
+    for (int level = 0; level <= 9; ++level) {
+        const auto stream = Compressor::compress(input, level);
+        ASSERT_TRUE(stream) << level;
+        EXPECT_EQ((*stream)[0], 0x78) << level;                           // deflate, 32 KiB window
+        EXPECT_EQ((((*stream)[0] << 8) | (*stream)[1]) % 31, 0) << level;  // header check bits
+        EXPECT_EQ(zlibUncompress(*stream, input.size()), input) << level;
+        EXPECT_EQ(Compressor::decompress(*stream), input) << level;
+    }
+}
+
+TEST(Compressor, LevelZeroIsStoredBlocksAndDefaultIsFive) {
+    const auto input = sample(70000);
+    const auto stored = *Compressor::compress(input, 0);
+    EXPECT_EQ(stored[1] >> 6, 0);  // FLEVEL 0: fastest
+    EXPECT_EQ(stored[2] & 0x06, 0);  // first block: BTYPE 00, stored
+    EXPECT_GT(stored.size(), input.size());
+    EXPECT_EQ(*Compressor::compress(input), *Compressor::compress(input, 5));
+    EXPECT_EQ(zlibUncompress(*Compressor::compress(Bytes{}, 9), 0), Bytes{});
+}
+
+TEST(Compressor, DecompressAcceptsGzip) {
+    const auto input = sample(5000);
+    z_stream s{};
+    ASSERT_EQ(deflateInit2(&s, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes gz(deflateBound(&s, input.size()) + 32);
+    s.next_in = const_cast<Bytef*>(input.data());
+    s.avail_in = static_cast<uInt>(input.size());
+    s.next_out = gz.data();
+    s.avail_out = static_cast<uInt>(gz.size());
+    ASSERT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    gz.resize(s.total_out);
+    deflateEnd(&s);
+    EXPECT_EQ(Compressor::decompress(gz), input);
+}
+
+TEST(Compressor, FailuresAreLoggedAndAnswerAbsent) {
+    std::vector<std::string> errors;
+    log::Log::reset();
+    log::Log::setLogger(log::LoggerBuilder().error([&](const std::string& m, auto) { errors.push_back(m); }).build());
+
+    const auto input = sample(3000);
+    auto damaged = *Compressor::compress(input, 9);
+    damaged[damaged.size() / 2] ^= 0xFF;
+    const auto truncated = Bytes(damaged.begin(), damaged.begin() + 10);
+    EXPECT_EQ(Compressor::compress(input, 11), std::nullopt);
+    EXPECT_EQ(Compressor::decompress(Bytes{1, 2, 3, 4}), std::nullopt);
+    EXPECT_EQ(Compressor::decompress(truncated), std::nullopt);
+    log::Log::reset();
+
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(errors[0].starts_with("Failed to compress byte array ")) << errors[0];
+    EXPECT_TRUE(errors[1].starts_with("Failed to decompress byte array ")) << errors[1];
+    EXPECT_THROW(Compressor::decompressThrowing(truncated), IOException);
+    EXPECT_THROW(Compressor::decompressThrowing(damaged), IOException);
+}
+
+TEST(Compressor, OutputLimitStopsADecompressionBomb) {
+    const Bytes zeros(10 * 1024 * 1024, 0);
+    const auto bomb = *Compressor::compress(zeros, 9);
+    ASSERT_LT(bomb.size(), 20000u);
+    EXPECT_THROW(Compressor::decompressThrowing(bomb, 1024 * 1024), IOException);
+    EXPECT_EQ(Compressor::decompressThrowing(bomb, zeros.size()).size(), zeros.size());
+}
+
+}  // namespace
+}  // namespace ovicraft::bytes

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bytes/bytes.hpp"
+
+namespace ovicraft::bytes {
+
+// Text of the game's files. Valid UTF-8 whose every character exists in Windows-1252 is
+// kept as UTF-8 (names with accented letters stay readable); anything else is mapped
+// byte by byte through the Windows-1252 table, undefined codes becoming U+FFFD.
+std::string decodeToWindowsCP1252(ByteSpan bytes);
+
+// One byte per UTF-16 code unit of the text: Windows-1252 where the character has a
+// code there, 0xFD otherwise (each half of a surrogate pair too). The output length
+// always equals the text's UTF-16 length.
+Bytes encodeWindowsCP1252(std::string_view utf8);
+void appendWindowsCP1252(Bytes& out, std::string_view utf8);
+
+// The character Windows-1252 gives a byte (U+FFFD for the five undefined codes).
+char32_t windows1252ToUnicode(std::uint8_t byte);
+
+}  // namespace ovicraft::bytes

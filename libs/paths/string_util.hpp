@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ovicraft::paths {
+
+// True for an empty or all-whitespace text.
+bool isBlank(std::string_view text);
+
+// The text itself when it already ends with the suffix, otherwise the text with it appended.
+std::string ensureEndsWith(std::string_view text, std::string_view suffix);
+std::string ensureEndsWith(std::string_view text, char suffix);
+
+// Empty for an empty text or one equal to the suffix; one trailing suffix (compared with
+// case) removed; otherwise the text itself.
+std::string ensureNotEndsWith(std::string_view text, std::string_view suffix);
+
+// Absent for an absent, empty or all-whitespace text.
+std::optional<std::string> nullIfEmpty(const std::optional<std::string>& text);
+
+std::string toLowerAscii(std::string_view text);
+
+}  // namespace ovicraft::paths
