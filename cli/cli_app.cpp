@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli_command.hpp"
+#include "vfs/vfs_switches.hpp"
 #include "version/version.hpp"
 
 namespace ovicraft::cli {
@@ -54,6 +55,8 @@ int runCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
         printUsage(err);
         return EXIT_USAGE;
     }
+    // Paths on a command line may be relative; the host resolves them from the current folder.
+    vfs::VfsSwitches::pathsMustBeAbsolute = false;
     CliStreams io{out, err};
     try {
         return command->run(args.subspan(1), io);

@@ -23,14 +23,39 @@ public:
     using IOReadException::IOReadException;
 };
 
-class FileNotFoundException : public IOException {
+class FileNotFoundException : public IOReadException {
 public:
-    using IOException::IOException;
+    explicit FileNotFoundException(std::string file)
+        : FileNotFoundException(file, "Failed to locate file: " + file) {}
+    FileNotFoundException(std::string file, const std::string& message, std::exception_ptr cause = nullptr)
+        : IOReadException(message, std::move(cause)), file_(std::move(file)) {}
+    const std::string& file() const { return file_; }
+
+private:
+    std::string file_;
 };
 
-class NotAFileException : public IOException {
+// A failure about one path; `file` is the path as the caller gave it.
+class FileException : public IOException {
 public:
-    using IOException::IOException;
+    FileException(std::string file, const std::string& message, std::exception_ptr cause = nullptr)
+        : IOException(message, std::move(cause)), file_(std::move(file)) {}
+    const std::string& file() const { return file_; }
+
+private:
+    std::string file_;
+};
+
+class NotAFileException : public FileException {
+public:
+    explicit NotAFileException(const std::string& file) : FileException(file, "Path \"" + file + "\" is not a file") {}
+    NotAFileException(const std::string& file, const std::string& message) : FileException(file, message) {}
+};
+
+class PathNotAbsoluteException : public FileException {
+public:
+    explicit PathNotAbsoluteException(const std::string& path)
+        : FileException(path, "Path \"" + path + "\" is not absolute") {}
 };
 
 }  // namespace ovicraft

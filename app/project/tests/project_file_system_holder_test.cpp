@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "host/headless_host.hpp"
+#include "log/callback_logger.hpp"
+#include "log/log.hpp"
+#include "project/project_file_system_holder.hpp"
+#include "support/temp_dir.hpp"
+#include "vfs/vfs_switches.hpp"
+
+namespace ovicraft::project {
+namespace {
+
+bytes::Bytes text(std::string_view s) { return bytes::Bytes(s.begin(), s.end()); }
+
+class HolderTest : public ::testing::Test {
+protected:
+    HolderTest() { vfs::VfsSwitches::pathsMustBeAbsolute = false; }
+    ~HolderTest() override { vfs::VfsSwitches::pathsMustBeAbsolute = true; }
+
+    ovicraft::testing::TempDir root;
+    std::ostringstream diagnostics;
+    host::HeadlessHost host{host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"},
+                            diagnostics};
+    ProjectFileSystemHolder holder{host};
+};
+
+TEST_F(HolderTest, GeneratedFilesSurviveAChangeOfProjectFolder) {
+    holder.addFile("norn.spotted.cfe.gen", text("genome"));
+    const auto before = holder.vfs();
+    holder.setProjectRoot(root.str() + "/other");
+    const auto after = holder.vfs();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(after->read("norn.spotted.cfe.gen"), text("genome"));
+    EXPECT_EQ(after->read("/norn.spotted.cfe.gen"), text("genome"));
+    // A task that took the old file system keeps using it.
+    EXPECT_EQ(before->read("norn.spotted.cfe.gen"), text("genome"));
+}
+
+TEST_F(HolderTest, AFileGeneratedAgainReplacesTheEarlierEverywhere) {
+    auto first = std::make_shared<vfs::BinaryFile>("glyph-m.c16", text("first"));
+    holder.addFile("glyph-m.c16", first);
+    holder.addFile("glyph-m.c16", text("second"));
+    EXPECT_TRUE(first->disposed());
+    EXPECT_EQ(holder.vfs()->read("glyph-m.c16"), text("second"));
+    holder.setProjectRoot("/x");
+    EXPECT_EQ(holder.vfs()->read("glyph-m.c16"), text("second"));
+    EXPECT_EQ(holder.vfs()->getVirtualFileList(), std::vector<std::string>{"memory:/glyph-m.c16"});
+}
+
+TEST_F(HolderTest, AddGnoSafeAdmitsTheCompanionOrAnswersFalse) {
+    root.write("breeds/base.gno", "notes");
+    const auto gno = root.str() + "/breeds/base.gno";
+    EXPECT_FALSE(holder.vfs()->fileExists(gno));
+    EXPECT_TRUE(holder.addGnoSafe(gno));
+    EXPECT_EQ(holder.vfs()->read(gno), text("notes"));
+}
+
+// A host whose native commands all fail.
+class RefusingHost final : public host::HeadlessHost {
+public:
+    using HeadlessHost::HeadlessHost;
+    nlohmann::json invoke(const std::string&, const nlohmann::json&) override {
+        throw host::HostRejection("command add_gno not found");
+    }
+};
+
+TEST_F(HolderTest, AddGnoSafeTurnsARefusalIntoFalseWithOneConsoleLine) {
+    RefusingHost refusing(host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"});
+    ProjectFileSystemHolder refused(refusing);
+    std::vector<std::string> errors;
+    log::Log::reset();
+    log::Log::setMode(log::LOG_CONSOLE, true);
+    log::Log::setLogger(log::LoggerBuilder().error([&](const std::string& m, auto) { errors.push_back(m); }).build());
+    const bool answer = refused.addGnoSafe("/x/base.gno");
+    log::Log::reset();
+    EXPECT_FALSE(answer);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "%@CONSOLE%Failed to add GNO file to the host's list of permitted files; "
+              "HostRejection: command add_gno not found");
+}
+
+TEST_F(HolderTest, StaysConsistentWhenAddingAndSwappingFromTwoThreads) {
+    {
+        std::jthread adding([&] {
+            for (int k = 0; k < 300; ++k) holder.addFile("f" + std::to_string(k % 30) + ".c16", bytes::Bytes(8, 1));
+        });
+        std::jthread swapping([&] {
+            for (int k = 0; k < 100; ++k) holder.setProjectRoot("/p" + std::to_string(k));
+        });
+    }
+    holder.setProjectRoot("/final");
+    const auto fs = holder.vfs();
+    for (int k = 0; k < 30; ++k) EXPECT_EQ(fs->read("f" + std::to_string(k) + ".c16").size(), 8u) << k;
+}
+
+}  // namespace
+}  // namespace ovicraft::project

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace ovicraft {
+
+// The failure's class name without namespaces, e.g. "FileNotFoundException".
+std::string exceptionTypeName(const std::exception& failure);
+
+// "{type name}" followed, when the failure has a non-blank message, by ": {message}".
+std::string describeFailure(const std::exception& failure);
+
+}  // namespace ovicraft

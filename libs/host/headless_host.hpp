@@ -1,0 +1,76 @@
+#pragma once
+
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "host/file_access_scope.hpp"
+#include "host/host_port.hpp"
+#include "host/native_commands.hpp"
+#include "host/task_pool.hpp"
+
+namespace ovicraft::host {
+
+struct HostFolders {
+    std::string appConfig;  // the per-user configuration directory
+    std::string resource;   // the application's resource folder (built-in genomes)
+    std::string appLog;     // the application's log folder
+};
+
+// The folders of this user and installation: the configuration directory is the
+// application identifier under XDG_CONFIG_HOME (else ~/.config); the resource folder is
+// the installed one next to the executable or, run from the build tree, the build's.
+HostFolders defaultHostFolders();
+
+// The host without a window, on the real file system: used by the command line and the
+// tests, and completed with dialogs and window services by the desktop window. Every
+// file service works on the normalised path that the scope admitted.
+class HeadlessHost : public HostPort {
+public:
+    explicit HeadlessHost(HostFolders folders, std::ostream& diagnostics = std::cout);
+
+    FileAccessScope& scope() { return scope_; }
+    NativeCommandHandler& commands() { return commands_; }
+    const HostFolders& folders() const { return folders_; }
+    std::string title() const;
+
+    bytes::Bytes readBytes(const std::string& path) override;
+    // Replaces the file atomically: a temporary file in the same folder, then a rename,
+    // so a failed write never leaves a truncated file where the old one was.
+    void writeBytes(const std::string& path, bytes::ByteSpan data) override;
+    std::string readText(const std::string& configRelativeName) override;
+    void writeText(const std::string& configRelativeName, const std::string& text) override;
+    bool exists(const std::string& path, bool relativeToConfig = false) override;
+    void createDirectory(const std::string& path, bool recursive = true) override;
+    std::vector<DirEntry> listDirectory(const std::string& directory) override;
+    std::string realPath(const std::string& path) override;
+
+    std::string appConfigDirectory() override;
+    std::string resolveResource(const std::string& relativePath) override;
+
+    std::optional<std::vector<std::string>> openDialog(const OpenDialogOptions& options) override;
+    std::optional<std::string> saveDialog(const SaveDialogOptions& options) override;
+    void message(const std::string& text, const MessageOptions& options) override;
+
+    std::string platform() override;
+    [[noreturn]] void exit(int code) override;
+    std::string version() override;
+    void setTitle(const std::string& title) override;
+
+    nlohmann::json invoke(const std::string& command, const nlohmann::json& arguments) override;
+
+private:
+    // The normalised path, or a HostRejection naming the path as given.
+    std::string admitted(const std::string& path) const;
+    std::string inConfig(const std::string& name) const;
+
+    HostFolders folders_;
+    FileAccessScope scope_;
+    NativeCommandHandler commands_;
+    // Declared last so it goes first: queued commands finish while the handler still exists.
+    TaskPool pool_;
+    mutable std::mutex titleMutex_;
+    std::string title_;
+};
+
+}  // namespace ovicraft::host

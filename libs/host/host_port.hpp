@@ -1,0 +1,89 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bytes/bytes.hpp"
+#include "errors/exception.hpp"
+
+namespace ovicraft::host {
+
+// A host service refused the call; the message is the error text the caller sees.
+class HostRejection : public Exception {
+public:
+    using Exception::Exception;
+};
+
+struct DirEntry {
+    std::string path;  // absolute
+    bool operator==(const DirEntry&) const = default;
+};
+
+struct DialogFilter {
+    std::string name;
+    std::vector<std::string> extensions;  // without dots
+};
+
+struct OpenDialogOptions {
+    std::string title;
+    std::optional<std::string> defaultPath;
+    bool directory = false;
+    bool multiple = false;
+    bool recursive = false;  // a picked folder grants everything below it
+    std::vector<DialogFilter> filters;
+};
+
+struct SaveDialogOptions {
+    std::string title;
+    std::optional<std::string> defaultPath;
+    std::vector<DialogFilter> filters;
+};
+
+struct MessageOptions {
+    std::optional<std::string> title;
+    std::optional<std::string> type;  // e.g. "error"
+};
+
+// The services the host grants the application core. Every file service is checked
+// against the host's file-access scope; a call outside it is rejected with a
+// HostRejection naming the path. Services may be called from worker threads.
+class HostPort {
+public:
+    virtual ~HostPort() = default;
+
+    // host.fs
+    virtual bytes::Bytes readBytes(const std::string& path) = 0;
+    virtual void writeBytes(const std::string& path, bytes::ByteSpan data) = 0;
+    virtual std::string readText(const std::string& configRelativeName) = 0;
+    virtual void writeText(const std::string& configRelativeName, const std::string& text) = 0;
+    virtual bool exists(const std::string& path, bool relativeToConfig = false) = 0;
+    virtual void createDirectory(const std::string& path, bool recursive = true) = 0;
+    virtual std::vector<DirEntry> listDirectory(const std::string& directory) = 0;
+    // Where the path really is, links resolved: lets a directory walk recognise a folder
+    // it is already inside. Rejected when the path cannot be resolved.
+    virtual std::string realPath(const std::string& path) = 0;
+
+    // host.path
+    virtual std::string appConfigDirectory() = 0;
+    virtual std::string resolveResource(const std::string& relativePath) = 0;
+
+    // host.dialog: no result when the user cancels.
+    virtual std::optional<std::vector<std::string>> openDialog(const OpenDialogOptions& options) = 0;
+    virtual std::optional<std::string> saveDialog(const SaveDialogOptions& options) = 0;
+    virtual void message(const std::string& text, const MessageOptions& options) = 0;
+
+    // host.os, host.process, host.app, host.window
+    virtual std::string platform() = 0;
+    [[noreturn]] virtual void exit(int code) = 0;
+    virtual std::string version() = 0;
+    virtual void setTitle(const std::string& title) = 0;
+
+    // host.invoke: a native command by name with a JSON object of arguments. Blocks until
+    // the command answers; a rejection raises HostRejection with its text.
+    virtual nlohmann::json invoke(const std::string& command, const nlohmann::json& arguments) = 0;
+};
+
+}  // namespace ovicraft::host

@@ -1,0 +1,90 @@
+#include "host/native_commands.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <future>
+
+#include "paths/string_util.hpp"
+
+namespace ovicraft::host {
+
+namespace {
+
+std::string osError(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
+
+}  // namespace
+
+std::string quotedPath(const std::string& path) {
+    std::string out = "\"";
+    for (const unsigned char c : path) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u{%x}", c);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+NativeCommandHandler::NativeCommandHandler(FileAccessScope& scope, TaskPool& pool, std::ostream& diagnostics)
+    : scope_(scope), pool_(pool), diagnostics_(diagnostics) {}
+
+void NativeCommandHandler::handle(const std::string& command, const nlohmann::json& arguments, CommandReply reply) {
+    if (command != "is_dir" && command != "add_gno") {
+        reply(CommandRejected{"command " + command + " not found"});
+        return;
+    }
+    const auto path = arguments.is_object() ? arguments.find("path") : arguments.end();
+    if (!arguments.is_object() || path == arguments.end() || !path->is_string()) {
+        reply(CommandRejected{"invalid args `path` for command `" + command + "`: expected a string"});
+        return;
+    }
+    if (command == "is_dir") {
+        reply(nlohmann::json(isDir(path->get<std::string>())));
+        return;
+    }
+    pool_.post([this, reply = std::move(reply), value = path->get<std::string>()] { reply(nlohmann::json(addGno(value))); });
+}
+
+CommandAnswer NativeCommandHandler::call(const std::string& command, const nlohmann::json& arguments) {
+    auto answer = std::make_shared<std::promise<CommandAnswer>>();
+    auto future = answer->get_future();
+    handle(command, arguments, [answer](CommandAnswer value) { answer->set_value(std::move(value)); });
+    return future.get();
+}
+
+bool NativeCommandHandler::isDir(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return (info.st_mode & 0xF000) == 0x4000;
+    const int code = errno;
+    std::lock_guard lock(diagnosticsMutex_);
+    diagnostics_ << "Error checking is dir; " << osError(code) << "; <" << quotedPath(path) << "> " << std::endl;
+    return false;
+}
+
+bool NativeCommandHandler::addGno(const std::string& path) {
+    const auto granted = paths::toLowerAscii(path).ends_with(".gno") ? path : path + ".gno";
+    try {
+        scope_.allowFile(granted);
+        return true;
+    } catch (const std::exception& failure) {
+        std::lock_guard lock(diagnosticsMutex_);
+        diagnostics_ << "Failed to add gno path " << failure.what() << std::endl;
+        return false;
+    }
+}
+
+}  // namespace ovicraft::host

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "bytes/byte_stream_reader_ex.hpp"
+#include "bytes/bytes.hpp"
+
+namespace ovicraft::vfs {
+
+using PathFilter = std::function<bool(const std::string& path)>;
+
+// The one way the application reaches files: the host-backed file system, the overlay
+// of generated in-memory files above it, or a view relative to a folder. Paths are
+// strings with "/" as separator. Calls block; tasks run them on worker threads.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // A file or directory exists at the path.
+    virtual bool fileExists(const std::string& path) = 0;
+    virtual bool isDirectory(const std::string& path) = 0;
+    // The whole content; FileNotFoundException when missing, NotAFileException for a directory.
+    virtual bytes::Bytes read(const std::string& path) = 0;
+    // The same content without a copy where the file system holds it in memory.
+    virtual std::shared_ptr<const bytes::Bytes> readShared(const std::string& path);
+    virtual bytes::ByteStreamReaderEx readAsStreamReader(const std::string& path);
+    virtual std::string readTextUTF8(const std::string& path);
+    virtual std::string readTextWindowsCP1252(const std::string& path);
+    // Creates or replaces (or appends to) a file; the parent folder must exist.
+    virtual void write(const std::string& path, bytes::ByteSpan data, bool append = false) = 0;
+    virtual void makeDirectory(const std::string& path, bool recursive = true) = 0;
+    // The direct children of a directory; absent when it cannot be listed.
+    virtual std::optional<std::vector<std::string>> getChildrenNonRecursive(const std::string& directory,
+                                                                         const std::stop_token& stop = {}) = 0;
+    virtual bool isVirtualFileSystem() const = 0;
+    // Where a directory really is (links resolved), when the file system can tell.
+    virtual std::optional<std::string> canonicalPath(const std::string& path) = 0;
+    // The implementation's name, for log lines.
+    virtual std::string typeName() const = 0;
+
+    // The directory walk: each directory's contents come right before the directory, in
+    // the order the directory lists them. A directory is entered at most once on a
+    // branch: a child whose real location is the directory being walked or one of its
+    // ancestors (a folder that lists itself, a link back up the tree) stays in the result
+    // as an entry but is not walked again, so the walk always ends.
+    std::vector<std::string> listAllFiles(const std::string& path, bool recursive = true,
+                                          const PathFilter& filter = {}, const std::stop_token& stop = {});
+};
+
+}  // namespace ovicraft::vfs

@@ -1,0 +1,206 @@
+#include "vfs/file_system_with_input_files.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "bytes/io_exception.hpp"
+#include "errors/failure_text.hpp"
+#include "log/log.hpp"
+#include "paths/path_util.hpp"
+#include "paths/string_util.hpp"
+#include "vfs/resource_path.hpp"
+#include "vfs/vfs_switches.hpp"
+
+namespace ovicraft::vfs {
+
+namespace {
+
+namespace PathUtil = paths::PathUtil;
+
+std::string normalisedLower(std::string_view path) {
+    auto text = paths::toLowerAscii(path);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+std::string lastComponent(const std::string& path) { return PathUtil::getLastPathComponent(path).value_or(""); }
+
+}  // namespace
+
+template <class Value>
+Value* FileSystemWithInputFiles::OrderedMap<Value>::find(const std::string& key) {
+    const auto it = index.find(key);
+    return it == index.end() ? nullptr : &values[it->second];
+}
+
+template <class Value>
+void FileSystemWithInputFiles::OrderedMap<Value>::put(Value value) {
+    if (auto* existing = find(value.key)) {
+        *existing = std::move(value);
+        return;
+    }
+    index.emplace(value.key, values.size());
+    values.push_back(std::move(value));
+}
+
+FileSystemWithInputFiles::FileSystemWithInputFiles(std::shared_ptr<FileSystem> beneath,
+                                                   std::optional<bool> matchFileNameOnly, bool disposeExistingOnSet)
+    : beneath_(std::move(beneath)), matchFileNameOnly_(matchFileNameOnly), disposeExistingOnSet_(disposeExistingOnSet) {}
+
+void FileSystemWithInputFiles::store(const std::string& key, bool disposeExisting, std::shared_ptr<File> file,
+                                     std::optional<bool> matchByName) {
+    std::vector<std::shared_ptr<File>> replaced;
+    {
+        std::lock_guard lock(mutex_);
+        if (disposeExisting) {
+            for (auto* map : {&files_, &written_}) {
+                if (auto* old = map->find(key); old && old->file != file) replaced.push_back(old->file);
+            }
+        }
+        files_.put(Entry{key, matchByName, file});
+        written_.put(Entry{key, std::nullopt, file});
+    }
+    for (const auto& old : replaced) old->dispose();
+}
+
+FileSystemWithInputFiles& FileSystemWithInputFiles::set(const std::string& fileName, bool disposeExisting,
+                                                        std::shared_ptr<File> file) {
+    store(memoryKey(fileName), disposeExisting, std::move(file), std::nullopt);
+    return *this;
+}
+
+FileSystemWithInputFiles& FileSystemWithInputFiles::set(const std::string& fileName, std::shared_ptr<File> file) {
+    return set(fileName, disposeExistingOnSet_, std::move(file));
+}
+
+FileSystemWithInputFiles& FileSystemWithInputFiles::set(const std::string& fileName, bytes::Bytes bytes,
+                                                        std::optional<bool> matchByName) {
+    auto file = std::make_shared<BinaryFile>(lastComponent(fileName), std::move(bytes));
+    store(memoryKey(fileName), disposeExistingOnSet_, std::move(file), matchByName ? matchByName : matchFileNameOnly_);
+    return *this;
+}
+
+bool FileSystemWithInputFiles::mayAskBeneath(const std::string& path) const {
+    return !VfsSwitches::pathsMustBeAbsolute || PathUtil::isAbsolute(path);
+}
+
+bool FileSystemWithInputFiles::fileExists(const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        if (files_.find(memoryKey(path))) return true;
+    }
+    return mayAskBeneath(path) && beneath_->fileExists(path);
+}
+
+std::shared_ptr<File> FileSystemWithInputFiles::lookup(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (const auto* entry = files_.find(memoryKey(path))) return entry->file;
+    const auto name = paths::toLowerAscii(lastComponent(path));
+    const bool byNameForAll = matchFileNameOnly_.value_or(false);
+    for (const auto& entry : files_.values) {
+        if ((byNameForAll || entry.matchByName.value_or(false)) && paths::toLowerAscii(entry.file->name()) == name) {
+            return entry.file;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const bytes::Bytes> FileSystemWithInputFiles::readInMemory(const std::string& path) {
+    const auto file = lookup(path);
+    if (!file) return nullptr;
+    try {
+        return file->read();
+    } catch (const std::exception& failure) {
+        log::Log::eIf(log::LOG_DEBUG, [&] { return "Failed to read file " + path + "; " + describeFailure(failure); });
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const bytes::Bytes> FileSystemWithInputFiles::readShared(const std::string& path) {
+    if (auto held = readInMemory(path)) return held;
+    if (VfsSwitches::pathsMustBeAbsolute && !PathUtil::isAbsolute(path) && !isResourcePath(path)) {
+        throw PathNotAbsoluteException(path);
+    }
+    return beneath_->readShared(path);
+}
+
+bytes::Bytes FileSystemWithInputFiles::read(const std::string& path) {
+    if (auto held = readInMemory(path)) return *held;
+    if (VfsSwitches::pathsMustBeAbsolute && !PathUtil::isAbsolute(path) && !isResourcePath(path)) {
+        throw PathNotAbsoluteException(path);
+    }
+    return beneath_->read(path);
+}
+
+void FileSystemWithInputFiles::write(const std::string& path, bytes::ByteSpan data, bool append) {
+    bytes::Bytes kept;
+    if (append) {
+        if (const auto held = readInMemory(path)) kept = *held;
+    }
+    kept.insert(kept.end(), data.begin(), data.end());
+    auto file = std::make_shared<BinaryFile>(lastComponent(path), std::move(kept));
+    store(memoryKey(path), disposeExistingOnSet_, std::move(file), matchFileNameOnly_);
+    if (PathUtil::isAbsolute(path)) beneath_->write(path, data, append);
+}
+
+void FileSystemWithInputFiles::makeDirectory(const std::string& path, bool recursive) {
+    beneath_->makeDirectory(path, recursive);
+}
+
+bool FileSystemWithInputFiles::isDirectory(const std::string& path) {
+    const auto prefix = paths::toLowerAscii(memoryKey(normalisedLower(path))) + "/";
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto* map : {&files_, &written_}) {
+            for (const auto& entry : map->values) {
+                const auto key = paths::toLowerAscii(entry.key);
+                if (key.size() > prefix.size() && key.starts_with(prefix)) return true;
+            }
+        }
+    }
+    return mayAskBeneath(path) && beneath_->isDirectory(path);
+}
+
+std::optional<std::vector<std::string>> FileSystemWithInputFiles::getChildrenNonRecursive(
+    const std::string& directory, const std::stop_token& stop) {
+    // The key prefix without its "memory:" scheme, e.g. "/home/u/proj/".
+    auto prefix = normalisedLower(paths::ensureEndsWith(memoryKey(directory), '/'));
+    prefix.erase(0, std::string_view("memory:").size());
+
+    std::vector<std::string> children;
+    std::set<std::string> seen;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto* map : {&files_, &written_}) {
+            for (const auto& entry : map->values) {
+                const auto path = entry.key.substr(std::string_view("memory:").size());
+                const auto lower = paths::toLowerAscii(path);
+                const bool child = lower.size() > prefix.size() && lower.starts_with(prefix) &&
+                                   lower.find('/', prefix.size()) == std::string::npos;
+                if (child && seen.insert(path).second) children.push_back(path);
+            }
+        }
+    }
+    if (const auto below = beneath_->getChildrenNonRecursive(directory, stop)) {
+        children.insert(children.end(), below->begin(), below->end());
+    }
+    return children;
+}
+
+std::optional<std::string> FileSystemWithInputFiles::canonicalPath(const std::string& path) {
+    return mayAskBeneath(path) ? beneath_->canonicalPath(path) : std::nullopt;
+}
+
+std::vector<std::string> FileSystemWithInputFiles::getVirtualFileList() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    for (const auto* map : {&files_, &written_}) {
+        for (const auto& entry : map->values) {
+            if (seen.insert(entry.key).second) keys.push_back(entry.key);
+        }
+    }
+    return keys;
+}
+
+}  // namespace ovicraft::vfs

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ovicraft::vfs {
+
+// A path whose trimmed, lower-cased form begins with "resource:".
+bool isResourcePath(std::string_view path);
+
+// The part of a resource path the host resolves: trimmed, without "resource:" and at
+// most one "/" after it. Absent for other paths.
+std::optional<std::string> resourceRelativePath(std::string_view path);
+
+// "name", "/name" and "memory:/name" all file under "memory:/name".
+std::string memoryKey(std::string_view name);
+
+inline constexpr std::string_view MEMORY_SCHEME = "memory:/";
+
+}  // namespace ovicraft::vfs

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "log/callback_logger.hpp"
+#include "log/log.hpp"
+#include "vfs/tests/vfs_fixture.hpp"
+
+namespace ovicraft::vfs {
+namespace {
+
+
+
+class UnscopedTest : public ::testing::Test, public VfsFixture {
+protected:
+    template <class Fn>
+    std::string failure(Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "(no failure)";
+    }
+};
+
+TEST_F(UnscopedTest, ReadsAndItsFailures) {
+    root.write("proj/a04a.c16", "sprite");
+    std::filesystem::create_directories(path("proj/Body Data"));
+    EXPECT_EQ(disk->read(path("proj/a04a.c16")), text("sprite"));
+    EXPECT_EQ(disk->readAsStreamReader(path("proj/a04a.c16")).bytes(6), text("sprite"));
+
+    const auto missing = path("proj/missing.c16");
+    EXPECT_EQ(failure([&] { disk->read(missing); }), "Cannot read bytes. File: <" + missing + "> does not exist");
+    EXPECT_THROW(disk->read(missing), FileNotFoundException);
+    EXPECT_EQ(failure([&] { disk->readAsStreamReader(missing); }),
+              "Cannot open read stream. File: <" + missing + "> does not exist");
+    const auto folder = path("proj/Body Data");
+    EXPECT_EQ(failure([&] { disk->read(folder); }), "Cannot read bytes. File <" + folder + "> is a directory");
+    EXPECT_THROW(disk->read(folder), NotAFileException);
+    EXPECT_EQ(failure([&] { disk->readAsStreamReader(folder); }),
+              "Cannot open read stream. File <" + folder + "> is a directory");
+    EXPECT_EQ(failure([&] { disk->write(folder, text("x")); }), "Write failed. File <" + folder + "> is a directory");
+}
+
+TEST_F(UnscopedTest, OutOfScopeExistenceChecksAnswerFalseAndLog) {
+    std::vector<std::string> errors;
+    log::Log::reset();
+    log::Log::setLogger(log::LoggerBuilder().error([&](const std::string& m, auto) { errors.push_back(m); }).build());
+    root.write("secret.txt", "s");
+    const bool exists = disk->fileExists(path("secret.txt"));
+    log::Log::reset();
+    EXPECT_FALSE(exists);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("Failed to check file exists: HostRejection: ")) << errors[0];
+    EXPECT_THROW(disk->read(path("secret.txt")), FileNotFoundException);
+}
+
+TEST_F(UnscopedTest, DirectoriesAskTheNativeCommand) {
+    root.write("proj/a.c16", "a");
+    EXPECT_TRUE(disk->isDirectory(path("proj")));
+    EXPECT_FALSE(disk->isDirectory(path("proj/a.c16")));
+    EXPECT_TRUE(disk->isDirectory(path("proj/nothing/")));  // a trailing separator is enough
+    EXPECT_FALSE(disk->isDirectory("resource:genomes"));
+    EXPECT_FALSE(disk->isDirectory(path("proj/nothing")));
+    EXPECT_NE(diagnostics.str().find("Error checking is dir; "), std::string::npos);
+}
+
+TEST_F(UnscopedTest, WriteAndAppendThroughTheHost) {
+    const auto file = path("proj/out.agents");
+    disk->write(file, text("ab"));
+    disk->write(file, text("cd"), true);
+    EXPECT_EQ(ovicraft::testing::readFileBytes(file), text("abcd"));
+    disk->write(file, text("x"));
+    EXPECT_EQ(ovicraft::testing::readFileBytes(file), text("x"));
+}
+
+TEST_F(UnscopedTest, ResourcePathsResolveInTheResourceFolder) {
+    root.write("resources/genomes/ex47.gen", "builtin");
+    EXPECT_TRUE(disk->fileExists("resource:genomes/ex47.gen"));
+    EXPECT_TRUE(disk->fileExists("Resource:/genomes/ex47.gen"));
+    EXPECT_EQ(disk->read("resource:genomes/ex47.gen"), text("builtin"));
+    EXPECT_EQ(overlay.read("resource:genomes/ex47.gen"), text("builtin"));
+    EXPECT_FALSE(disk->fileExists("resource:../proj/x"));
+}
+
+TEST_F(UnscopedTest, TildePathsCannotBeExpanded) {
+    EXPECT_EQ(failure([&] { disk->read("~/a.gen"); }), "Cannot expand tilde in path in browser");
+}
+
+TEST_F(UnscopedTest, ListingFailuresAnswerTheFolderOrNothing) {
+    EXPECT_EQ(disk->getChildrenNonRecursive(path("proj/none")), std::nullopt);
+    root.write("proj/file.c16", "f");
+    // A file cannot be listed but exists: the listing is the path itself.
+    EXPECT_EQ(disk->getChildrenNonRecursive(path("proj/file.c16")),
+              std::vector<std::string>{path("proj/file.c16")});
+}
+
+}  // namespace
+}  // namespace ovicraft::vfs

@@ -1,0 +1,133 @@
+#include "vfs/unscoped_file_system.hpp"
+
+#include <algorithm>
+
+#include "bytes/io_exception.hpp"
+#include "errors/cancellation.hpp"
+#include "errors/failure_text.hpp"
+#include "log/log.hpp"
+#include "paths/path_util.hpp"
+#include "vfs/resource_path.hpp"
+
+namespace ovicraft::vfs {
+
+namespace {
+
+using log::Log;
+namespace PathUtil = paths::PathUtil;
+
+// Where a drive designation ("C:/", "d:\") starts inside a path, when it does not start it.
+std::optional<std::size_t> misplacedDrive(std::string_view path) {
+    for (std::size_t k = 1; k + 2 < path.size(); ++k) {
+        if (path[k + 1] == ':' && (path[k + 2] == '/' || path[k + 2] == '\\')) return k;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string expandTildeIfNecessary(const std::string& path) {
+    if (path.starts_with("~/")) throw Exception("Cannot expand tilde in path in browser");
+    return path;
+}
+
+std::string UnscopedFileSystem::resolved(const std::string& path) {
+    const auto expanded = expandTildeIfNecessary(path);
+    if (const auto relative = resourceRelativePath(expanded)) return host_.resolveResource(*relative);
+    return expanded;
+}
+
+bool UnscopedFileSystem::fileExists(const std::string& path) {
+    const auto expanded = expandTildeIfNecessary(path);
+    try {
+        return host_.exists(resolved(expanded));
+    } catch (const std::exception& failure) {
+        Log::e("Failed to check file exists: " + describeFailure(failure));
+        return false;
+    }
+}
+
+bool UnscopedFileSystem::isDirectory(const std::string& original) {
+    if (isResourcePath(original)) return false;
+    if (original.ends_with('/') || original.ends_with('\\')) return true;
+    auto path = expandTildeIfNecessary(original);
+    if (const auto drive = misplacedDrive(path)) {
+        const auto fixed = path.substr(*drive);
+        Log::e("File path is incorrectly concatenated; " + fixed + "; " + path);
+        path = fixed;
+    }
+    try {
+        return host_.invoke("is_dir", {{"path", path}}).get<bool>();
+    } catch (const std::exception&) {
+        try {
+            return host_.exists(path + "/");
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+}
+
+bytes::Bytes UnscopedFileSystem::readChecked(const std::string& path, const char* missing, const char* directory) {
+    if (!fileExists(path)) throw FileNotFoundException(path, std::string(missing) + path + "> does not exist");
+    if (isDirectory(path)) throw NotAFileException(path, std::string(directory) + path + "> is a directory");
+    return host_.readBytes(resolved(path));
+}
+
+bytes::Bytes UnscopedFileSystem::read(const std::string& path) {
+    return readChecked(path, "Cannot read bytes. File: <", "Cannot read bytes. File <");
+}
+
+bytes::ByteStreamReaderEx UnscopedFileSystem::readAsStreamReader(const std::string& path) {
+    return bytes::ByteStreamReaderEx(
+        readChecked(path, "Cannot open read stream. File: <", "Cannot open read stream. File <"));
+}
+
+void UnscopedFileSystem::write(const std::string& path, bytes::ByteSpan data, bool append) {
+    const auto target = expandTildeIfNecessary(path);
+    const bool exists = fileExists(path);
+    if (exists && isDirectory(path)) throw NotAFileException(path, "Write failed. File <" + path + "> is a directory");
+    if (append && exists) {
+        // The host has no append: read, extend, replace.
+        auto content = host_.readBytes(target);
+        content.insert(content.end(), data.begin(), data.end());
+        host_.writeBytes(target, content);
+        return;
+    }
+    host_.writeBytes(target, data);
+}
+
+void UnscopedFileSystem::makeDirectory(const std::string& path, bool recursive) {
+    host_.createDirectory(expandTildeIfNecessary(path), recursive);
+}
+
+std::optional<std::vector<std::string>> UnscopedFileSystem::getChildrenNonRecursive(const std::string& directory,
+                                                                                   const std::stop_token& stop) {
+    try {
+        const auto entries = host_.listDirectory(resolved(directory));
+        std::vector<std::string> children;
+        children.reserve(entries.size());
+        for (const auto& entry : entries) {
+            throwIfCancelled(stop);
+            auto child = PathUtil::isAbsolute(entry.path) ? PathUtil::combine({entry.path})
+                                                           : PathUtil::combine({directory, entry.path});
+            std::replace(child.begin(), child.end(), '\\', '/');
+            children.push_back(std::move(child));
+        }
+        return children;
+    } catch (const CancelledException&) {
+        throw;
+    } catch (const std::exception&) {
+        if (fileExists(directory)) return std::vector<std::string>{directory};
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> UnscopedFileSystem::canonicalPath(const std::string& path) {
+    try {
+        return host_.realPath(resolved(path));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace ovicraft::vfs

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "host/host_port.hpp"
+#include "vfs/file_system.hpp"
+
+namespace ovicraft::vfs {
+
+// The file system on the host's file services; the host enforces the file-access
+// scope. Paths beginning "resource:" are resolved in the host's resource folder.
+class UnscopedFileSystem final : public FileSystem {
+public:
+    explicit UnscopedFileSystem(host::HostPort& host) : host_(host) {}
+
+    bool fileExists(const std::string& path) override;
+    bool isDirectory(const std::string& path) override;
+    bytes::Bytes read(const std::string& path) override;
+    bytes::ByteStreamReaderEx readAsStreamReader(const std::string& path) override;
+    void write(const std::string& path, bytes::ByteSpan data, bool append = false) override;
+    void makeDirectory(const std::string& path, bool recursive = true) override;
+    std::optional<std::vector<std::string>> getChildrenNonRecursive(const std::string& directory,
+                                                                 const std::stop_token& stop = {}) override;
+    bool isVirtualFileSystem() const override { return false; }
+    std::optional<std::string> canonicalPath(const std::string& path) override;
+    std::string typeName() const override { return "UnscopedFileSystem"; }
+
+private:
+    // The path the host works on: "~/" expanded, resource paths resolved.
+    std::string resolved(const std::string& path);
+    bytes::Bytes readChecked(const std::string& path, const char* missing, const char* directory);
+
+    host::HostPort& host_;
+};
+
+// Expands a leading "~/"; no home folder is known to the application, so it fails.
+std::string expandTildeIfNecessary(const std::string& path);
+
+}  // namespace ovicraft::vfs
