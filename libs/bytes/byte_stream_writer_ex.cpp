@@ -1,14 +1,29 @@
 #include "bytes/byte_stream_writer_ex.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "bytes/windows_1252.hpp"
 
 namespace ovicraft::bytes {
 
+namespace {
+
+std::uint8_t* allocate(std::uint8_t* old, std::size_t capacity) {
+    // realloc can grow a large block in place or by moving its pages, without a copy.
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(old, capacity));
+    if (grown == nullptr) throw std::bad_alloc();
+    return grown;
+}
+
+}  // namespace
+
+void ByteStreamWriterEx::Free::operator()(std::uint8_t* p) const { std::free(p); }
+
 ByteStreamWriterEx::ByteStreamWriterEx(std::size_t initialCapacity, std::size_t growthStep)
-    : buffer_(new std::uint8_t[std::max<std::size_t>(initialCapacity, 1)]),
+    : buffer_(allocate(nullptr, std::max<std::size_t>(initialCapacity, 1))),
       capacity_(std::max<std::size_t>(initialCapacity, 1)),
       step_(std::max<std::size_t>(growthStep, 1)) {}
 
@@ -19,9 +34,9 @@ std::uint8_t* ByteStreamWriterEx::reserve(std::size_t n) {
         const std::size_t steps = (n + step_ - 1) / step_;
         const std::size_t wanted = std::max(position_ + steps * step_, position_ + 1 + n);
         const std::size_t capacity = std::max(wanted, capacity_ * 2);
-        std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]);
-        std::memcpy(grown.get(), buffer_.get(), end_);
-        buffer_ = std::move(grown);
+        auto* grown = allocate(buffer_.get(), capacity);
+        (void)buffer_.release();  // realloc has freed or kept it; `grown` owns the bytes now
+        buffer_.reset(grown);
         capacity_ = capacity;
     }
     return buffer_.get() + position_;

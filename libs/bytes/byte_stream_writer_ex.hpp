@@ -40,7 +40,10 @@ private:
     std::uint8_t* reserve(std::size_t n);
     void advance(std::size_t n);
 
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    struct Free {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t, Free> buffer_;
     std::size_t capacity_;
     std::size_t step_;
     std::size_t position_ = 0;

@@ -163,18 +163,26 @@ std::vector<DirEntry> HeadlessHost::listDirectory(const std::string& directory) 
     const auto real = admitted(directory);
     DIR* dir = ::opendir(real.c_str());
     if (dir == nullptr) reject("Cannot list", directory, errno);
-    std::vector<std::string> names;
+    const std::string prefix = real == "/" ? real : real + "/";
+    std::vector<DirEntry> entries;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name == "." || name == "..") continue;
+        DirEntry listed{prefix + std::string(name), std::nullopt, std::nullopt};
+        // The entry type comes with the listing; only links and unknown types need a stat.
+        if (entry->d_type == DT_DIR || entry->d_type == DT_REG) {
+            listed.isDirectory = entry->d_type == DT_DIR;
+            listed.isSymlink = false;
+        } else if (entry->d_type == DT_LNK) {
+            struct stat info {};
+            listed.isSymlink = true;
+            listed.isDirectory = ::stat(listed.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        entries.push_back(std::move(listed));
     }
     ::closedir(dir);
     // Name order, so that listings (and everything built from them) are the same on every machine.
-    std::sort(names.begin(), names.end());
-    std::vector<DirEntry> entries;
-    entries.reserve(names.size());
-    const std::string prefix = real == "/" ? real : real + "/";
-    for (const auto& name : names) entries.push_back(DirEntry{prefix + name});
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.path < b.path; });
     return entries;
 }
 

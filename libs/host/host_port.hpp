@@ -19,6 +19,10 @@ public:
 
 struct DirEntry {
     std::string path;  // absolute
+    // What the listing learned on the way, when it could tell without further questions:
+    // whether the entry is (or links to) a directory, and whether it is a symbolic link.
+    std::optional<bool> isDirectory;
+    std::optional<bool> isSymlink;
     bool operator==(const DirEntry&) const = default;
 };
 

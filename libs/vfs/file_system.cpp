@@ -41,32 +41,39 @@ public:
     Walk(FileSystem& fs, bool recursive, const std::stop_token& stop) : fs_(fs), recursive_(recursive), stop_(stop) {}
 
     std::vector<std::string> run(const std::string& root) {
-        ancestors_.insert(identity(root));
-        visit(root);
+        const auto id = fs_.canonicalPath(root).value_or(root);
+        ancestors_.insert(id);
+        visit(root, id);
         return std::move(out_);
     }
 
 private:
-    std::string identity(const std::string& directory) {
-        return fs_.canonicalPath(directory).value_or(directory);
+    // Where a child directory really is: below its parent's real location unless it is
+    // (or may be) a link, which is resolved.
+    std::string identity(const ChildEntry& child, const std::string& parentId) {
+        if (child.isSymlink == false) {
+            return parentId + "/" + PathUtil::getLastPathComponent(child.path).value_or(child.path);
+        }
+        return fs_.canonicalPath(child.path).value_or(child.path);
     }
 
-    void visit(const std::string& directory) {
-        const auto children = fs_.getChildrenNonRecursive(directory, stop_);
+    void visit(const std::string& directory, const std::string& directoryId) {
+        auto children = fs_.listChildren(directory, stop_);
         if (!children) return;
-        for (auto child : *children) {
+        for (auto& child : *children) {
             throwIfCancelled(stop_);
-            if (!PathUtil::isAbsolute(child) && !(fs_.isVirtualFileSystem() && isVirtualPath(child))) {
-                child = PathUtil::combine({directory, child});
+            if (!PathUtil::isAbsolute(child.path) && !(fs_.isVirtualFileSystem() && isVirtualPath(child.path))) {
+                child.path = PathUtil::combine({directory, child.path});
             }
-            if (recursive_ && fs_.isDirectory(child)) {
-                const auto id = identity(child);
+            if (recursive_ && (child.isDirectory ? *child.isDirectory : fs_.isDirectory(child.path))) {
+                // A folder that lists itself, or a link back up the tree, is not entered again.
+                const auto id = child.path == directory ? directoryId : identity(child, directoryId);
                 if (ancestors_.insert(id).second) {
-                    visit(child);
+                    visit(child.path, id);
                     ancestors_.erase(id);
                 }
             }
-            out_.push_back(std::move(child));
+            out_.push_back(std::move(child.path));
         }
     }
 
@@ -78,6 +85,16 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::vector<ChildEntry>> FileSystem::listChildren(const std::string& directory,
+                                                                 const std::stop_token& stop) {
+    auto paths = getChildrenNonRecursive(directory, stop);
+    if (!paths) return std::nullopt;
+    std::vector<ChildEntry> children;
+    children.reserve(paths->size());
+    for (auto& path : *paths) children.push_back(ChildEntry{std::move(path), std::nullopt, std::nullopt});
+    return children;
+}
 
 std::shared_ptr<const bytes::Bytes> FileSystem::readShared(const std::string& path) {
     return std::make_shared<const bytes::Bytes>(read(path));

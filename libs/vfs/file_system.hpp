@@ -14,6 +14,13 @@ namespace ovicraft::vfs {
 
 using PathFilter = std::function<bool(const std::string& path)>;
 
+// A directory entry with what its listing already told about it.
+struct ChildEntry {
+    std::string path;
+    std::optional<bool> isDirectory;  // absent: ask isDirectory
+    std::optional<bool> isSymlink;    // absent: unknown
+};
+
 // The one way the application reaches files: the host-backed file system, the overlay
 // of generated in-memory files above it, or a view relative to a folder. Paths are
 // strings with "/" as separator. Calls block; tasks run them on worker threads.
@@ -42,6 +49,11 @@ public:
     virtual std::optional<std::string> canonicalPath(const std::string& path) = 0;
     // The implementation's name, for log lines.
     virtual std::string typeName() const = 0;
+
+    // The direct children with what the listing knows of each; the walk uses it to spare
+    // a question per entry. By default it knows nothing beyond the paths.
+    virtual std::optional<std::vector<ChildEntry>> listChildren(const std::string& directory,
+                                                               const std::stop_token& stop = {});
 
     // The directory walk: each directory's contents come right before the directory, in
     // the order the directory lists them. A directory is entered at most once on a

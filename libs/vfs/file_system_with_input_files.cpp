@@ -147,40 +147,59 @@ void FileSystemWithInputFiles::makeDirectory(const std::string& path, bool recur
     beneath_->makeDirectory(path, recursive);
 }
 
-bool FileSystemWithInputFiles::isDirectory(const std::string& path) {
+bool FileSystemWithInputFiles::holdsFilesBelow(const std::string& path) const {
     const auto prefix = paths::toLowerAscii(memoryKey(normalisedLower(path))) + "/";
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto* map : {&files_, &written_}) {
-            for (const auto& entry : map->values) {
-                const auto key = paths::toLowerAscii(entry.key);
-                if (key.size() > prefix.size() && key.starts_with(prefix)) return true;
-            }
+    std::lock_guard lock(mutex_);
+    for (const auto* map : {&files_, &written_}) {
+        for (const auto& entry : map->values) {
+            const auto key = paths::toLowerAscii(entry.key);
+            if (key.size() > prefix.size() && key.starts_with(prefix)) return true;
         }
     }
-    return mayAskBeneath(path) && beneath_->isDirectory(path);
+    return false;
 }
 
-std::optional<std::vector<std::string>> FileSystemWithInputFiles::getChildrenNonRecursive(
-    const std::string& directory, const std::stop_token& stop) {
+bool FileSystemWithInputFiles::isDirectory(const std::string& path) {
+    return holdsFilesBelow(path) || (mayAskBeneath(path) && beneath_->isDirectory(path));
+}
+
+std::vector<std::string> FileSystemWithInputFiles::memoryChildren(const std::string& directory) const {
     // The key prefix without its "memory:" scheme, e.g. "/home/u/proj/".
     auto prefix = normalisedLower(paths::ensureEndsWith(memoryKey(directory), '/'));
     prefix.erase(0, std::string_view("memory:").size());
 
     std::vector<std::string> children;
     std::set<std::string> seen;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto* map : {&files_, &written_}) {
-            for (const auto& entry : map->values) {
-                const auto path = entry.key.substr(std::string_view("memory:").size());
-                const auto lower = paths::toLowerAscii(path);
-                const bool child = lower.size() > prefix.size() && lower.starts_with(prefix) &&
-                                   lower.find('/', prefix.size()) == std::string::npos;
-                if (child && seen.insert(path).second) children.push_back(path);
-            }
+    std::lock_guard lock(mutex_);
+    for (const auto* map : {&files_, &written_}) {
+        for (const auto& entry : map->values) {
+            const auto path = entry.key.substr(std::string_view("memory:").size());
+            const auto lower = paths::toLowerAscii(path);
+            const bool child = lower.size() > prefix.size() && lower.starts_with(prefix) &&
+                               lower.find('/', prefix.size()) == std::string::npos;
+            if (child && seen.insert(path).second) children.push_back(path);
         }
     }
+    return children;
+}
+
+std::optional<std::vector<ChildEntry>> FileSystemWithInputFiles::listChildren(const std::string& directory,
+                                                                            const std::stop_token& stop) {
+    std::vector<ChildEntry> children;
+    for (auto& path : memoryChildren(directory)) children.push_back(ChildEntry{std::move(path), std::nullopt, std::nullopt});
+    if (auto below = beneath_->listChildren(directory, stop)) {
+        for (auto& child : *below) {
+            // A disk entry with generated files filed below it is a directory here too.
+            if (child.isDirectory == false && holdsFilesBelow(child.path)) child.isDirectory = true;
+            children.push_back(std::move(child));
+        }
+    }
+    return children;
+}
+
+std::optional<std::vector<std::string>> FileSystemWithInputFiles::getChildrenNonRecursive(
+    const std::string& directory, const std::stop_token& stop) {
+    auto children = memoryChildren(directory);
     if (const auto below = beneath_->getChildrenNonRecursive(directory, stop)) {
         children.insert(children.end(), below->begin(), below->end());
     }

@@ -34,6 +34,8 @@ public:
     void makeDirectory(const std::string& path, bool recursive = true) override;
     std::optional<std::vector<std::string>> getChildrenNonRecursive(const std::string& directory,
                                                                  const std::stop_token& stop = {}) override;
+    std::optional<std::vector<ChildEntry>> listChildren(const std::string& directory,
+                                                       const std::stop_token& stop = {}) override;
     bool isVirtualFileSystem() const override { return true; }
     std::optional<std::string> canonicalPath(const std::string& path) override;
     std::string typeName() const override { return "FileSystemWithInputFiles"; }
@@ -64,6 +66,8 @@ private:
     void store(const std::string& key, bool disposeExisting, std::shared_ptr<File> file,
                std::optional<bool> matchByName);
     bool mayAskBeneath(const std::string& path) const;
+    std::vector<std::string> memoryChildren(const std::string& directory) const;
+    bool holdsFilesBelow(const std::string& path) const;
 
     std::shared_ptr<FileSystem> beneath_;
     std::optional<bool> matchFileNameOnly_;

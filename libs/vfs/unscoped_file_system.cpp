@@ -100,26 +100,36 @@ void UnscopedFileSystem::makeDirectory(const std::string& path, bool recursive) 
     host_.createDirectory(expandTildeIfNecessary(path), recursive);
 }
 
-std::optional<std::vector<std::string>> UnscopedFileSystem::getChildrenNonRecursive(const std::string& directory,
-                                                                                   const std::stop_token& stop) {
+std::optional<std::vector<ChildEntry>> UnscopedFileSystem::listChildren(const std::string& directory,
+                                                                     const std::stop_token& stop) {
     try {
         const auto entries = host_.listDirectory(resolved(directory));
-        std::vector<std::string> children;
+        std::vector<ChildEntry> children;
         children.reserve(entries.size());
         for (const auto& entry : entries) {
             throwIfCancelled(stop);
             auto child = PathUtil::isAbsolute(entry.path) ? PathUtil::combine({entry.path})
                                                            : PathUtil::combine({directory, entry.path});
             std::replace(child.begin(), child.end(), '\\', '/');
-            children.push_back(std::move(child));
+            children.push_back(ChildEntry{std::move(child), entry.isDirectory, entry.isSymlink});
         }
         return children;
     } catch (const CancelledException&) {
         throw;
     } catch (const std::exception&) {
-        if (fileExists(directory)) return std::vector<std::string>{directory};
+        if (fileExists(directory)) return std::vector<ChildEntry>{ChildEntry{directory, std::nullopt, std::nullopt}};
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<std::string>> UnscopedFileSystem::getChildrenNonRecursive(const std::string& directory,
+                                                                                   const std::stop_token& stop) {
+    auto children = listChildren(directory, stop);
+    if (!children) return std::nullopt;
+    std::vector<std::string> paths;
+    paths.reserve(children->size());
+    for (auto& child : *children) paths.push_back(std::move(child.path));
+    return paths;
 }
 
 std::optional<std::string> UnscopedFileSystem::canonicalPath(const std::string& path) {

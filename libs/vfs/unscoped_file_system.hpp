@@ -19,6 +19,8 @@ public:
     void makeDirectory(const std::string& path, bool recursive = true) override;
     std::optional<std::vector<std::string>> getChildrenNonRecursive(const std::string& directory,
                                                                  const std::stop_token& stop = {}) override;
+    std::optional<std::vector<ChildEntry>> listChildren(const std::string& directory,
+                                                       const std::stop_token& stop = {}) override;
     bool isVirtualFileSystem() const override { return false; }
     std::optional<std::string> canonicalPath(const std::string& path) override;
     std::string typeName() const override { return "UnscopedFileSystem"; }
