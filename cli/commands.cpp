@@ -6,9 +6,11 @@ namespace ovicraft::cli {
 
 // Each subcommand's entry point, defined in its own <name>_command.cpp.
 // (Declare it here and add its row below, in the order --help shows them.)
+int runInspectCommand(std::span<const std::string> args, CliStreams& io);
 
 std::span<const CliCommand> cliCommands() {
-    static const std::array<CliCommand, 0> commands{{
+    static const std::array<CliCommand, 1> commands{{
+        {"inspect", "inspect FILE.agents [--json]", "list the blocks and tags of an agent file", runInspectCommand},
     }};
     return commands;
 }

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "bytes/compressor.hpp"
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using ovicraft::bytes::Bytes;
+using ovicraft::testing::runProcess;
+using ovicraft::testing::TempDir;
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes u32(std::uint32_t v) {
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 24)};
+}
+
+Bytes block(std::string_view type, std::string_view name, const Bytes& stored, std::uint32_t uncompressed,
+            std::uint32_t flags) {
+    return text(type) + text(name) + Bytes(128 - name.size(), 0) + u32(static_cast<std::uint32_t>(stored.size())) +
+           u32(uncompressed) + u32(flags) + stored;
+}
+
+Bytes storedBlock(std::string_view type, std::string_view name, const Bytes& data) {
+    return block(type, name, data, static_cast<std::uint32_t>(data.size()), 0);
+}
+
+const Bytes EGG_TAGS = u32(1) + u32(10) + text("Agent Type") + u32(0xFFFFFFFF) + u32(1) + u32(13) +
+                       text("Genetics File") + u32(6) + text("no\"r\nn");
+
+// An egg whose sprite is stored and whose ATT file is compressed.
+Bytes eggFile() {
+    const auto att = text(std::string(200, 'a'));
+    const auto packed = *ovicraft::bytes::Compressor::compress(att, 9);
+    return text("PRAY") + storedBlock("EGGS", "Spotted Norn", EGG_TAGS) + storedBlock("FILE", "a04a.c16", text("abc")) +
+           block("FILE", "a04a.att", packed, 200, 1);
+}
+
+std::string packedLength() { return std::to_string(ovicraft::bytes::Compressor::compress(text(std::string(200, 'a')), 9)->size()); }
+
+const std::string USAGE = "usage: ovicraft inspect FILE.agents [--json]";
+
+TEST(InspectCommand, ListsEveryBlockWithItsTagsOrItsHash) {
+    TempDir dir;
+    const auto path = dir.write("egg.agents", eggFile()).string();
+    const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path});
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(result.exitCode, 0);
+    const auto size = std::to_string(eggFile().size());
+    EXPECT_EQ(result.out,
+              path + ": PRAY file, " + size + " bytes, 3 blocks\n"
+              "\n"
+              "Block 1: EGGS \"Spotted Norn\"\n"
+              "  flags 0 (stored), stored length 53, uncompressed length 53\n"
+              "  integer tags: 1\n"
+              "    Agent Type = -1\n"
+              "  string tags: 1\n"
+              "    Genetics File = \"no\\\"r\\nn\"\n"
+              "\n"
+              "Block 2: FILE \"a04a.c16\"\n"
+              "  flags 0 (stored), stored length 3, uncompressed length 3\n"
+              "  size 3 bytes, sha256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"
+              "\n"
+              "Block 3: FILE \"a04a.att\"\n"
+              "  flags 1 (zlib), stored length " + packedLength() + ", uncompressed length 200\n"
+              "  size 200 bytes, sha256 c2a908d98f5df987ade41b5fce213067efbcc21ef2240212a41e54b5e7c28ae5\n");
+}
+
+TEST(InspectCommand, JsonCarriesTheSameFacts) {
+    TempDir dir;
+    const auto path = dir.write("egg.agents", eggFile()).string();
+    const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", "--json", path});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["file"], path);
+    EXPECT_EQ(json["size"], eggFile().size());
+    ASSERT_EQ(json["blocks"].size(), 3u);
+    const auto& egg = json["blocks"][0];
+    EXPECT_EQ(egg["type"], "EGGS");
+    EXPECT_EQ(egg["name"], "Spotted Norn");
+    EXPECT_EQ(egg["compressed"], false);
+    EXPECT_EQ(egg["tags"], nlohmann::json::parse(R"([
+        {"name": "Agent Type", "kind": "integer", "value": -1},
+        {"name": "Genetics File", "kind": "string", "value": "no\"r\nn"}])"));
+    const auto& att = json["blocks"][2];
+    EXPECT_EQ(att["flags"], 1);
+    EXPECT_EQ(att["compressed"], true);
+    EXPECT_EQ(att["uncompressedLength"], 200);
+    EXPECT_EQ(att["size"], 200);
+    EXPECT_EQ(json["blocks"][1]["sha256"], "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_FALSE(json["blocks"][1].contains("tags"));
+}
+
+TEST(InspectCommand, ABadFileIsNamedOnStandardErrorWithExitOne) {
+    TempDir dir;
+    const auto egg = eggFile();
+    const struct {
+        const char* fault;
+        Bytes content;
+        std::string message;
+    } cases[] = {
+        {"cut short", Bytes(egg.begin(), egg.end() - 5),
+         ": Block 3 (FILE \"a04a.att\"): its stored length " + packedLength() + " runs past the end of the file"},
+        {"not a PRAY file", text("RIFF...."), ": Not a PRAY file: it does not begin with \"PRAY\""},
+        {"tags that do not fit", text("PRAY") + storedBlock("EGGS", "Egg", u32(9)),
+         ": Block 1 (EGGS \"Egg\"): integer tag count 9 cannot fit in the 0 bytes left of the tag data"},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir.write("bad.agents", c.content).string();
+        const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path});
+        EXPECT_EQ(result.exitCode, 1) << c.fault;
+        EXPECT_EQ(result.out, "") << c.fault;
+        EXPECT_TRUE(result.err.starts_with("ovicraft inspect: " + path + c.message)) << c.fault << ": " << result.err;
+    }
+
+    const auto missing = dir.str() + "/missing.agents";
+    const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", missing});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(missing), std::string::npos) << result.err;
+}
+
+TEST(InspectCommand, BadUsageExitsTwoWithTheUsage) {
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"--json"},
+        {"--frobnicate", "x.agents"},
+        {"a.agents", "b.agents"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> argv{OVICRAFT_EXECUTABLE, "inspect"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const auto result = runProcess(argv);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(USAGE), std::string::npos) << result.err;
+    }
+}
+
+}  // namespace

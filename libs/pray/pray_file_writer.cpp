@@ -1,0 +1,122 @@
+#include "pray/pray_file_writer.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bytes/byte_stream_writer_ex.hpp"
+#include "bytes/io_exception.hpp"
+#include "errors/cancellation.hpp"
+#include "log/log.hpp"
+#include "paths/path_util.hpp"
+#include "pray/pray_block_writer.hpp"
+#include "pray/pray_exception.hpp"
+#include "pray/pray_file_reader.hpp"
+#include "pray/pray_layout.hpp"
+
+namespace ovicraft::pray {
+
+namespace {
+
+constexpr std::size_t WRITER_CAPACITY = 1000;
+constexpr std::size_t WRITER_GROWTH = 1000;
+
+// A "FILE" block ready to be laid out. Its data stays as the file system handed it over
+// until the finished file is assembled, so attached bytes are copied exactly once.
+struct FileBlock {
+    bytes::Bytes header;
+    std::shared_ptr<const bytes::Bytes> data;
+};
+
+void logProgress(const std::string& message) { log::Log::iWith(log::LOG_PROGRESS, message, {.replace = true}); }
+
+std::string rightAligned(std::size_t value, std::size_t width) {
+    auto text = std::to_string(value);
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string blockNameOf(const InlineFile& file) {
+    const auto& output = file.outputFileName.text;
+    return paths::PathUtil::getLastPathComponent(output).value_or(output);
+}
+
+// A reader takes the data of any block type but the data types for tags; such data must
+// be tags, or the file could not be read back.
+void checkReadableAsTags(const InlineFile& file, const std::string& name, const bytes::Bytes& data) {
+    if (isDataBlockType(file.blockTag)) return;
+    try {
+        parseTagBlockData(data);
+    } catch (const PrayException& failure) {
+        throw PrayException("Inline file " + file.inputFileName.text + " cannot be written as " + file.blockTag +
+                                " block \"" + name + "\", whose data must be tags: " + failure.what(),
+                            std::current_exception());
+    }
+}
+
+FileBlock fileBlock(RelativeFileSystem& files, const InlineFile& file, std::optional<int> compressionLevel) {
+    const auto name = blockNameOf(file);
+    const auto typeField = blockTypeField(file.blockTag);
+    const auto nameField = blockNameField(name);
+
+    const auto& input = file.inputFileName.text;
+    if (!files.fileExists(input)) {
+        throw FileNotFoundException(input, "Failed to find inline file: " + input + " on line: " +
+                                               std::to_string(file.lineNumber));
+    }
+    auto content = files.readShared(input);
+    checkReadableAsTags(file, name, *content);
+    auto stored = storeBlockData(std::move(content), compressionLevel, name);
+
+    bytes::ByteStreamWriterEx header(BLOCK_HEADER_SIZE, WRITER_GROWTH);
+    writeBlockHeader(header, typeField, nameField, stored);
+    return {header.bytes(), std::move(stored.bytes)};
+}
+
+// One buffer of the exact size, filled once.
+bytes::Bytes assemble(bytes::ByteSpan head, const std::vector<FileBlock>& fileBlocks) {
+    std::size_t total = head.size();
+    for (const auto& block : fileBlocks) total += block.header.size() + block.data->size();
+    bytes::Bytes out;
+    out.reserve(total);
+    out.insert(out.end(), head.begin(), head.end());
+    for (const auto& block : fileBlocks) {
+        out.insert(out.end(), block.header.begin(), block.header.end());
+        out.insert(out.end(), block.data->begin(), block.data->end());
+    }
+    return out;
+}
+
+}  // namespace
+
+bytes::Bytes writePrayData(const std::stop_token& stop, RelativeFileSystem& files, const PrayData& data,
+                           std::optional<int> compressionLevel) {
+    bytes::ByteStreamWriterEx head(WRITER_CAPACITY, WRITER_GROWTH);
+    head.writeStringWithCreaturesEncoding(PRAY_MAGIC);
+    for (const auto& block : data.blocks) {
+        throwIfCancelled(stop);
+        block->write(stop, files, head, compressionLevel);
+    }
+
+    std::vector<FileBlock> fileBlocks;
+    fileBlocks.reserve(data.inlineFiles.size());
+    const auto count = data.inlineFiles.size();
+    const auto width = std::to_string(count).size();
+    for (std::size_t k = 0; k < count; ++k) {
+        throwIfCancelled(stop);
+        const auto& file = data.inlineFiles[k];
+        log::Log::iWith(
+            log::LOG_PROGRESS,
+            [&] {
+                return "Inlining file " + rightAligned(k + 1, width) + " of " + std::to_string(count) + " : " +
+                       file.inputFileName.text + " as " + file.outputFileName.text;
+            },
+            {.replace = true});
+        fileBlocks.push_back(fileBlock(files, file, compressionLevel));
+    }
+
+    logProgress("Finalizing bytes...");
+    return assemble(head.view(), fileBlocks);
+}
+
+}  // namespace ovicraft::pray

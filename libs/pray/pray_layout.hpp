@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace ovicraft::pray {
+
+// The fixed parts of the PRAY layout: the magic, then blocks of a 144-byte header
+// (type, NUL-padded name, stored length, uncompressed length, flags) and their data.
+inline constexpr std::string_view PRAY_MAGIC = "PRAY";
+inline constexpr std::size_t BLOCK_TYPE_SIZE = 4;
+inline constexpr std::size_t BLOCK_NAME_FIELD_SIZE = 128;
+inline constexpr std::size_t BLOCK_HEADER_SIZE = BLOCK_TYPE_SIZE + BLOCK_NAME_FIELD_SIZE + 3 * 4;
+// Other readers need a NUL inside the name field, so a name may be one byte shorter.
+inline constexpr std::size_t MAX_BLOCK_NAME_LENGTH = BLOCK_NAME_FIELD_SIZE - 1;
+inline constexpr std::uint32_t PRAY_BLOCK_COMPRESS_FLAG = 1;
+
+// Blocks whose data is opaque bytes (attached files, photos, genomes, creatures); every
+// other block type holds tags.
+bool isDataBlockType(std::string_view blockType);
+
+}  // namespace ovicraft::pray

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <random>
+
+#include "bytes/io_exception.hpp"
+#include "errors/exception.hpp"
+#include "paths/path_util.hpp"
+#include "pray/pray_data_builder.hpp"
+#include "pray/pray_exception.hpp"
+#include "pray/pray_file_reader.hpp"
+#include "pray/pray_file_writer.hpp"
+#include "pray/tests/pray_fixture.hpp"
+#include "support/fuzz_seeds.hpp"
+
+namespace ovicraft::pray {
+namespace {
+
+using testing::LogCapture;
+using testing::PrayFiles;
+using testing::text;
+
+bytes::Bytes noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    bytes::Bytes out(size);
+    for (auto& b : out) b = static_cast<std::uint8_t>(random() % 7 + (random() % 3) * 40);
+    return out;
+}
+
+// An egg with project files on disk and generated files in memory.
+struct EggProject {
+    PrayFiles files;
+    std::vector<std::string> attachments;
+    std::vector<bytes::Bytes> contents;
+
+    explicit EggProject(int count = 4) {
+        for (int k = 0; k < count; ++k) {
+            auto content = noise(500 + 97 * static_cast<std::size_t>(k), static_cast<unsigned>(k));
+            const auto name = std::string(1, static_cast<char>('a' + k % 26)) + std::to_string(k) + "4a.c16";
+            if (k % 2 == 0) {
+                attachments.push_back(files.onDisk("Sprites/" + name, content));
+            } else {
+                files.inMemory(name, content);
+                attachments.push_back(name);
+            }
+            contents.push_back(std::move(content));
+        }
+    }
+
+    PrayData data() {
+        return PrayDataBuilder()
+            .tagBlock("EGGS", "Egg")
+            .withIntTag("Agent Type", 0)
+            .withStringTag("Genetics File", "norn")
+            .withAttachments(attachments)
+            .build()
+            .build();
+    }
+
+    bytes::Bytes write(std::optional<int> level, const std::stop_token& stop = {}) {
+        auto access = files.access();
+        return writePrayData(stop, access, data(), level);
+    }
+};
+
+bytes::Bytes inflate(const bytes::Bytes& stored, std::size_t size) {
+    bytes::Bytes out(size);
+    uLongf length = size;
+    EXPECT_EQ(uncompress(out.data(), &length, stored.data(), static_cast<uLong>(stored.size())), Z_OK);
+    out.resize(length);
+    return out;
+}
+
+// The stored bytes of every block, found by walking the headers.
+std::vector<bytes::Bytes> storedData(const bytes::Bytes& file) {
+    std::vector<bytes::Bytes> out;
+    for (std::size_t at = 4; at < file.size();) {
+        const std::uint32_t length = file[at + 132] | file[at + 133] << 8 | file[at + 134] << 16 | file[at + 135] << 24;
+        out.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at + 144),
+                         file.begin() + static_cast<std::ptrdiff_t>(at + 144 + length));
+        at += 144 + length;
+    }
+    return out;
+}
+
+TEST(PrayFileWriter, AttachedFilesFollowTheBlocksUnchanged) {
+    EggProject project;
+    const auto bytes = project.write(std::nullopt);
+    const auto file = readPrayFile(bytes);
+    ASSERT_EQ(file.blocks.size(), 5u);
+    EXPECT_EQ(file.blocks[0].type, "EGGS");
+    std::size_t expectedSize = 4 + 144 + file.blocks[0].data.size();
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto& block = file.blocks[k + 1];
+        EXPECT_EQ(block.type, "FILE");
+        EXPECT_EQ(block.name, std::string(1, static_cast<char>('a' + k)) + std::to_string(k) + "4a.c16");
+        EXPECT_EQ(block.flags, 0u);
+        EXPECT_EQ(block.data, project.contents[k]);
+        expectedSize += 144 + project.contents[k].size();
+    }
+    EXPECT_EQ(bytes.size(), expectedSize);
+    EXPECT_EQ(project.write(0), bytes);
+    ovicraft::testing::writeFuzzSeed("fuzz_pray", "egg-stored", bytes);
+}
+
+TEST(PrayFileWriter, LevelNineCompressesEveryBlockAsAZlibStream) {
+    EggProject project;
+    const auto plain = storedData(project.write(std::nullopt));
+    const auto compressedFile = project.write(9);
+    const auto compressed = storedData(compressedFile);
+    ASSERT_EQ(compressed.size(), plain.size());
+    for (std::size_t k = 0, at = 4; k < plain.size(); ++k) {
+        const std::uint32_t flags = compressedFile[at + 140];
+        const std::uint32_t uncompressed = compressedFile[at + 136] | compressedFile[at + 137] << 8;
+        EXPECT_EQ(flags, 1u) << k;
+        EXPECT_EQ(uncompressed, plain[k].size()) << k;
+        EXPECT_EQ(inflate(compressed[k], plain[k].size()), plain[k]) << k;
+        at += 144 + compressed[k].size();
+    }
+    ovicraft::testing::writeFuzzSeed("fuzz_pray", "egg-level-9", compressedFile);
+}
+
+TEST(PrayFileWriter, ACompressorFailureStoresTheBlockUncompressed) {
+    LogCapture log;
+    EggProject project(1);
+    // zlib refuses level 12; the writer keeps the data as it is.
+    const auto file = readPrayFile(project.write(12));
+    for (const auto& block : file.blocks) EXPECT_EQ(block.flags, 0u);
+    EXPECT_EQ(file.blocks[1].data, project.contents[0]);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0].kind, "error");
+    EXPECT_TRUE(log.lines[0].text.starts_with("Failed to compress byte array")) << log.lines[0].text;
+}
+
+TEST(PrayFileWriter, ReportsEachInlinedFileAsProgress) {
+    LogCapture log({log::LOG_PROGRESS});
+    EggProject project(10);
+    project.write(std::nullopt);
+    ASSERT_EQ(log.lines.size(), 11u);
+    EXPECT_EQ(log.lines[0].text, "%progress%Inlining file  1 of 10 : " + project.attachments[0] + " as " +
+                                     project.attachments[0]);
+    EXPECT_EQ(log.lines[9].text, "%progress%Inlining file 10 of 10 : j94a.c16 as j94a.c16");
+    EXPECT_EQ(log.lines[10].text, "%progress%Finalizing bytes...");
+    for (const auto& line : log.lines) EXPECT_TRUE(line.replace);
+}
+
+TEST(PrayFileWriter, AMissingAttachmentStopsTheWriting) {
+    PrayFiles files;
+    const auto data = PrayDataBuilder().tagBlock("EGGS", "Egg").withAttachment("gone.c16").build().build();
+    auto access = files.access();
+    try {
+        writePrayData({}, access, data, std::nullopt);
+        FAIL();
+    } catch (const FileNotFoundException& failure) {
+        EXPECT_STREQ(failure.what(), "Failed to find inline file: gone.c16 on line: 0");
+        EXPECT_EQ(failure.file(), "gone.c16");
+    }
+}
+
+TEST(PrayFileWriter, AttachedFileNamesMustFitTheNameField) {
+    PrayFiles files;
+    const std::string longName = std::string(124, 'g') + ".c16";
+    files.inMemory(longName, text("x"));
+    const auto data = PrayDataBuilder().tagBlock("EGGS", "Egg").withAttachment(longName).build().build();
+    auto access = files.access();
+    try {
+        writePrayData({}, access, data, std::nullopt);
+        FAIL();
+    } catch (const PrayException& failure) {
+        EXPECT_NE(std::string(failure.what()).find("Block name '" + longName + "' is too long"), std::string::npos);
+    }
+}
+
+TEST(PrayFileWriter, InlineDataUnderATagBlockTypeMustBeTags) {
+    PrayFiles files;
+    files.inMemory("notes.bin", text("not tags"));
+    files.inMemory("tags.bin", bytes::Bytes(8, 0));
+    PrayData data;
+    data.inlineFiles.push_back({.blockTag = "AGNT", .outputFileName = "notes.bin", .inputFileName = "notes.bin"});
+    auto access = files.access();
+    EXPECT_THROW(writePrayData({}, access, data, std::nullopt), PrayException);
+
+    // Empty tags and photo data are fine: the reader takes them as they are.
+    data.inlineFiles = {{.blockTag = "AGNT", .outputFileName = "tags.bin", .inputFileName = "tags.bin"},
+                        {.blockTag = "PHOT", .outputFileName = "p.s16", .inputFileName = "notes.bin"}};
+    const auto file = readPrayFile(writePrayData({}, access, data, std::nullopt));
+    ASSERT_EQ(file.blocks.size(), 2u);
+    EXPECT_EQ(file.blocks[0].tags, PrayFileTags{});
+    EXPECT_EQ(file.blocks[1].data, text("not tags"));
+}
+
+TEST(PrayFileWriter, StopsBeforeTheNextFileOnceCancelled) {
+    LogCapture log({log::LOG_PROGRESS});
+    EggProject project(5);
+    std::stop_source stop;
+    log::Log::setLogger(log::LoggerBuilder()
+                            .info([&](bool, const std::string& line, auto) {
+                                if (line.find("Inlining file 2") != std::string::npos) stop.request_stop();
+                            })
+                            .build());
+    EXPECT_THROW(project.write(std::nullopt, stop.get_token()), CancelledException);
+
+    std::stop_source already;
+    already.request_stop();
+    EXPECT_THROW(project.write(std::nullopt, already.get_token()), CancelledException);
+}
+
+TEST(PrayFileWriter, FiftyTagsAndTwentyAttachmentsReadBackAsWritten) {
+    EggProject project(20);
+    PrayDataBuilder builder;
+    auto block = builder.tagBlock("EGGS", "Round \u00e9 trip");
+    PrayFileTags expected;
+    for (int k = 0; k < 23; ++k) {
+        const auto name = "Int " + std::to_string(k);
+        const std::int32_t value = (k % 2 == 0 ? -1 : 1) * k * 100003;
+        block.withIntTag(name, value);
+        expected.intTags.push_back({name, value});
+    }
+    for (int k = 0; k < 27; ++k) {
+        const auto name = "Text " + std::to_string(k);
+        const auto value = "value \u00e9\u20ac " + std::string(static_cast<std::size_t>(k) * 3, 'v');
+        block.withStringTag(name, value);
+        expected.stringTags.push_back({name, value});
+    }
+    block.withAttachments(project.attachments);
+    const auto data = block.build().build();
+
+    for (int k = 1; k <= 20; ++k) {
+        const auto n = std::to_string(k);
+        expected.intTags.push_back({"Dependency Category " + n, 2});
+        expected.stringTags.push_back({"Dependency " + n, paths::PathUtil::getLastPathComponent(project.attachments[static_cast<std::size_t>(k - 1)]).value()});
+    }
+    expected.intTags.push_back({"Dependency Count", 20});
+    expected.intTags.push_back({"Script Count", 0});
+    const auto byName = [](const auto& a, const auto& b) { return a.name < b.name; };
+    std::sort(expected.intTags.begin(), expected.intTags.end(), byName);
+    std::sort(expected.stringTags.begin(), expected.stringTags.end(), byName);
+
+    for (const std::optional<int> level : {std::optional<int>(), std::optional<int>(6)}) {
+        auto access = project.files.access();
+        const auto bytes = writePrayData({}, access, data, level);
+        const auto file = readPrayFile(bytes);
+        ASSERT_EQ(file.blocks.size(), 21u);
+        EXPECT_EQ(file.blocks[0].name, "Round \u00e9 trip");
+        EXPECT_EQ(file.blocks[0].tags, expected);
+        for (std::size_t k = 0; k < 20; ++k) {
+            EXPECT_EQ(file.blocks[k + 1].name, paths::PathUtil::getLastPathComponent(project.attachments[k]));
+            EXPECT_EQ(file.blocks[k + 1].data, project.contents[k]);
+            EXPECT_EQ(file.blocks[k + 1].compressed(), level.has_value());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ovicraft::pray
