@@ -1,0 +1,22 @@
+#include "glyphs/bitmap_glyph.hpp"
+
+#include "glyphs/glyph_image.hpp"
+
+namespace ovicraft::glyphs {
+
+BitmapGlyph::BitmapGlyph(std::string filename, ImageRef bitmap32, bool manual)
+    : filename_(std::move(filename)),
+      bitmap32_(std::move(bitmap32)),
+      manual_(manual),
+      data_(
+          std::make_shared<state::UnsafeDataCache<bytes::Bytes>>([bitmap = bitmap32_]() -> std::optional<bytes::Bytes> {
+              if (!bitmap) return std::nullopt;
+              return glyphSpriteBytes(resizeToGlyph(*bitmap));
+          })) {}
+
+std::optional<ImageRef> BitmapGlyph::getBitmap32() const {
+    if (!bitmap32_) return std::nullopt;
+    return bitmap32_;
+}
+
+}  // namespace ovicraft::glyphs

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bytes/bytes.hpp"
+#include "glyphs/sprite_glyph.hpp"
+#include "image/rgba_image.hpp"
+#include "state/data_cache.hpp"
+
+namespace ovicraft::glyphs {
+
+// A glyph made from a decoded picture. A copy of the object is the same glyph; withName
+// makes a new one that starts without the worked-out sprite bytes.
+class BitmapGlyph {
+public:
+    BitmapGlyph(std::string filename, ImageRef bitmap32, bool manual = false);
+
+    const std::string& filename() const { return filename_; }
+    bool manual() const { return manual_; }
+    const ImageRef& bitmap32() const { return bitmap32_; }
+
+    // The picture as it was loaded (the preview shows it unchanged).
+    std::optional<ImageRef> getBitmap32() const;
+    // The picture resized to 60 by 60 as a one-frame C16 file, made once; nothing when that
+    // failed, for good.
+    std::optional<bytes::Bytes> getGlyphData() const { return data_->getData(); }
+
+    BitmapGlyph withName(std::string newName) const { return BitmapGlyph(std::move(newName), bitmap32_, manual_); }
+
+    // The same picture object, not equal pixels.
+    bool operator==(const BitmapGlyph& other) const {
+        return filename_ == other.filename_ && bitmap32_ == other.bitmap32_ && manual_ == other.manual_;
+    }
+
+private:
+    std::string filename_;
+    ImageRef bitmap32_;
+    bool manual_;
+    std::shared_ptr<state::UnsafeDataCache<bytes::Bytes>> data_;
+};
+
+}  // namespace ovicraft::glyphs

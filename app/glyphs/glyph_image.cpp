@@ -1,0 +1,115 @@
+#include "glyphs/glyph_image.hpp"
+
+#include <span>
+#include <vector>
+
+#include "glyphs/resampling.hpp"
+#include "log/log.hpp"
+#include "sprites/c16_compiler.hpp"
+
+namespace ovicraft::glyphs {
+
+using image::Rgba;
+using image::RgbaImage;
+
+namespace {
+
+constexpr Rgba MASK_SOLID{255, 255, 255, 255};
+constexpr Rgba MASK_CLEAR{0, 0, 0, 255};
+
+// Light: alpha above 180 and (red + green + blue) * alpha / 255 above 18.
+bool isLight(const Rgba& p) { return p.a > 180 && (p.r + p.g + p.b) * p.a > 18 * 255; }
+
+RgbaImage maskOf(const RgbaImage& image) {
+    RgbaImage mask(image.width, image.height);
+    for (std::size_t k = 0; k < image.pixels.size(); ++k) {
+        mask.pixels[k] = image.pixels[k].a >= 180 ? MASK_SOLID : MASK_CLEAR;
+    }
+    return mask;
+}
+
+RgbaImage scaleMask(const RgbaImage& mask) {
+    const bool narrow = TARGET_SIZE > mask.width / 2 + 1;
+    const bool low = TARGET_SIZE > mask.height / 2 + 1;
+    if (narrow || low) {
+        const auto reduced =
+            nearestNeighbour(mask, narrow ? mask.width / 2 : TARGET_SIZE, low ? mask.height / 2 : TARGET_SIZE);
+        return nearestNeighbour(reduced, TARGET_SIZE, TARGET_SIZE);
+    }
+    return bilinear(mask, TARGET_SIZE, TARGET_SIZE);
+}
+
+}  // namespace
+
+bool clearDarkBorder(RgbaImage& image) {
+    const auto w = image.width;
+    const auto h = image.height;
+    const auto at = [w](std::int32_t x, std::int32_t y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+    };
+    std::vector<std::uint8_t> dark(image.pixels.size());
+    for (std::size_t k = 0; k < dark.size(); ++k) dark[k] = isLight(image.pixels[k]) ? 0 : 1;
+    // For each diagonal: is every pixel from this one to the edge dark?
+    std::vector<std::uint8_t> upLeft(dark.size());
+    std::vector<std::uint8_t> upRight(dark.size());
+    std::vector<std::uint8_t> downLeft(dark.size());
+    std::vector<std::uint8_t> downRight(dark.size());
+    for (std::int32_t y = 0; y < h; ++y) {
+        for (std::int32_t x = 0; x < w; ++x) {
+            const auto k = at(x, y);
+            upLeft[k] = dark[k] && (x == 0 || y == 0 || upLeft[at(x - 1, y - 1)]);
+            upRight[k] = dark[k] && (x == w - 1 || y == 0 || upRight[at(x + 1, y - 1)]);
+        }
+    }
+    for (std::int32_t y = h - 1; y >= 0; --y) {
+        for (std::int32_t x = 0; x < w; ++x) {
+            const auto k = at(x, y);
+            downLeft[k] = dark[k] && (x == 0 || y == h - 1 || downLeft[at(x - 1, y + 1)]);
+            downRight[k] = dark[k] && (x == w - 1 || y == h - 1 || downRight[at(x + 1, y + 1)]);
+        }
+    }
+    bool cleared = false;
+    for (std::size_t k = 0; k < dark.size(); ++k) {
+        if (upLeft[k] || upRight[k] || downLeft[k] || downRight[k]) {
+            image.pixels[k] = image::TRANSPARENT_BLACK;
+            cleared = true;
+        }
+    }
+    return cleared;
+}
+
+RgbaImage resizeToGlyph(const RgbaImage& source) {
+    RgbaImage cleared = source;
+    if (clearDarkBorder(cleared)) log::Log::i("Shrank black border");
+    const auto mask = scaleMask(maskOf(cleared));
+    auto scaled = nearestNeighbour(cleared, TARGET_SIZE, TARGET_SIZE);
+    for (std::size_t k = 0; k < scaled.pixels.size(); ++k) {
+        if (mask.pixels[k] != MASK_SOLID) scaled.pixels[k] = image::TRANSPARENT_BLACK;
+    }
+    return scaled;
+}
+
+RgbaImage toGlyphSize(const RgbaImage& frame) {
+    if (frame.width == frame.height) return resizeToGlyph(frame);
+    const auto trimmed = trimToVisible(frame);
+    const double scale = trimmed.width == trimmed.height  ? NON_WHITESPACE_SIZE / trimmed.width
+                         : trimmed.width > trimmed.height ? NON_WHITESPACE_SIZE / frame.width
+                                                          : NON_WHITESPACE_SIZE / frame.height;
+    const auto width = static_cast<std::int32_t>(trimmed.width * scale);
+    const auto height = static_cast<std::int32_t>(trimmed.height * scale);
+    const auto scaled = nearestNeighbour(trimmed, width, height);
+    RgbaImage glyph(TARGET_SIZE, TARGET_SIZE);
+    const auto left = (TARGET_SIZE - width) / 2;
+    const auto top = (TARGET_SIZE - height) / 2;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) glyph.at(left + x, top + y) = scaled.at(x, y);
+    }
+    return glyph;
+}
+
+bytes::Bytes glyphSpriteBytes(const RgbaImage& glyph) {
+    return sprites::C16Compiler{}.compileSpriteFromLoadedImages(std::span<const RgbaImage>(&glyph, 1), false,
+                                                                sprites::ColorEncoding::X_565);
+}
+
+}  // namespace ovicraft::glyphs

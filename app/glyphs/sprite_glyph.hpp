@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "bytes/bytes.hpp"
+#include "glyphs/read_file.hpp"
+#include "image/rgba_image.hpp"
+#include "sprites/sprite_frame_async.hpp"
+#include "state/data_cache.hpp"
+
+namespace ovicraft::glyphs {
+
+using ImageRef = std::shared_ptr<const image::RgbaImage>;
+
+// A glyph taken from one frame of a C16, S16 or SPR sprite file. A copy of the object is the
+// same glyph and shares what it has worked out; withName and withFrame make new glyphs that
+// share only the sprite's frame list, so a sprite file is read once per chosen sprite.
+class SpriteGlyph {
+public:
+    using FramesCache = state::UnsafeDataCache<sprites::SpriteFrames>;
+
+    // `frames` is the sprite's frame list (see getFrames); without one the glyph has no frames.
+    SpriteGlyph(std::string filename, std::string sourceSprite, std::int32_t frame, std::shared_ptr<FramesCache> frames,
+                bool manual = false);
+    // Makes a new frame list for the sprite, read through `readFile`.
+    SpriteGlyph(std::string filename, std::string sourceSprite, std::int32_t frame, const ReadFile& readFile,
+                bool manual = false);
+
+    // The frame list of a sprite path, read once on first use: C16 and S16 without keeping
+    // black, SPR with the standard palette. Absent without a file system, for a file that
+    // cannot be read (logged under DEBUG) or parsed, and for other sprite types.
+    static std::shared_ptr<FramesCache> getFrames(const std::string& sourceSprite, ReadFile readFile);
+
+    const std::string& filename() const { return filename_; }
+    const std::string& sourceSprite() const { return sourceSprite_; }
+    std::int32_t frame() const { return frame_; }
+    bool manual() const { return manual_; }
+    const std::shared_ptr<FramesCache>& frames() const { return frames_; }
+
+    // The 60 by 60 image of the frame, worked out once (a missing one included); nothing when
+    // the frame list is absent or has no such frame. A decoding failure propagates.
+    std::optional<ImageRef> getBitmap32() const;
+    // The glyph as a one-frame C16 file, kept once made; nothing without an image.
+    std::optional<bytes::Bytes> getGlyphData() const;
+
+    SpriteGlyph withName(std::string newName) const;
+    SpriteGlyph withFrame(std::int32_t newFrame) const;
+
+    // File name, sprite path and frame; `manual` and the caches take no part.
+    bool operator==(const SpriteGlyph& other) const {
+        return filename_ == other.filename_ && sourceSprite_ == other.sourceSprite_ && frame_ == other.frame_;
+    }
+
+private:
+    struct Results {
+        std::mutex imageMutex;
+        std::optional<std::optional<ImageRef>> image;
+        std::mutex bytesMutex;
+        std::optional<bytes::Bytes> bytes;
+    };
+
+    std::string filename_;
+    std::string sourceSprite_;
+    std::int32_t frame_;
+    std::shared_ptr<FramesCache> frames_;
+    bool manual_;
+    std::shared_ptr<Results> results_ = std::make_shared<Results>();
+};
+
+}  // namespace ovicraft::glyphs

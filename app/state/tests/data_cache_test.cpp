@@ -1,0 +1,94 @@
+#include "state/data_cache.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace ovicraft::state {
+namespace {
+
+TEST(DataCache, FetchesOnceAndKeepsTheValue) {
+    int calls = 0;
+    DataCache<int> cache([&]() -> std::optional<int> { return ++calls; });
+    EXPECT_EQ(cache.getData(), 1);
+    EXPECT_EQ(cache.getData(), 1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(DataCache, NeverRetriesAnAbsentOrFailedFetch) {
+    int calls = 0;
+    DataCache<int> absent([&]() -> std::optional<int> {
+        ++calls;
+        return std::nullopt;
+    });
+    DataCache<int> failing([&]() -> std::optional<int> {
+        ++calls;
+        throw Exception("boom");
+    });
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(absent.getData(), std::nullopt);
+        EXPECT_EQ(failing.getData(), std::nullopt);
+    }
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(DataCache, LetsCancellationPassAndFetchesLater) {
+    bool cancel = true;
+    DataCache<int> cache([&]() -> std::optional<int> {
+        if (cancel) throw CancelledException();
+        return 7;
+    });
+    EXPECT_THROW(cache.getData(), CancelledException);
+    cancel = false;
+    EXPECT_EQ(cache.getData(), 7);
+}
+
+TEST(DataCache, ConcurrentCallersShareOneFetch) {
+    std::atomic<int> calls = 0;
+    DataCache<int> cache([&]() -> std::optional<int> {
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return 5;
+    });
+    std::vector<std::thread> threads;
+    std::atomic<int> fives = 0;
+    for (int k = 0; k < 4; ++k) {
+        threads.emplace_back([&] {
+            if (cache.getData() == 5) ++fives;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(fives, 4);
+}
+
+TEST(DataCache, DisposalRules) {
+    DataCache<int> cache([]() -> std::optional<int> { return 1; });
+    cache.neverDispose();
+    try {
+        cache.dispose();
+        ADD_FAILURE();
+    } catch (const IllegalStateException& e) {
+        EXPECT_STREQ(e.what(), "Cannot dispose of NeverDispose data cache");
+    }
+    EXPECT_EQ(cache.getData(), 1);
+    cache.allowDispose();
+    cache.dispose();
+    try {
+        cache.getData();
+        ADD_FAILURE();
+    } catch (const AlreadyDisposedDataCacheException& e) {
+        EXPECT_STREQ(e.what(), "Cache already disposed");
+    }
+    try {
+        cache.neverDispose();
+        ADD_FAILURE();
+    } catch (const AlreadyDisposedDataCacheException& e) {
+        EXPECT_STREQ(e.what(), "Cannot set neverDispose as data cache has already been disposed");
+    }
+}
+
+}  // namespace
+}  // namespace ovicraft::state

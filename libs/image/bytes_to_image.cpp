@@ -1,0 +1,53 @@
+#include "image/bytes_to_image.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "image/image_codec.hpp"
+
+namespace ovicraft::image {
+
+namespace {
+
+constexpr std::size_t HEADER_SIZE = 8;
+
+struct Signature {
+    std::initializer_list<std::uint8_t> lead;
+    ImageFormat format;
+};
+
+std::optional<ImageFormat> formatOf(bytes::ByteSpan header) {
+    static const std::array<Signature, 4> signatures{{
+        {{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}, ImageFormat::PNG},
+        {{0x42, 0x4D}, ImageFormat::BMP},
+        {{0xFF, 0xD8, 0xFF, 0xE0}, ImageFormat::JPEG},
+        {{0x47, 0x49, 0x46}, ImageFormat::GIF},
+    }};
+    for (const auto& signature : signatures) {
+        if (std::equal(signature.lead.begin(), signature.lead.end(), header.begin())) return signature.format;
+    }
+    return std::nullopt;
+}
+
+std::string hex(bytes::ByteSpan bytes) {
+    static constexpr char DIGITS[] = "0123456789ABCDEF";
+    std::string text;
+    for (const auto byte : bytes) {
+        text += DIGITS[byte >> 4];
+        text += DIGITS[byte & 0x0F];
+    }
+    return text;
+}
+
+}  // namespace
+
+RgbaImage bytesToImage(bytes::ByteSpan bytes, std::int64_t maxPixels) {
+    const auto header = bytes.first(std::min(bytes.size(), HEADER_SIZE));
+    const auto format = header.size() == HEADER_SIZE ? formatOf(header) : std::nullopt;
+    if (!format) throw ImageException("Unexpected header bytes: " + hex(header));
+    return decodeImage(*format, bytes, maxPixels);
+}
+
+}  // namespace ovicraft::image

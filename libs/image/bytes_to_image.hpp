@@ -1,0 +1,16 @@
+#pragma once
+
+#include "bytes/bytes.hpp"
+#include "image/image_codec.hpp"
+#include "image/image_exception.hpp"
+#include "image/rgba_image.hpp"
+
+namespace ovicraft::image {
+
+// Decodes a PNG, BMP, JPEG (JFIF) or GIF file, recognised by its leading bytes, into straight
+// RGBA. Anything else, and any file shorter than eight bytes, fails with
+// "Unexpected header bytes: {first eight bytes in upper-case hex}". Pictures larger than
+// `maxPixels` are refused. Throws ImageException.
+RgbaImage bytesToImage(bytes::ByteSpan bytes, std::int64_t maxPixels = MAX_DECODED_PIXELS);
+
+}  // namespace ovicraft::image

@@ -1,0 +1,178 @@
+// The picture codecs on gdk-pixbuf. This is the only file that knows the library, so it can be
+// replaced without touching the callers of image_codec.hpp.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "image/image_codec.hpp"
+
+namespace ovicraft::image {
+
+namespace {
+
+const char* loaderName(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::PNG:
+            return "png";
+        case ImageFormat::BMP:
+            return "bmp";
+        case ImageFormat::JPEG:
+            return "jpeg";
+        case ImageFormat::GIF:
+            return "gif";
+    }
+    return "";
+}
+
+std::string formatName(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::PNG:
+            return "PNG";
+        case ImageFormat::BMP:
+            return "BMP";
+        case ImageFormat::JPEG:
+            return "JPEG";
+        case ImageFormat::GIF:
+            return "GIF";
+    }
+    return "";
+}
+
+// Owns a GError and answers its text.
+struct ErrorHolder {
+    GError* error = nullptr;
+    ~ErrorHolder() {
+        if (error != nullptr) g_error_free(error);
+    }
+    std::string text() const {
+        return error != nullptr && error->message != nullptr ? error->message : "unknown error";
+    }
+};
+
+// A loader must be closed before it goes, even after a failed write, or gdk-pixbuf warns.
+struct LoaderHolder {
+    GdkPixbufLoader* loader = nullptr;
+    bool closed = false;
+    ~LoaderHolder() {
+        if (loader == nullptr) return;
+        if (!closed) gdk_pixbuf_loader_close(loader, nullptr);
+        g_object_unref(loader);
+    }
+};
+
+struct SizeCheck {
+    std::int64_t maxPixels = 0;
+    bool tooLarge = false;
+    gint width = 0;
+    gint height = 0;
+};
+
+// Runs before the loader allocates its pixels. Asking for a size of 0 by 0 makes every
+// loader stop without allocating.
+void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    auto* check = static_cast<SizeCheck*>(data);
+    check->width = width;
+    check->height = height;
+    if (static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) > check->maxPixels) {
+        check->tooLarge = true;
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+std::uint32_t uInt32At(bytes::ByteSpan bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[at + 2]) << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+// The BMP loader sets aside as many bytes as the headers say the headers, the palette and
+// the gap before the pixels take, before it has seen them, so a few bytes could make it
+// reserve gigabytes. In a sound file all of these lie within the file.
+void checkBmpHeaderSizes(bytes::ByteSpan bytes) {
+    constexpr std::size_t FILE_HEADER = 14;
+    if (bytes.size() < FILE_HEADER + 4) return;  // too short to decode; the loader says so
+    const auto pixelOffset = std::uint64_t{uInt32At(bytes, 10)};
+    const auto infoSize = std::uint64_t{uInt32At(bytes, FILE_HEADER)};
+    std::uint64_t palette = 0;
+    constexpr std::size_t COLOURS_USED = FILE_HEADER + 32;
+    if (infoSize >= 36 && bytes.size() >= COLOURS_USED + 4) palette = 4 * std::uint64_t{uInt32At(bytes, COLOURS_USED)};
+    if (pixelOffset > bytes.size() || FILE_HEADER + infoSize + palette > bytes.size()) {
+        throw ImageException("Failed to decode BMP image: its headers claim more bytes than the file holds");
+    }
+}
+
+RgbaImage toRgbaImage(GdkPixbuf* pixbuf) {
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) != 0;
+    const auto rowstride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf));
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+        channels != (alpha ? 4 : 3)) {
+        throw ImageException("Unsupported decoded pixel layout");
+    }
+    RgbaImage image(width, height);
+    const guint8* data = gdk_pixbuf_read_pixels(pixbuf);
+    for (int y = 0; y < height; ++y) {
+        // The last row may end right after its pixels, without the rowstride's padding.
+        const guint8* row = data + static_cast<std::size_t>(y) * rowstride;
+        for (int x = 0; x < width; ++x) {
+            const guint8* p = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels);
+            image.at(x, y) = Rgba{p[0], p[1], p[2], alpha ? p[3] : std::uint8_t{255}};
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels) {
+    const auto name = formatName(format);
+    if (format == ImageFormat::BMP) checkBmpHeaderSizes(bytes);
+    ErrorHolder error;
+    LoaderHolder holder;
+    holder.loader = gdk_pixbuf_loader_new_with_type(loaderName(format), &error.error);
+    if (holder.loader == nullptr) throw ImageException("No " + name + " decoder available: " + error.text());
+
+    SizeCheck check{.maxPixels = maxPixels};
+    g_signal_connect(holder.loader, "size-prepared", G_CALLBACK(onSizePrepared), &check);
+    const bool written =
+        bytes.empty() || gdk_pixbuf_loader_write(holder.loader, bytes.data(), bytes.size(), &error.error);
+    if (!written && !check.tooLarge) throw ImageException("Failed to decode " + name + " image: " + error.text());
+    holder.closed = true;
+    const bool closed = gdk_pixbuf_loader_close(holder.loader, written ? &error.error : nullptr);
+    if (check.tooLarge) {
+        throw ImageException(name + " image of " + std::to_string(check.width) + " by " + std::to_string(check.height) +
+                             " pixels is too large to load");
+    }
+    if (!closed) throw ImageException("Failed to decode " + name + " image: " + error.text());
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(holder.loader);
+    if (pixbuf == nullptr) throw ImageException("Failed to decode " + name + " image: no picture in the file");
+    return toRgbaImage(pixbuf);
+}
+
+bytes::Bytes encodePng(const RgbaImage& image) {
+    if (image.empty()) throw ImageException("Cannot encode an empty image as PNG");
+    if (image.width > INT_MAX / 4) throw ImageException("Image is too wide to encode as PNG");
+    // gdk-pixbuf takes a non-const buffer but only reads it when saving.
+    auto* data = const_cast<guchar*>(reinterpret_cast<const guchar*>(image.pixels.data()));
+    std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> pixbuf(
+        gdk_pixbuf_new_from_data(data, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4, nullptr,
+                                 nullptr),
+        &g_object_unref);
+    if (!pixbuf) throw ImageException("Failed to prepare image for PNG encoding");
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    ErrorHolder error;
+    if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", &error.error, nullptr)) {
+        throw ImageException("Failed to encode PNG image: " + error.text());
+    }
+    bytes::Bytes out(reinterpret_cast<const std::uint8_t*>(buffer),
+                     reinterpret_cast<const std::uint8_t*>(buffer) + size);
+    g_free(buffer);
+    return out;
+}
+
+}  // namespace ovicraft::image

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "bytes/bytes.hpp"
+#include "image/image_exception.hpp"
+#include "image/rgba_image.hpp"
+
+namespace ovicraft::image {
+
+enum class ImageFormat { PNG, BMP, JPEG, GIF };
+
+// A little over 8,000 by 8,000: room for camera photos, not for a header that claims gigabytes.
+inline constexpr std::int64_t MAX_DECODED_PIXELS = std::int64_t{1} << 26;
+
+// The picture codecs, kept behind these two calls so the library beneath can be swapped.
+
+// Decodes a whole picture file of the given format (a GIF's first frame) into straight RGBA.
+// Pictures with more than `maxPixels` pixels are refused before their pixels are allocated.
+// Throws ImageException.
+RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels = MAX_DECODED_PIXELS);
+
+// A PNG file of the image, with its alpha channel. Throws ImageException for an empty image.
+bytes::Bytes encodePng(const RgbaImage& image);
+
+}  // namespace ovicraft::image

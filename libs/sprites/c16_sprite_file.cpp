@@ -1,0 +1,140 @@
+#include "sprites/c16_sprite_file.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "bytes/io_exception.hpp"
+#include "sprites/sprite_exceptions.hpp"
+
+namespace ovicraft::sprites {
+
+namespace {
+
+using bytes::ByteSpan;
+using bytes::ByteStreamReader;
+using bytes::ByteStreamReaderEx;
+
+struct FrameEntry {
+    std::uint32_t offset;
+    std::uint16_t width;
+    std::uint16_t height;
+};
+
+// The bytes [start, end) of the file, refused with the byte streams' range errors.
+ByteSpan frameRange(ByteStreamReaderEx& file, std::int64_t start, std::int64_t end) {
+    const auto size = static_cast<std::int64_t>(file.size());
+    if (end > size) {
+        throw NotEnoughBytesException("ByteBuffer copy of range is invalid. EndOffset " + std::to_string(end) + " > " +
+                                      std::to_string(size));
+    }
+    if (end < start) {
+        throw IOException("ByteBuffer copy of range is invalid. EndOffset " + std::to_string(end) + " < start " +
+                          std::to_string(start));
+    }
+    file.setPosition(start);
+    return file.bytesView(static_cast<std::size_t>(end - start));
+}
+
+SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, bool keepBlack) {
+    return reader->readAtPositionReturning(0, [&](ByteStreamReaderEx& file) {
+        const auto flags = file.uInt32();
+        if ((flags & 2) == 0) {
+            throw SpriteParserException("C16 parse exception. This file is probably a S16 masquerading as a C16!");
+        }
+        if (flags > 3) {
+            throw SpriteParserException("C16 file encoding not recognised. ('" + std::to_string(flags) + "')");
+        }
+        const auto encoding = (flags & 1) != 0 ? ColorEncoding::X_565 : ColorEncoding::X_555;
+        const auto count = file.uInt16();
+        const auto size = file.size();
+
+        std::vector<FrameEntry> entries;
+        entries.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto offset = file.uInt32();
+            if (offset > size) {
+                throw SpriteParserException("Offset for data out of range. Max: " + std::to_string(size) +
+                                            "; Offset: " + std::to_string(offset));
+            }
+            const auto width = file.uInt16();
+            const auto height = file.uInt16();
+            // A frame's header holds height - 1 line offsets; with no lines there is no
+            // telling where the next header starts.
+            if (height == 0) {
+                throw SpriteParserException("C16 frame table is invalid. Frame '" + std::to_string(i) +
+                                            "' has a height of 0");
+            }
+            // The line offsets are not needed: lines are read one after the other.
+            file.skip((static_cast<std::int64_t>(height) - 1) * 4);
+            entries.push_back({offset, width, height});
+        }
+
+        SpriteFrames frames;
+        frames.reserve(count);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const auto entry = entries[i];
+            // A frame ends where the next begins; the last one just before the file's last byte.
+            const std::int64_t end =
+                i + 1 < entries.size() ? std::int64_t{entries[i + 1].offset} : static_cast<std::int64_t>(size) - 1;
+            auto decode = [reader, entry, end, i, encoding, keepBlack] {
+                return reader->readAtPositionReturning(0, [&](ByteStreamReaderEx& whole) {
+                    auto frameBytes = ByteStreamReaderEx::view(frameRange(whole, entry.offset, end));
+                    return decodeC16Frame(frameBytes, entry.width, entry.height, i, encoding, keepBlack);
+                });
+            };
+            frames.push_back(std::make_shared<SpriteFrameAsync>(entry.width, entry.height, std::move(decode)));
+        }
+        return frames;
+    });
+}
+
+}  // namespace
+
+C16SpriteFile::C16SpriteFile(std::shared_ptr<ByteStreamReader> reader, bool keepBlack)
+    : table_(std::move(reader),
+             [keepBlack](const std::shared_ptr<ByteStreamReader>& r) { return readFrameTable(r, keepBlack); }) {}
+
+image::RgbaImage decodeC16Frame(ByteStreamReaderEx& frameBytes, std::uint16_t width, std::uint16_t height,
+                                std::size_t index, ColorEncoding encoding, bool keepBlack) {
+    const auto spriteBlack = keepBlack ? image::OPAQUE_BLACK : image::TRANSPARENT_BLACK;
+    // Each line takes at least its end word and a run word per 16,383 pixels, so the frame's
+    // bytes can hold only so many lines. Room is made for those alone: bytes that claim a
+    // huge frame cannot make the decoder allocate more than their own content could fill.
+    const std::size_t lineBytesAtLeast = 2 * ((std::size_t{width} + 16382) / 16383 + 1);
+    const std::size_t linesAtMost = frameBytes.size() / lineBytesAtLeast;
+    std::vector<image::Rgba> pixels;
+    pixels.reserve(std::size_t{width} * std::min<std::size_t>(height, linesAtMost));
+    for (std::size_t y = 0; y < height; ++y) {
+        // Past the lines that fit, a line is still read, to fail with the error it meets.
+        image::Rgba* line = nullptr;
+        if (y < linesAtMost) {
+            pixels.resize(pixels.size() + width);
+            line = pixels.data() + pixels.size() - width;
+        }
+        std::uint32_t x = 0;
+        while (x < width) {
+            const auto word = frameBytes.uInt16();
+            const std::uint32_t length = (word & 0x7FFFu) >> 1;
+            if (x + length > width) {
+                throw SpriteParserException("RunLength (" + std::to_string(length) + ") + X(" + std::to_string(x) +
+                                            ") is greater than width(" + std::to_string(width) + ") sprite '" +
+                                            std::to_string(index) + "'");
+            }
+            if ((word & 1) != 0) {
+                const auto data = frameBytes.bytesView(std::size_t{length} * 2);
+                for (std::uint32_t k = 0; line != nullptr && k < length; ++k) {
+                    const auto colour = static_cast<std::uint16_t>(data[2 * k] | (data[2 * k + 1] << 8));
+                    // In a colour run the word 0 is opaque black, whatever the sprite's black is.
+                    line[x + k] = colour == 0 ? image::OPAQUE_BLACK : decodeColor(encoding, colour);
+                }
+            } else if (line != nullptr) {
+                std::fill(line + x, line + x + length, spriteBlack);
+            }
+            x += length;
+        }
+        frameBytes.uInt16();  // end of line
+    }
+    return image::RgbaImage(width, height, std::move(pixels));
+}
+
+}  // namespace ovicraft::sprites

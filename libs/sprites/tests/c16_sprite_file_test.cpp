@@ -1,0 +1,199 @@
+#include "sprites/c16_sprite_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "bytes/io_exception.hpp"
+#include "sprite_files.hpp"
+#include "sprites/sprite_exceptions.hpp"
+#include "support/fuzz_seeds.hpp"
+
+namespace ovicraft::sprites {
+namespace {
+
+using image::OPAQUE_BLACK;
+using image::Rgba;
+using image::TRANSPARENT_BLACK;
+using testing::c16File;
+using testing::readerOf;
+
+image::RgbaImage decodeOnly(const bytes::Bytes& file, bool keepBlack = false) {
+    C16SpriteFile sprite(readerOf(file), keepBlack);
+    const auto frames = sprite.getAsyncFrames();
+    EXPECT_EQ(frames.size(), 1u);
+    return *frames.at(0)->image();
+}
+
+template <class E>
+std::string failure(const bytes::Bytes& file) {
+    try {
+        C16SpriteFile sprite(readerOf(file), false);
+        for (const auto& frame : sprite.getAsyncFrames()) frame->image();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "no failure";
+}
+
+TEST(ColorEncoding, DecodesTheExtremeWords) {
+    EXPECT_EQ(decodeColor(ColorEncoding::X_565, 0xFFFF), (Rgba{248, 252, 248, 255}));
+    EXPECT_EQ(decodeColor(ColorEncoding::X_555, 0x7FFF), (Rgba{248, 248, 248, 255}));
+    EXPECT_EQ(decodeColor(ColorEncoding::X_565, 0xF800), (Rgba{248, 0, 0, 255}));
+    EXPECT_EQ(decodeColor(ColorEncoding::X_555, 0x03E0), (Rgba{0, 248, 0, 255}));
+    EXPECT_EQ(encodeColor(ColorEncoding::X_565, 255, 255, 255), 0xFFFF);
+    EXPECT_EQ(encodeColor(ColorEncoding::X_555, 255, 255, 255), 0x7FFF);
+    EXPECT_EQ(encodeColor(ColorEncoding::X_565, 7, 3, 7), 0);  // low bits dropped, not rounded
+    EXPECT_EQ(colorTable(ColorEncoding::X_565, false)[0], TRANSPARENT_BLACK);
+    EXPECT_EQ(colorTable(ColorEncoding::X_565, true)[0], OPAQUE_BLACK);
+    EXPECT_EQ(colorEncodingName(ColorEncoding::X_555), "555");
+}
+
+TEST(C16SpriteFile, FlagsChooseTheEncoding) {
+    // One colour pixel 0x7FFF: white in 555, a cyan-ish colour in 565.
+    const std::vector<testing::C16Frame> frame{{1, 1, {{0x0003, 0x7FFF}}}};
+    const auto in565 = c16File(3, frame);
+    const auto in555 = c16File(2, frame);
+    EXPECT_EQ(decodeOnly(in565).at(0, 0), (Rgba{120, 252, 248, 255}));
+    EXPECT_EQ(decodeOnly(in555).at(0, 0), (Rgba{248, 248, 248, 255}));
+    ovicraft::testing::writeFuzzSeed("fuzz_c16", "one-pixel-565.c16", in565);
+    ovicraft::testing::writeFuzzSeed("fuzz_c16", "one-pixel-555.c16", in555);
+}
+
+TEST(C16SpriteFile, RejectsOtherFlags) {
+    const std::string s16 = "C16 parse exception. This file is probably a S16 masquerading as a C16!";
+    for (const std::uint32_t flags : {0u, 1u, 4u, 5u}) {
+        EXPECT_EQ(failure<SpriteParserException>(c16File(flags, {})), s16) << flags;
+    }
+    EXPECT_EQ(failure<SpriteParserException>(c16File(7, {})), "C16 file encoding not recognised. ('7')");
+    EXPECT_EQ(failure<SpriteParserException>(c16File(0x80000002, {})),
+              "C16 file encoding not recognised. ('2147483650')");
+}
+
+TEST(C16SpriteFile, BlackDependsOnTheRunKind) {
+    // Transparent run of 1, then a colour run of 1 whose colour is the word 0.
+    const auto file = c16File(3, {{2, 1, {{0x0002, 0x0003, 0x0000}}}});
+    const auto plain = decodeOnly(file, false);
+    EXPECT_EQ(plain.at(0, 0), TRANSPARENT_BLACK);
+    EXPECT_EQ(plain.at(1, 0), OPAQUE_BLACK);
+    const auto kept = decodeOnly(file, true);
+    EXPECT_EQ(kept.at(0, 0), OPAQUE_BLACK);
+    EXPECT_EQ(kept.at(1, 0), OPAQUE_BLACK);
+}
+
+TEST(C16SpriteFile, DecodesLinesAndFrames) {
+    const auto file = c16File(3, {
+                                     {3, 2, {{0x0005, 0xF800, 0x07E0, 0x0002}, {0x0006}}},
+                                     {1, 1, {{0x0003, 0x001F}}},
+                                 });
+    C16SpriteFile sprite(readerOf(file), false);
+    const auto frames = sprite.getAsyncFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->width(), 3);
+    EXPECT_EQ(frames[0]->height(), 2);
+    const image::RgbaImage expected(3, 2,
+                                    {{248, 0, 0, 255},
+                                     {0, 252, 0, 255},
+                                     TRANSPARENT_BLACK,
+                                     TRANSPARENT_BLACK,
+                                     TRANSPARENT_BLACK,
+                                     TRANSPARENT_BLACK});
+    EXPECT_EQ(*frames[0]->image(), expected);
+    EXPECT_EQ(*frames[1]->image(), image::RgbaImage(1, 1, {{0, 0, 248, 255}}));
+    ovicraft::testing::writeFuzzSeed("fuzz_c16", "two-frames.c16", file);
+}
+
+TEST(C16SpriteFile, IgnoresBitFifteenOfARunWord) {
+    // 0x8003 is a colour run of length 1, not of 16,385.
+    EXPECT_EQ(decodeOnly(c16File(3, {{1, 1, {{0x8003, 0xFFFF}}}})).at(0, 0), (Rgba{248, 252, 248, 255}));
+}
+
+TEST(C16SpriteFile, SkipsRunsOfLengthZero) {
+    EXPECT_EQ(decodeOnly(c16File(3, {{1, 1, {{0x0000, 0x0001, 0x0003, 0xFFFF}}}})).at(0, 0),
+              (Rgba{248, 252, 248, 255}));
+}
+
+TEST(C16SpriteFile, ZeroFramesGiveAnEmptyList) {
+    C16SpriteFile sprite(readerOf(c16File(3, {})), false);
+    EXPECT_TRUE(sprite.getAsyncFrames().empty());
+}
+
+TEST(C16SpriteFile, RefusesBrokenFrames) {
+    // Frame 1's second line holds runs of 2 + 2 pixels in a width of 3.
+    const auto wideRun = c16File(3, {{1, 1, {{0x0002}}}, {3, 2, {{0x0006}, {0x0004, 0x0004}}}});
+    EXPECT_EQ(failure<SpriteParserException>(wideRun), "RunLength (2) + X(2) is greater than width(3) sprite '1'");
+
+    auto offsetPastEnd = c16File(3, {{1, 1, {{0x0002}}}});
+    offsetPastEnd[6] = 0xFF;  // first frame's offset becomes 255 in a file of 20 bytes
+    EXPECT_EQ(failure<SpriteParserException>(offsetPastEnd), "Offset for data out of range. Max: 20; Offset: 255");
+
+    // The second frame starts before the first, so the first would end before it begins.
+    auto reversed = c16File(3, {{1, 1, {{0x0002}}}, {1, 1, {{0x0002}}}});
+    std::swap(reversed[6], reversed[14]);
+    EXPECT_EQ(failure<IOException>(reversed), "ByteBuffer copy of range is invalid. EndOffset 22 < start 28");
+
+    // The frame claims three lines but its bytes hold one.
+    auto shortData = c16File(3, {{1, 1, {{0x0002}}}});
+    shortData[12] = 3;
+    shortData.insert(shortData.begin() + 14, 8, 0);  // room for the two extra line offsets
+    shortData[6] = 22;
+    EXPECT_EQ(failure<NotEnoughBytesException>(shortData).rfind("Not enough bytes", 0), 0u);
+
+    auto zeroHeight = c16File(3, {{1, 1, {{0x0002}}}, {1, 1, {{0x0002}}}});
+    zeroHeight[20] = 0;
+    EXPECT_EQ(failure<SpriteParserException>(zeroHeight), "C16 frame table is invalid. Frame '1' has a height of 0");
+
+    EXPECT_EQ(failure<NotEnoughBytesException>(bytes::Bytes{3, 0, 0, 0, 1}).rfind("Not enough bytes", 0), 0u);
+}
+
+// A header may claim 65,535 by 65,535 pixels (17 GB of RGBA); the few bytes behind it
+// cannot describe them, and the decoder must fail without reserving that much.
+TEST(C16SpriteFile, AHugeFrameWithFewBytesFailsWithoutAllocatingItsSize) {
+    auto file = c16File(3, {{1, 1, {{0x0002}}}});
+    file[10] = file[11] = file[12] = file[13] = 0xFF;
+    file.insert(file.begin() + 14, 65534 * 4, 0);  // the line offsets the height calls for
+    file[6] = 0x06;
+    file[7] = 0x00;
+    file[8] = 0x04;  // the data moves behind the line offsets: 14 + 65534 * 4 = 0x40006
+    EXPECT_THROW(decodeOnly(file), NotEnoughBytesException);
+}
+
+// The decoded frame must come from the frame's own bytes only: a last frame that needs the
+// file's final byte is cut short.
+TEST(C16SpriteFile, LastFrameEndsBeforeTheFilesLastByte) {
+    auto file = c16File(3, {{1, 1, {{0x0002}}}});
+    file.resize(file.size() - 2);  // drop the frame's end word: the line end is now the last word
+    EXPECT_EQ(failure<NotEnoughBytesException>(file).rfind("Not enough bytes", 0), 0u);
+}
+
+TEST(C16SpriteFile, DecodesEachFrameOnceAndClosesEverything) {
+    C16SpriteFile sprite(readerOf(c16File(3, {{1, 1, {{0x0003, 0xFFFF}}}})), false);
+    const auto frames = sprite.getAsyncFrames();
+    EXPECT_EQ(sprite.getAsyncFrames(), frames);
+    std::shared_ptr<const image::RgbaImage> first;
+    std::shared_ptr<const image::RgbaImage> second;
+    std::thread a([&] { first = frames[0]->image(); });
+    std::thread b([&] { second = frames[0]->image(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(frames[0]->image(), first);
+
+    sprite.close();
+    try {
+        frames[0]->image();
+        ADD_FAILURE() << "a closed frame gave an image";
+    } catch (const IOException& e) {
+        EXPECT_STREQ(e.what(), "Cannot get frame image. Sprite stream already closed");
+    }
+    try {
+        sprite.getAsyncFrames();
+        ADD_FAILURE() << "a closed sprite gave frames";
+    } catch (const IOException& e) {
+        EXPECT_STREQ(e.what(), "Image stream already closed");
+    }
+    EXPECT_EQ(*first, image::RgbaImage(1, 1, {{248, 252, 248, 255}}));
+}
+
+}  // namespace
+}  // namespace ovicraft::sprites
