@@ -1,0 +1,72 @@
+#include "genome/genome_file.hpp"
+
+#include "errors/failure_text.hpp"
+#include "genetics/genome_parser.hpp"
+#include "genome/genome_retarget.hpp"
+#include "log/log.hpp"
+#include "paths/path_util.hpp"
+#include "project/project_file_system_holder.hpp"
+
+namespace ovicraft::genome {
+
+namespace PathUtil = paths::PathUtil;
+using log::Log;
+
+GenomeFile::GenomeFile(std::string filename, std::string filepath)
+    : filename_(std::move(filename)), filepath_(std::move(filepath)), cache_(std::make_unique<Cache>()) {}
+
+GenomeFile::GenomeFile(const GenomeFile& other) : GenomeFile(other.filename_, other.filepath_) {}
+
+GenomeFile& GenomeFile::operator=(const GenomeFile& other) {
+    if (this != &other) *this = GenomeFile(other);
+    return *this;
+}
+
+const genetics::Genome& GenomeFile::parsedSource(vfs::FileSystem& fs) {
+    if (cache_->parsed) return *cache_->parsed;
+    Log::i("LoadGenome in FS: " + fs.typeName());
+    bytes::Bytes source;
+    try {
+        source = fs.read(filepath_);
+    } catch (const CancelledException&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw GenomeFileException("Failed to read genome bytes; " + describeFailure(failure), std::current_exception());
+    }
+    cache_->parsed = genetics::GenomeParser::parseGenome(source, true);
+    return *cache_->parsed;
+}
+
+bytes::Bytes GenomeFile::getGenomeForSlot(vfs::FileSystem& fs, std::int32_t genomeGenus, const BreedSlot& slot) {
+    std::lock_guard lock(cache_->mutex);
+    if (cache_->last && cache_->last->genomeGenus == genomeGenus && cache_->last->slot == slot) {
+        return cache_->last->bytes;
+    }
+    auto bytes = retargetGenome(parsedSource(fs), genomeGenus, slot);
+    cache_->last = Retargeted{genomeGenus, slot, bytes};
+    return bytes;
+}
+
+std::optional<std::string> GenomeFile::gnoPath() const {
+    const auto folder = PathUtil::getWithoutLastPathComponent(filepath_);
+    if (!folder) return std::nullopt;
+    const auto name = PathUtil::getFileNameWithoutExtension(filepath_);
+    if (!name) return std::nullopt;
+    return PathUtil::combine({*folder, *name + ".gno"});
+}
+
+std::optional<bytes::Bytes> GenomeFile::gnoFile(vfs::FileSystem& fs, project::ProjectFileSystemHolder& holder) const {
+    const auto path = gnoPath();
+    if (!path || !holder.addGnoSafe(*path)) return std::nullopt;
+    try {
+        if (!fs.fileExists(*path)) return std::nullopt;
+        return fs.read(*path);
+    } catch (const CancelledException&) {
+        throw;
+    } catch (const std::exception& failure) {
+        Log::iIf(log::LOG_DEBUG, [&] { return "Failed to read GNO file; " + describeFailure(failure); });
+        return std::nullopt;
+    }
+}
+
+}  // namespace ovicraft::genome

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "genetics/genome_exceptions.hpp"
+#include "genetics/genome_parser.hpp"
+#include "genetics/tests/genome_fixture.hpp"
+#include "genome/genome_file.hpp"
+#include "host/headless_host.hpp"
+#include "log/callback_logger.hpp"
+#include "log/log.hpp"
+#include "project/project_file_system_holder.hpp"
+#include "support/temp_dir.hpp"
+#include "vfs/vfs_switches.hpp"
+
+namespace ovicraft::genome {
+namespace {
+
+namespace fixtures = genetics::fixtures;
+
+class GenomeFileTest : public ::testing::Test {
+protected:
+    GenomeFileTest() {
+        vfs::VfsSwitches::pathsMustBeAbsolute = false;
+        genomePath = root.write("breeds/base.gen", fixtures::everyKindGenome(3).bytes()).string();
+        host.scope().allowFile(genomePath);
+    }
+    ~GenomeFileTest() override {
+        vfs::VfsSwitches::pathsMustBeAbsolute = true;
+        log::Log::reset();
+    }
+
+    std::string failureOf(GenomeFile& file, std::int32_t genus, BreedSlot slot) {
+        try {
+            file.getGenomeForSlot(*holder.vfs(), genus, slot);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "(no failure)";
+    }
+
+    ovicraft::testing::TempDir root;
+    std::ostringstream diagnostics;
+    host::HeadlessHost host{host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"},
+                            diagnostics};
+    project::ProjectFileSystemHolder holder{host};
+    std::string genomePath;
+};
+
+TEST_F(GenomeFileTest, ReadsTheSourceOnceAndRetargetsFromTheCachedParse) {
+    std::vector<std::string> lines;
+    log::Log::setLogger(log::LoggerBuilder().info([&](bool, const std::string& m, auto) { lines.push_back(m); }).build());
+    GenomeFile file(":norn.gen", genomePath);
+    auto& fs = *holder.vfs();
+
+    const auto first = file.getGenomeForSlot(fs, 2, BreedSlot{1, 'B'});
+    EXPECT_EQ(file.getGenomeForSlot(fs, 2, BreedSlot{1, 'B'}), first);
+    std::filesystem::remove(genomePath);
+    const auto other = file.getGenomeForSlot(fs, 0, BreedSlot{1, 'c'});
+    EXPECT_NE(other, first);
+    EXPECT_EQ(file.getGenomeForSlot(fs, 2, BreedSlot{1, 'B'}), first);
+    EXPECT_EQ(lines, std::vector<std::string>{"LoadGenome in FS: FileSystemWithInputFiles"});
+
+    // What came out is the retargeted source: parse it and look at the two rewritten kinds.
+    const auto genome = genetics::GenomeParser::parseGenome(first, false);
+    EXPECT_EQ(genome.version, 3);
+    std::size_t appearance = 0;
+    for (const auto& gene : genome) {
+        if (const auto* genus = gene.getIf<genetics::GenusGene>()) {
+            EXPECT_EQ(genus->genus, 2);
+        }
+        if (const auto* look = gene.getIf<genetics::AppearanceGene>()) {
+            EXPECT_EQ(look->genus, 1);
+            EXPECT_EQ(look->breed, U'b');
+            ++appearance;
+        }
+    }
+    EXPECT_EQ(appearance, 2u);
+}
+
+TEST_F(GenomeFileTest, AnUnreadableSourceFailsWithItsCauseAndCachesNothing) {
+    const auto missing = root.str() + "/breeds/missing.gen";
+    host.scope().allowFile(missing);
+    GenomeFile file(":norn.gen", missing);
+    try {
+        file.getGenomeForSlot(*holder.vfs(), 0, BreedSlot{0, 'a'});
+        FAIL() << "no failure";
+    } catch (const GenomeFileException& e) {
+        EXPECT_EQ(std::string(e.what()), "Failed to read genome bytes; FileNotFoundException: Cannot read bytes. File: <" +
+                                             missing + "> does not exist");
+        EXPECT_TRUE(e.cause());
+    }
+    std::filesystem::copy_file(genomePath, missing);
+    EXPECT_NO_THROW(file.getGenomeForSlot(*holder.vfs(), 0, BreedSlot{0, 'a'}));
+}
+
+TEST_F(GenomeFileTest, ABadBreedFailsAfterParsingAndKeepsTheParse) {
+    GenomeFile file(":norn.gen", genomePath);
+    EXPECT_EQ(failureOf(file, 0, BreedSlot{0, '1'}), "Invalid breed char; Expected value a..z; Found: 1");
+    std::filesystem::remove(genomePath);
+    EXPECT_EQ(failureOf(file, 0, BreedSlot{0, 'a'}), "(no failure)");
+}
+
+TEST_F(GenomeFileTest, AnInvalidGenomeFailsWithTheParseFailure) {
+    root.write("breeds/base.gen", "not a genome at all");
+    GenomeFile file(":norn.gen", genomePath);
+    EXPECT_THROW(file.getGenomeForSlot(*holder.vfs(), 0, BreedSlot{0, 'a'}), genetics::GenomeParseException);
+}
+
+TEST_F(GenomeFileTest, CopiesCompareByNameAndPathAndStartWithAnEmptyCache) {
+    GenomeFile file(":norn.gen", genomePath);
+    file.getGenomeForSlot(*holder.vfs(), 0, BreedSlot{0, 'a'});
+    GenomeFile copy = file;
+    EXPECT_EQ(copy, file);
+    EXPECT_FALSE(file.withFilename("other.gen") == file);
+    std::filesystem::remove(genomePath);
+    EXPECT_EQ(failureOf(file, 0, BreedSlot{0, 'a'}), "(no failure)");
+    EXPECT_NE(failureOf(copy, 0, BreedSlot{0, 'a'}).find("Failed to read genome bytes"), std::string::npos);
+}
+
+TEST_F(GenomeFileTest, CompanionPaths) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"/home/user/breeds/base.gen", "/home/user/breeds/base.gno"},
+        {"resource:genomes/ex47.gen", "resource:genomes/ex47.gno"},
+        {"base.gen", std::nullopt},
+        {"/home/user/breeds/", std::nullopt},
+    };
+    for (const auto& [source, companion] : cases) EXPECT_EQ(GenomeFile("x", source).gnoPath(), companion) << source;
+}
+
+TEST_F(GenomeFileTest, CompanionIsReadOnceTheHostAdmitsIt) {
+    GenomeFile file(":norn.gen", genomePath);
+    EXPECT_EQ(file.gnoFile(*holder.vfs(), holder), std::nullopt);  // no companion yet
+    root.write("breeds/base.gno", "notes");
+    EXPECT_EQ(file.gnoFile(*holder.vfs(), holder), (bytes::Bytes{'n', 'o', 't', 'e', 's'}));
+}
+
+class RefusingHost final : public host::HeadlessHost {
+public:
+    using HeadlessHost::HeadlessHost;
+    nlohmann::json invoke(const std::string&, const nlohmann::json&) override { return false; }
+};
+
+TEST_F(GenomeFileTest, NoCompanionWhenTheHostRefusesIt) {
+    root.write("breeds/base.gno", "notes");
+    RefusingHost refusing(host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"},
+                          diagnostics);
+    refusing.scope().allowDirectory(root.str() + "/breeds", true);  // readable, yet not admitted
+    project::ProjectFileSystemHolder refusingHolder(refusing);
+    EXPECT_EQ(GenomeFile("x", genomePath).gnoFile(*refusingHolder.vfs(), refusingHolder), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ovicraft::genome

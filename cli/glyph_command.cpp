@@ -1,0 +1,179 @@
+// ovicraft glyph SOURCE [--frame N] -o OUT.c16 [--png PREVIEW.png]: the 60 by 60 egg glyph of
+// a sprite frame or a picture, written as the one-frame C16 file an egg agent carries.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/cli_command.hpp"
+#include "cli/cli_files.hpp"
+#include "cli/cli_host.hpp"
+#include "cli/command_options.hpp"
+#include "cli/sprite_frames.hpp"
+#include "glyphs/bitmap_glyph.hpp"
+#include "glyphs/glyph_image.hpp"
+#include "glyphs/sprite_glyph.hpp"
+#include "image/bytes_to_image.hpp"
+#include "image/image_codec.hpp"
+#include "paths/path_util.hpp"
+
+namespace ovicraft::cli {
+
+namespace {
+
+// The frame a picked sprite gives its glyph when no frame is named.
+constexpr std::int32_t DEFAULT_GLYPH_FRAME = 9;
+
+// Pictures are told apart by their leading bytes once read; the extension only says that
+// the file is meant as a picture.
+constexpr std::array<std::string_view, 5> PICTURE_EXTENSIONS{"png", "bmp", "jpg", "jpeg", "gif"};
+
+enum class SourceKind { Sprite, Picture };
+
+struct GlyphArguments {
+    std::string source;
+    SourceKind kind = SourceKind::Sprite;
+    std::int32_t frame = DEFAULT_GLYPH_FRAME;
+    std::string output;
+    std::optional<std::string> preview;
+};
+
+struct GlyphOutput {
+    bytes::Bytes sprite;
+    image::RgbaImage image;  // the 60 by 60 glyph
+};
+
+// What the glyph's read of its source ended in, so that a glyph that came out empty can say why.
+struct SourceRead {
+    std::optional<bytes::Bytes> bytes;
+    std::exception_ptr failure;
+};
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+SourceKind sourceKindOf(const std::string& path) {
+    if (spriteTypeOf(path)) return SourceKind::Sprite;
+    const auto extension = paths::PathUtil::getExtension(path);
+    if (extension && std::ranges::find(PICTURE_EXTENSIONS, lowerCase(*extension)) != PICTURE_EXTENSIONS.end()) {
+        return SourceKind::Picture;
+    }
+    throw Exception(path + ": unknown file type " + (extension ? "'." + *extension + "'" : "(no extension)") +
+                    "; expected a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg, .jpeg or .gif picture");
+}
+
+GlyphArguments parseArguments(std::span<const std::string> args) {
+    std::optional<std::string> source;
+    std::optional<std::string> frame;
+    std::optional<std::string> output;
+    std::optional<std::string> preview;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const auto& arg = args[k];
+        if (arg == "--frame") {
+            setOnce(frame, arg, optionValue(args, k));
+        } else if (arg == "-o") {
+            setOnce(output, arg, optionValue(args, k));
+        } else if (arg == "--png") {
+            setOnce(preview, arg, optionValue(args, k));
+        } else if (arg.size() > 1 && arg.starts_with('-')) {
+            throw UsageError("unknown option '" + arg + "'");
+        } else if (source) {
+            throw UsageError("more than one source given: '" + *source + "' and '" + arg + "'");
+        } else {
+            source = arg;
+        }
+    }
+    if (!source) throw UsageError("missing SOURCE");
+    if (!output) throw UsageError("missing -o OUT.c16");
+
+    GlyphArguments parsed{.source = *source, .output = *output, .preview = preview};
+    if (frame) parsed.frame = parseFrameNumber(*frame);
+    parsed.kind = sourceKindOf(parsed.source);
+    if (frame && parsed.kind == SourceKind::Picture) {
+        throw UsageError("--frame applies only to sprite files, not to the picture '" + parsed.source + "'");
+    }
+    return parsed;
+}
+
+// The glyph reaches its sprite through the project file system, as in the app.
+glyphs::ReadFile readingThroughProject(SourceRead& read) {
+    return [&read](const std::string& path) -> std::optional<bytes::Bytes> {
+        try {
+            cliHost().scope().allowFile(path);
+            read.bytes = cliProject().vfs()->read(path);
+            return read.bytes;
+        } catch (...) {
+            read.failure = std::current_exception();
+            throw;
+        }
+    };
+}
+
+// The glyph keeps quiet about a sprite it could not read; find out why, to tell the user.
+[[noreturn]] void explainMissingFrames(const std::string& path, const SourceRead& read) {
+    if (read.failure) std::rethrow_exception(read.failure);
+    if (read.bytes) readSpriteFrames(path, *read.bytes);
+    throw Exception(path + ": not a readable sprite file");
+}
+
+GlyphOutput spriteGlyph(const GlyphArguments& arguments, const std::string& name) {
+    SourceRead read;
+    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingThroughProject(read), true);
+    const auto frames = glyph.frames()->getData();
+    if (!frames) explainMissingFrames(arguments.source, read);
+    checkFrameNumber(arguments.source, arguments.frame, frames->size());
+
+    std::optional<glyphs::ImageRef> image;
+    try {
+        image = glyph.getBitmap32();
+    } catch (const std::exception&) {
+        rethrowWithPrefix(arguments.source + ": frame " + std::to_string(arguments.frame) + ": ");
+    }
+    const auto sprite = glyph.getGlyphData();
+    if (!image || !sprite) throw Exception(arguments.source + ": no glyph could be made of this frame");
+    return {*sprite, **image};
+}
+
+// Decoded here rather than through loadBitmapGlyph, which logs a failure and gives nothing:
+// the command line owes the user one clear line naming the file and the fault.
+GlyphOutput pictureGlyph(const GlyphArguments& arguments, const std::string& name) {
+    const auto bytes = readInputFile(arguments.source);
+    std::shared_ptr<const image::RgbaImage> picture;
+    try {
+        picture = std::make_shared<const image::RgbaImage>(image::bytesToImage(bytes));
+    } catch (const Exception&) {
+        rethrowWithPrefix(arguments.source + ": ");
+    }
+    const glyphs::BitmapGlyph glyph(name, picture, true);
+    const auto sprite = glyph.getGlyphData();
+    if (!sprite) throw Exception(arguments.source + ": no glyph could be made of this picture");
+    // The glyph shows the picture as loaded; the preview is the 60 by 60 image its sprite holds.
+    return {*sprite, arguments.preview ? glyphs::resizeToGlyph(*picture) : image::RgbaImage()};
+}
+
+}  // namespace
+
+int runGlyphCommand(std::span<const std::string> args, CliStreams& io) {
+    const auto arguments = parseArguments(args);
+    const auto name = paths::PathUtil::getLastPathComponent(arguments.output).value_or(arguments.output);
+    const auto glyph = arguments.kind == SourceKind::Sprite ? spriteGlyph(arguments, name)
+                                                            : pictureGlyph(arguments, name);
+    // Everything is made before anything is written, so a failure leaves no file behind.
+    std::optional<bytes::Bytes> preview;
+    if (arguments.preview) preview = image::encodePng(glyph.image);
+
+    writeOutputFile(arguments.output, glyph.sprite);
+    io.out << "Wrote " << arguments.output << '\n';
+    if (preview) {
+        writeOutputFile(*arguments.preview, *preview);
+        io.out << "Wrote " << *arguments.preview << '\n';
+    }
+    return EXIT_OK;
+}
+
+}  // namespace ovicraft::cli

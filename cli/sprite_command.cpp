@@ -1,0 +1,104 @@
+// ovicraft sprite export FILE [--frame N] -o DIR: the frames of a C16, S16 or SPR file as
+// DIR/0.png, DIR/1.png, ... (or only DIR/N.png), DIR being made when it is missing.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_command.hpp"
+#include "cli/cli_files.hpp"
+#include "cli/cli_host.hpp"
+#include "cli/command_options.hpp"
+#include "cli/sprite_frames.hpp"
+#include "image/image_codec.hpp"
+
+namespace ovicraft::cli {
+
+namespace {
+
+struct ExportArguments {
+    std::string file;
+    std::optional<std::int32_t> frame;
+    std::string directory;
+};
+
+struct PngFile {
+    std::string path;
+    bytes::Bytes bytes;
+};
+
+ExportArguments parseExportArguments(std::span<const std::string> args) {
+    std::optional<std::string> file;
+    std::optional<std::string> frame;
+    std::optional<std::string> directory;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const auto& arg = args[k];
+        if (arg == "--frame") {
+            setOnce(frame, arg, optionValue(args, k));
+        } else if (arg == "-o") {
+            setOnce(directory, arg, optionValue(args, k));
+        } else if (arg.size() > 1 && arg.starts_with('-')) {
+            throw UsageError("unknown option '" + arg + "'");
+        } else if (file) {
+            throw UsageError("more than one file given: '" + *file + "' and '" + arg + "'");
+        } else {
+            file = arg;
+        }
+    }
+    if (!file) throw UsageError("missing FILE");
+    if (!directory) throw UsageError("missing -o DIR");
+    ExportArguments parsed{.file = *file, .directory = *directory};
+    if (frame) parsed.frame = parseFrameNumber(*frame);
+    return parsed;
+}
+
+std::vector<std::int32_t> chosenFrames(const ExportArguments& arguments, std::size_t frameCount) {
+    if (arguments.frame) {
+        checkFrameNumber(arguments.file, *arguments.frame, frameCount);
+        return {*arguments.frame};
+    }
+    if (frameCount == 0) throw Exception(arguments.file + ": the sprite has no frames");
+    std::vector<std::int32_t> all(frameCount);
+    for (std::size_t k = 0; k < frameCount; ++k) all[k] = static_cast<std::int32_t>(k);
+    return all;
+}
+
+PngFile framePng(const ExportArguments& arguments, sprites::SpriteFrameAsync& frame, std::int32_t number) {
+    const auto name = std::to_string(number) + ".png";
+    try {
+        return {(std::filesystem::path(arguments.directory) / name).string(), image::encodePng(*frame.image())};
+    } catch (const std::exception&) {
+        rethrowWithPrefix(arguments.file + ": frame " + std::to_string(number) + ": ");
+    }
+}
+
+int runExport(std::span<const std::string> args, CliStreams& io) {
+    const auto arguments = parseExportArguments(args);
+    if (!spriteTypeOf(arguments.file)) {
+        throw Exception(arguments.file + ": unknown sprite type; expected a .c16, .s16 or .spr file");
+    }
+    const auto frames = readSpriteFrames(arguments.file, readInputFile(arguments.file));
+    // Every frame is encoded before the folder or any file is made, so bad input leaves nothing behind.
+    std::vector<PngFile> pngs;
+    for (const auto number : chosenFrames(arguments, frames.size())) {
+        pngs.push_back(framePng(arguments, *frames[static_cast<std::size_t>(number)], number));
+    }
+
+    cliHost().scope().allowDirectory(arguments.directory, true);
+    cliHost().createDirectory(arguments.directory, true);
+    for (const auto& png : pngs) {
+        writeOutputFile(png.path, png.bytes);
+        io.out << "Wrote " << png.path << '\n';
+    }
+    return EXIT_OK;
+}
+
+}  // namespace
+
+int runSpriteCommand(std::span<const std::string> args, CliStreams& io) {
+    if (args.empty()) throw UsageError("missing sub-command (export)");
+    if (args.front() != "export") throw UsageError("unknown sub-command '" + args.front() + "'");
+    return runExport(args.subspan(1), io);
+}
+
+}  // namespace ovicraft::cli

@@ -1,0 +1,65 @@
+#include "cli/sprite_frames.hpp"
+
+#include <exception>
+
+#include "bytes/byte_stream_reader.hpp"
+#include "paths/path_util.hpp"
+#include "sprites/c16_sprite_file.hpp"
+#include "sprites/color_palette.hpp"
+#include "sprites/s16_sprite_file.hpp"
+#include "sprites/spr_sprite_file.hpp"
+#include "sprites/sprite_exceptions.hpp"
+
+namespace ovicraft::cli {
+
+std::optional<sprites::SpriteType> spriteTypeOf(const std::string& path) {
+    const auto extension = paths::PathUtil::getExtension(path);
+    if (!extension) return std::nullopt;
+    try {
+        const auto type = sprites::SpriteType::fromString(*extension);
+        if (type == sprites::SpriteType::C16 || type == sprites::SpriteType::S16 || type == sprites::SpriteType::SPR) {
+            return type;
+        }
+    } catch (const sprites::InvalidSpriteTypeException&) {
+    }
+    return std::nullopt;
+}
+
+sprites::SpriteFrames readSpriteFrames(const std::string& path, bytes::Bytes bytes) {
+    const auto type = spriteTypeOf(path);
+    if (!type) throw Exception(path + ": not a C16, S16 or SPR file");
+    auto reader = bytes::ByteStreamReader::create(std::move(bytes));
+    try {
+        switch (*type) {
+            case sprites::SpriteType::C16:
+                return sprites::C16SpriteFile(reader, false).getAsyncFrames();
+            case sprites::SpriteType::S16:
+                return sprites::S16SpriteFile(reader, false).getAsyncFrames();
+            default:
+                return sprites::SprSpriteFile(reader, false, sprites::ColorPalette::C1TransparentBlack())
+                    .getAsyncFrames();
+        }
+    } catch (const Exception&) {
+        rethrowWithPrefix(path + ": not a readable sprite file: ");
+    }
+}
+
+void checkFrameNumber(const std::string& path, std::int32_t frame, std::size_t frameCount) {
+    if (frame >= 0 && static_cast<std::size_t>(frame) < frameCount) return;
+    const auto count = std::to_string(frameCount);
+    throw Exception(path + ": frame " + std::to_string(frame) + " is out of range; the sprite has " + count +
+                    (frameCount == 1 ? " frame" : " frames") +
+                    (frameCount == 0 ? "" : " (0 to " + std::to_string(frameCount - 1) + ")"));
+}
+
+void rethrowWithPrefix(const std::string& prefix) {
+    try {
+        throw;
+    } catch (const CancelledException&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw Exception(prefix + failure.what(), std::current_exception());
+    }
+}
+
+}  // namespace ovicraft::cli

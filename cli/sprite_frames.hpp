@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "bytes/bytes.hpp"
+#include "sprites/sprite_frame_async.hpp"
+#include "sprites/sprite_type.hpp"
+
+namespace ovicraft::cli {
+
+// C16, S16 or SPR by the path's extension, in any case; nothing for any other file.
+std::optional<sprites::SpriteType> spriteTypeOf(const std::string& path);
+
+// The frame list of a sprite file's bytes, read the way egg glyphs read their sprites: C16
+// and S16 without keeping black, SPR with the standard palette whose entry 0 is transparent.
+// Throws Exception naming the path when the file is not a sprite of its extension's type.
+sprites::SpriteFrames readSpriteFrames(const std::string& path, bytes::Bytes bytes);
+
+// Throws Exception naming the path unless the sprite has a frame at `frame`.
+void checkFrameNumber(const std::string& path, std::int32_t frame, std::size_t frameCount);
+
+// Rethrows the failure being handled as an Exception whose message starts with `prefix`.
+[[noreturn]] void rethrowWithPrefix(const std::string& prefix);
+
+}  // namespace ovicraft::cli

@@ -1,0 +1,1 @@
+ovicraft_fuzz_target(fuzz_genome SOURCES genome_fuzz.cpp DEPS ovicraft_genetics)
