@@ -12,14 +12,27 @@ export OVICRAFT_FUZZ_SEEDS="$PWD/build/fuzz-seeds"
 rm -rf "$OVICRAFT_FUZZ_SEEDS"
 jobs=$(nproc)
 
+passed=0
+# Runs ctest on one build tree and adds its test count to the total (ctest fails the script on any failure).
+run_ctest() {
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" | tee "$log"
+  passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)))
+  rm -f "$log"
+}
+
 echo "== C++ tests (warnings as errors)"
 bash scripts/build.sh ci
-ctest --test-dir build/ci --output-on-failure -j "$jobs"
+run_ctest build/ci
 
 echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh asan
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build/asan
 
 echo "== Fuzz targets (short run)"
 bash scripts/fuzz.sh "${OVICRAFT_FUZZ_SECONDS:-30}"
+fuzzed=$(grep -c -v '^$' build/fuzz/fuzz-targets.txt || true)
+
+echo "== Summary"
+echo "tests: $((passed + fuzzed)) passed, 0 failed"
