@@ -116,19 +116,21 @@ std::shared_ptr<const bytes::Bytes> FileSystemWithInputFiles::readInMemory(const
     }
 }
 
-std::shared_ptr<const bytes::Bytes> FileSystemWithInputFiles::readShared(const std::string& path) {
-    if (auto held = readInMemory(path)) return held;
+void FileSystemWithInputFiles::refuseRelativeMiss(const std::string& path) const {
     if (VfsSwitches::pathsMustBeAbsolute && !PathUtil::isAbsolute(path) && !isResourcePath(path)) {
         throw PathNotAbsoluteException(path);
     }
+}
+
+std::shared_ptr<const bytes::Bytes> FileSystemWithInputFiles::readShared(const std::string& path) {
+    if (auto held = readInMemory(path)) return held;
+    refuseRelativeMiss(path);
     return beneath_->readShared(path);
 }
 
 bytes::Bytes FileSystemWithInputFiles::read(const std::string& path) {
     if (auto held = readInMemory(path)) return *held;
-    if (VfsSwitches::pathsMustBeAbsolute && !PathUtil::isAbsolute(path) && !isResourcePath(path)) {
-        throw PathNotAbsoluteException(path);
-    }
+    refuseRelativeMiss(path);
     return beneath_->read(path);
 }
 

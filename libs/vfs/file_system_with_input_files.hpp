@@ -66,6 +66,9 @@ private:
     void store(const std::string& key, bool disposeExisting, std::shared_ptr<File> file,
                std::optional<bool> matchByName);
     bool mayAskBeneath(const std::string& path) const;
+    // A path the memory files missed goes beneath only when it is absolute or a resource
+    // path, or when relative paths are allowed.
+    void refuseRelativeMiss(const std::string& path) const;
     std::vector<std::string> memoryChildren(const std::string& directory) const;
     bool holdsFilesBelow(const std::string& path) const;
 
