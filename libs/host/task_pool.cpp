@@ -1,6 +1,26 @@
 #include "host/task_pool.hpp"
 
+#include "errors/exception.hpp"
+#include "errors/failure_text.hpp"
+#include "log/log.hpp"
+
 namespace ovicraft::host {
+
+namespace {
+
+// An exception leaving a thread's function would end the process.
+void runGuarded(const std::function<void()>& task) {
+    try {
+        task();
+    } catch (const CancelledException&) {
+    } catch (const std::exception& failure) {
+        log::Log::e("Background task failed; " + describeFailure(failure));
+    } catch (...) {
+        log::Log::e("Background task failed; unknown failure");
+    }
+}
+
+}  // namespace
 
 TaskPool::TaskPool(unsigned threads) {
     for (unsigned k = 0; k < std::max(threads, 1u); ++k) {
@@ -32,7 +52,7 @@ void TaskPool::run(const std::stop_token& stop) {
             task = std::move(queue_.front());
             queue_.pop_front();
         }
-        task();
+        runGuarded(task);
     }
 }
 

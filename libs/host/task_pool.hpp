@@ -10,7 +10,9 @@
 namespace ovicraft::host {
 
 // A small fixed pool of background threads for the host's asynchronous work. Tasks
-// still queued when the pool is destroyed are run before it goes.
+// still queued when the pool is destroyed are run before it goes. A task's failure never
+// ends the process: a cancellation passes silently, any other failure is logged as an
+// error, and the pool goes on with the next task.
 class TaskPool {
 public:
     explicit TaskPool(unsigned threads = 2);
