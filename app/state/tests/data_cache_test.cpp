@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -46,22 +47,26 @@ TEST(DataCache, LetsCancellationPassAndFetchesLater) {
 }
 
 TEST(DataCache, ConcurrentCallersShareOneFetch) {
+    constexpr int callers = 4;
+    std::latch asking(callers);
     std::atomic<int> calls = 0;
     DataCache<int> cache([&]() -> std::optional<int> {
         ++calls;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The fetch lasts until every caller has come to ask.
+        asking.wait();
         return 5;
     });
     std::vector<std::thread> threads;
     std::atomic<int> fives = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < callers; ++k) {
         threads.emplace_back([&] {
+            asking.count_down();
             if (cache.getData() == 5) ++fives;
         });
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(fives, 4);
+    EXPECT_EQ(fives, callers);
 }
 
 TEST(DataCache, DisposalRules) {
