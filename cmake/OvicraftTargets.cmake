@@ -14,6 +14,13 @@ if(OVICRAFT_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(ovicraft_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(OVICRAFT_SANITIZE_THREAD)
+  if(OVICRAFT_SANITIZE OR OVICRAFT_BUILD_FUZZ)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer")
+  endif()
+  target_compile_options(ovicraft_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(ovicraft_options INTERFACE -fsanitize=thread)
+endif()
 if(OVICRAFT_BUILD_FUZZ)
   # Instrument the libraries for coverage; the fuzz targets add the libFuzzer main.
   target_compile_options(ovicraft_options INTERFACE
@@ -37,16 +44,25 @@ function(ovicraft_library name)
   endif()
 endfunction()
 
-# ovicraft_test(NAME SOURCES ... [DEPS ...])
-# One GoogleTest executable; every test case becomes a ctest test.
+# ovicraft_test(NAME [THREADS] SOURCES ... [DEPS ...])
+# One GoogleTest executable; every test case becomes a ctest test. THREADS marks a suite
+# that runs threads: its tests get the ctest label "threads" and the executable joins the
+# `thread_tests` target, which the ThreadSanitizer build builds and runs.
 function(ovicraft_test name)
   if(NOT OVICRAFT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ovicraft_options ovicraft_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "OVICRAFT_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(properties ENVIRONMENT "OVICRAFT_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(ARG_THREADS)
+    list(APPEND properties LABELS threads)
+    if(NOT TARGET thread_tests)
+      add_custom_target(thread_tests)
+    endif()
+    add_dependencies(thread_tests ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test suite from a clean clone on Debian 12: installs what is missing, then
 # builds and runs the C++ tests (warnings as errors), the same tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# and UndefinedBehaviorSanitizer, the suites that run threads under ThreadSanitizer, and a
+# short run of every fuzz target.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -13,11 +14,12 @@ rm -rf "$OVICRAFT_FUZZ_SEEDS"
 jobs=$(nproc)
 
 passed=0
-# Runs ctest on one build tree and adds its test count to the total (ctest fails the script on any failure).
+# Runs ctest on one build tree (further arguments go to ctest) and adds its test count to
+# the total (ctest fails the script on any failure).
 run_ctest() {
   local log
   log=$(mktemp)
-  ctest --test-dir "$1" --output-on-failure -j "$jobs" | tee "$log"
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}" | tee "$log"
   passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)))
   rm -f "$log"
 }
@@ -29,6 +31,11 @@ run_ctest build/ci
 echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build/asan
+
+echo "== Tests that run threads, under ThreadSanitizer"
+# Only the suites marked THREADS are built here, to keep CI short; a race fails the run.
+bash scripts/build.sh tsan thread_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build/tsan -L threads
 
 echo "== Fuzz targets (short run)"
 bash scripts/fuzz.sh "${OVICRAFT_FUZZ_SECONDS:-30}"
