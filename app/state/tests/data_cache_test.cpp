@@ -7,8 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/failure_of.hpp"
+
 namespace ovicraft::state {
 namespace {
+
+using ovicraft::testing::failureOf;
 
 TEST(DataCache, FetchesOnceAndKeepsTheValue) {
     int calls = 0;
@@ -72,27 +76,13 @@ TEST(DataCache, ConcurrentCallersShareOneFetch) {
 TEST(DataCache, DisposalRules) {
     DataCache<int> cache([]() -> std::optional<int> { return 1; });
     cache.neverDispose();
-    try {
-        cache.dispose();
-        ADD_FAILURE();
-    } catch (const IllegalStateException& e) {
-        EXPECT_STREQ(e.what(), "Cannot dispose of NeverDispose data cache");
-    }
+    EXPECT_EQ(failureOf([&] { cache.dispose(); }), "IllegalStateException: Cannot dispose of NeverDispose data cache");
     EXPECT_EQ(cache.getData(), 1);
     cache.allowDispose();
     cache.dispose();
-    try {
-        cache.getData();
-        ADD_FAILURE();
-    } catch (const AlreadyDisposedDataCacheException& e) {
-        EXPECT_STREQ(e.what(), "Cache already disposed");
-    }
-    try {
-        cache.neverDispose();
-        ADD_FAILURE();
-    } catch (const AlreadyDisposedDataCacheException& e) {
-        EXPECT_STREQ(e.what(), "Cannot set neverDispose as data cache has already been disposed");
-    }
+    EXPECT_EQ(failureOf([&] { cache.getData(); }), "AlreadyDisposedDataCacheException: Cache already disposed");
+    EXPECT_EQ(failureOf([&] { cache.neverDispose(); }),
+              "AlreadyDisposedDataCacheException: Cannot set neverDispose as data cache has already been disposed");
 }
 
 }  // namespace
