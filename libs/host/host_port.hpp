@@ -7,24 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bytes/bytes.hpp"
-#include "errors/exception.hpp"
+#include "host/dir_entry.hpp"
+#include "host/host_rejection.hpp"
 
 namespace ovicraft::host {
-
-// A host service refused the call; the message is the error text the caller sees.
-class HostRejection : public Exception {
-public:
-    using Exception::Exception;
-};
-
-struct DirEntry {
-    std::string path;  // absolute
-    // What the listing learned on the way, when it could tell without further questions:
-    // whether the entry is (or links to) a directory, and whether it is a symbolic link.
-    std::optional<bool> isDirectory;
-    std::optional<bool> isSymlink;
-    bool operator==(const DirEntry&) const = default;
-};
 
 struct DialogFilter {
     std::string name;
@@ -65,6 +51,7 @@ public:
     virtual void writeText(const std::string& configRelativeName, const std::string& text) = 0;
     virtual bool exists(const std::string& path, bool relativeToConfig = false) = 0;
     virtual void createDirectory(const std::string& path, bool recursive = true) = 0;
+    // The entries (not recursive), each with its absolute path.
     virtual std::vector<DirEntry> listDirectory(const std::string& directory) = 0;
     // Where the path really is, links resolved: lets a directory walk recognise a folder
     // it is already inside. Rejected when the path cannot be resolved.

@@ -68,10 +68,9 @@ public:
     bytes::Bytes read(const std::string&) override { return {}; }
     void write(const std::string&, bytes::ByteSpan, bool) override {}
     void makeDirectory(const std::string&, bool) override {}
-    std::optional<std::vector<std::string>> getChildrenNonRecursive(const std::string& d,
-                                                                 const std::stop_token&) override {
-        if (d == "/top") return std::vector<std::string>{"/top/file", "/top/stuck"};
-        return std::vector<std::string>{d};
+    std::optional<std::vector<DirEntry>> getChildrenNonRecursive(const std::string& d, const std::stop_token&) override {
+        if (d == "/top") return std::vector<DirEntry>{{"/top/file", {}, {}}, {"/top/stuck", {}, {}}};
+        return std::vector<DirEntry>{{d, {}, {}}};
     }
     bool isVirtualFileSystem() const override { return false; }
     std::optional<std::string> canonicalPath(const std::string&) override { return std::nullopt; }

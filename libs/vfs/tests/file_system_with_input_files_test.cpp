@@ -12,6 +12,13 @@ namespace {
 
 class OverlayTest : public ::testing::Test, public VfsFixture {};
 
+std::vector<std::string> childPaths(const std::optional<std::vector<DirEntry>>& children) {
+    std::vector<std::string> paths;
+    if (!children) return {"(absent)"};
+    for (const auto& child : *children) paths.push_back(child.path);
+    return paths;
+}
+
 TEST(MemoryKey, BareSlashedAndSchemedNamesShareOneKey) {
     EXPECT_EQ(memoryKey("norn.gen"), "memory:/norn.gen");
     EXPECT_EQ(memoryKey("/norn.gen"), "memory:/norn.gen");
@@ -57,7 +64,7 @@ TEST_F(OverlayTest, ADisposedFileCountsAsAMissAndFallsThroughToDisk) {
 }
 
 TEST_F(OverlayTest, NameMatchingOnlyWhereAsked) {
-    FileSystemWithInputFiles byName(disk, true);
+    FileSystemWithInputFiles byName(disk, NameMatching::FileNameOnly);
     byName.set("Glyph.c16", text("g"));
     EXPECT_EQ(byName.read("/some/where/glyph.C16"), text("g"));
 
@@ -96,11 +103,10 @@ TEST_F(OverlayTest, DirectoriesAndChildrenIncludeMemoryFiles) {
     EXPECT_TRUE(overlay.isDirectory(path("proj")));
     EXPECT_FALSE(overlay.isDirectory(path("proj/a04a.c16")));
 
-    const auto children = overlay.getChildrenNonRecursive(path("proj"));
-    ASSERT_TRUE(children);
-    EXPECT_EQ(*children, (std::vector<std::string>{path("proj/a04a.c16")}));
-    EXPECT_EQ(*overlay.getChildrenNonRecursive(path("proj/gen")), std::vector<std::string>{path("proj/gen/norn.gen")});
-    EXPECT_EQ(*overlay.getChildrenNonRecursive("/"), std::vector<std::string>{"/top.gen"});
+    EXPECT_EQ(childPaths(overlay.getChildrenNonRecursive(path("proj"))), (std::vector<std::string>{path("proj/a04a.c16")}));
+    EXPECT_EQ(childPaths(overlay.getChildrenNonRecursive(path("proj/gen"))),
+              std::vector<std::string>{path("proj/gen/norn.gen")});
+    EXPECT_EQ(childPaths(overlay.getChildrenNonRecursive("/")), std::vector<std::string>{"/top.gen"});
 }
 
 TEST_F(OverlayTest, StrictAbsolutePathsRefuseRelativeMisses) {

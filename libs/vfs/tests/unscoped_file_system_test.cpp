@@ -34,7 +34,7 @@ TEST_F(UnscopedTest, ReadsAndItsFailures) {
     EXPECT_EQ(failure([&] { disk->read(missing); }), "Cannot read bytes. File: <" + missing + "> does not exist");
     EXPECT_THROW(disk->read(missing), FileNotFoundException);
     EXPECT_EQ(failure([&] { disk->readAsStreamReader(missing); }),
-              "Cannot open read stream. File: <" + missing + "> does not exist");
+              "Cannot open read stream. File <" + missing + "> does not exist");
     const auto folder = path("proj/Body Data");
     EXPECT_EQ(failure([&] { disk->read(folder); }), "Cannot read bytes. File <" + folder + "> is a directory");
     EXPECT_THROW(disk->read(folder), NotAFileException);
@@ -93,7 +93,7 @@ TEST_F(UnscopedTest, ListingFailuresAnswerTheFolderOrNothing) {
     root.write("proj/file.c16", "f");
     // A file cannot be listed but exists: the listing is the path itself.
     EXPECT_EQ(disk->getChildrenNonRecursive(path("proj/file.c16")),
-              std::vector<std::string>{path("proj/file.c16")});
+              (std::vector<DirEntry>{{path("proj/file.c16"), std::nullopt, std::nullopt}}));
 }
 
 }  // namespace
