@@ -109,6 +109,28 @@ TEST_F(OverlayTest, DirectoriesAndChildrenIncludeMemoryFiles) {
     EXPECT_EQ(childPaths(overlay.getChildrenNonRecursive("/")), std::vector<std::string>{"/top.gen"});
 }
 
+// A folder that holds only generated files lists them, the walk from it finds them, and
+// isDirectory agrees with the listing wherever generated files lie below a disk entry.
+TEST_F(OverlayTest, AFolderHoldingOnlyGeneratedFilesListsThemAndAgreesWithIsDirectory) {
+    overlay.set(path("proj/gen/norn.gen"), text("g"));
+    overlay.set(path("proj/gen/norn.gno"), text("n"));
+    root.write("proj/data", "a disk file with generated files filed below it");
+    overlay.set(path("proj/data/x.att"), text("x"));
+
+    const auto onlyInMemory = overlay.getChildrenNonRecursive(path("proj/gen"));
+    ASSERT_TRUE(onlyInMemory);
+    EXPECT_EQ(childPaths(onlyInMemory), (std::vector<std::string>{path("proj/gen/norn.gen"), path("proj/gen/norn.gno")}));
+    EXPECT_EQ(overlay.listAllFiles(path("proj/gen")), childPaths(onlyInMemory));
+
+    // Its parent lists what the disk holds; the disk file is a directory here, as isDirectory says.
+    const auto parent = overlay.getChildrenNonRecursive(path("proj"));
+    ASSERT_TRUE(parent);
+    ASSERT_EQ(childPaths(parent), std::vector<std::string>{path("proj/data")});
+    EXPECT_EQ(parent->front().isDirectory, std::optional<bool>(true));
+    EXPECT_TRUE(overlay.isDirectory(path("proj/data")));
+    EXPECT_TRUE(overlay.isDirectory(path("proj/gen")));
+}
+
 TEST_F(OverlayTest, StrictAbsolutePathsRefuseRelativeMisses) {
     VfsSwitches::pathsMustBeAbsolute = true;
     overlay.set("norn.gen", text("g"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "log/callback_logger.hpp"
 #include "log/log.hpp"
@@ -73,6 +74,39 @@ TEST_F(UnscopedTest, WriteAndAppendThroughTheHost) {
     EXPECT_EQ(ovicraft::testing::readFileBytes(file), text("abcd"));
     disk->write(file, text("x"));
     EXPECT_EQ(ovicraft::testing::readFileBytes(file), text("x"));
+}
+
+TEST_F(UnscopedTest, PathsWithANulByteAreRefusedBeforeUse) {
+    using namespace std::string_literals;
+    root.write("proj/a.c16", "a");
+    const auto smuggled = path("proj/a.c16") + "\0.gno"s;
+    const std::function<void()> operations[] = {
+        [&] { disk->read(smuggled); },
+        [&] { disk->readAsStreamReader(smuggled); },
+        [&] { disk->fileExists(smuggled); },
+        [&] { disk->isDirectory(smuggled); },
+        [&] { disk->write(smuggled, text("x")); },
+        [&] { disk->makeDirectory(smuggled); },
+        [&] { disk->getChildrenNonRecursive(path("proj") + "\0"s); },
+        [&] { disk->canonicalPath(smuggled); },
+        [&] { disk->listAllFiles(path("proj") + "\0"s); },
+        [&] { overlay.read(smuggled); },
+        [&] { overlay.fileExists(smuggled); },
+        [&] { overlay.isDirectory(smuggled); },
+        [&] { overlay.write(smuggled, text("x")); },
+        [&] { overlay.set("x\0.gen"s, text("x")); },
+        [&] { overlay.getChildrenNonRecursive(path("proj") + "\0"s); },
+    };
+    for (std::size_t k = 0; k < std::size(operations); ++k) {
+        try {
+            operations[k]();
+            ADD_FAILURE() << "operation " << k;
+        } catch (const FileException& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 26), "Path contains a NUL byte: ") << "operation " << k;
+        }
+    }
+    EXPECT_EQ(overlay.getVirtualFileList(), std::vector<std::string>{});
+    EXPECT_EQ(ovicraft::testing::readFileBytes(path("proj/a.c16")), text("a"));
 }
 
 TEST_F(UnscopedTest, ResourcePathsResolveInTheResourceFolder) {
