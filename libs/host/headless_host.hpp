@@ -39,8 +39,8 @@ public:
     std::string title() const;
 
     bytes::Bytes readBytes(const std::string& path) override;
-    // Replaces the file atomically: a temporary file in the same folder, then a rename,
-    // so a failed write never leaves a truncated file where the old one was.
+    // A temporary file beside the target, then a rename (StagedOutputs), so a failed write
+    // never leaves a truncated file where the old one was.
     void writeBytes(const std::string& path, bytes::ByteSpan data) override;
     // Writes every file or, when any one cannot be written, none (see StagedOutputs).
     void writeFiles(std::span<const OutputFile> files);

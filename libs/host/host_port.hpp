@@ -45,7 +45,12 @@ public:
     virtual ~HostPort() = default;
 
     // host.fs
+    // Paths holding a NUL byte are refused by every file service.
+    // The whole content of a regular file; anything else (FIFO, socket, device, directory)
+    // is refused without waiting on it.
     virtual bytes::Bytes readBytes(const std::string& path) = 0;
+    // Creates or replaces the file with exactly these bytes, atomically. A link is written
+    // through to its file; a target that is not a regular file is refused and left as it is.
     virtual void writeBytes(const std::string& path, bytes::ByteSpan data) = 0;
     virtual std::string readText(const std::string& configRelativeName) = 0;
     virtual void writeText(const std::string& configRelativeName, const std::string& text) = 0;
