@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "genetics/tests/genome_fixture.hpp"
 #include "sprite_fixtures.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -81,6 +82,21 @@ TEST(CommandOutputs, AnExportWithOneFrameUnwritableWritesNoFrame) {
     EXPECT_EQ(nested.exitCode, 1);
     EXPECT_NE(nested.err.find("0.png: it is a device"), std::string::npos) << nested.err;
     EXPECT_TRUE(fs::is_symlink(dir.path() / "blocked/0.png"));
+}
+
+TEST(CommandOutputs, ARetargetWhoseCompanionCannotBeWrittenLeavesNoGenomeEither) {
+    TempDir dir;
+    const auto source = dir.write("in/base.gen", genetics::fixtures::everyKindGenome(3).bytes()).string();
+    dir.write("in/base.gno", std::string_view("companion notes"));
+    ASSERT_EQ(::mkfifo((dir.str() + "/norn.gno").c_str(), 0600), 0);
+    const auto out = dir.str() + "/norn.gen";
+    const auto result = runProcess({OVICRAFT_EXECUTABLE, "genome", "retarget", source, "--genus", "norn", "--slot",
+                                    "0b", "-o", out},
+                                   {"XDG_CONFIG_HOME=" + dir.str() + "/config"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("norn.gno: it is a FIFO (named pipe)"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(fs::is_fifo(dir.str() + "/norn.gno"));
 }
 
 TEST(CommandOutputs, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsPermissions) {
