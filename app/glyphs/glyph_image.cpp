@@ -1,11 +1,13 @@
 #include "glyphs/glyph_image.hpp"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
 #include "glyphs/resampling.hpp"
 #include "log/log.hpp"
 #include "sprites/c16_compiler.hpp"
+#include "sprites/program_alpha_cutoff.hpp"
 
 namespace ovicraft::glyphs {
 
@@ -107,9 +109,18 @@ RgbaImage toGlyphSize(const RgbaImage& frame) {
     return glyph;
 }
 
+void warnIfFullyTransparent(const RgbaImage& glyph, const std::string& filename) {
+    // Visible as the sprite writer sees it: solid enough, and not the black it makes transparent.
+    const auto cutoff = sprites::programAlphaCutoff.load();
+    const auto visible = [cutoff](const Rgba& p) { return p.a >= cutoff && (p.r != 0 || p.g != 0 || p.b != 0); };
+    if (std::ranges::any_of(glyph.pixels, visible)) return;
+    log::Log::w("The glyph " + (filename.empty() ? std::string("without a name") : "'" + filename + "'") +
+                " is fully transparent: nothing of its source is solid enough to show at 60 by 60");
+}
+
 bytes::Bytes glyphSpriteBytes(const RgbaImage& glyph) {
-    return sprites::C16Compiler{}.compileSpriteFromLoadedImages(std::span<const RgbaImage>(&glyph, 1), false,
-                                                                sprites::ColorEncoding::X_565);
+    return sprites::C16Compiler{}.compileSpriteFromLoadedImages(
+        std::span<const RgbaImage>(&glyph, 1), sprites::SpriteBlack::Transparent, sprites::ColorEncoding::X_565);
 }
 
 }  // namespace ovicraft::glyphs

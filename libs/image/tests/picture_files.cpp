@@ -1,4 +1,4 @@
-#include "picture_files.hpp"
+#include "image/tests/picture_files.hpp"
 
 #include <zlib.h>
 
