@@ -90,8 +90,8 @@ BENCHMARK(BM_DecodeC16AllFrames)->Unit(benchmark::kMicrosecond);
 void BM_WriteC16AllFrames(benchmark::State& state) {
     const auto& images = frames();
     for (auto _ : state) {
-        auto bytes = ovicraft::sprites::C16Compiler{}.compileSpriteFromLoadedImages(images,
-                                                                             ovicraft::sprites::SpriteBlack::Transparent);
+        auto bytes = ovicraft::sprites::C16Compiler{}.compileSpriteFromLoadedImages(
+            images, ovicraft::sprites::SpriteBlack::Transparent);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PIXEL_BYTES));

@@ -27,7 +27,8 @@ image::RgbaImage resizeToGlyph(const image::RgbaImage& source);
 bool clearDarkBorder(image::RgbaImage& image);
 
 // Logs a warning naming the glyph when its sprite would show no pixel (each one is below
-// programAlphaCutoff or pure black): the egg would show nothing. Pictures and frames too small to leave a solid pixel at 60 by 60 end that way.
+// programAlphaCutoff or pure black): the egg would show nothing. Pictures and frames too
+// small to leave a solid pixel at 60 by 60 end that way.
 void warnIfFullyTransparent(const image::RgbaImage& glyph, const std::string& filename);
 
 // The glyph image as a one-frame C16 sprite (565, black not kept).

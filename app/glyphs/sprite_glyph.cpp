@@ -1,6 +1,11 @@
 #include "glyphs/sprite_glyph.hpp"
 
+#include <new>
+#include <stdexcept>
+#include <string>
+
 #include "bytes/byte_stream_reader.hpp"
+#include "errors/exception.hpp"
 #include "errors/failure_text.hpp"
 #include "glyphs/glyph_image.hpp"
 #include "log/log.hpp"
@@ -44,6 +49,18 @@ std::optional<SpriteFrames> readFrames(const std::string& path, const ReadFile& 
                                      sprites::SpriteBlack::Transparent);
 }
 
+// Frames are capped in size, yet memory may still run out while the glyph is made: that is
+// told in the program's own words, never as the standard library's.
+image::RgbaImage glyphOfFrame(const image::RgbaImage& frame) {
+    try {
+        return toGlyphSize(frame);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    throw Exception("Not enough memory to make a glyph of a frame of " + std::to_string(frame.width) + " by " +
+                    std::to_string(frame.height) + " pixels");
+}
+
 }  // namespace
 
 SpriteGlyph::SpriteGlyph(std::string filename, std::string sourceSprite, std::int32_t frame,
@@ -70,7 +87,7 @@ std::optional<ImageRef> SpriteGlyph::getBitmap32() const {
     const auto list = frames_->getData();
     if (list && frame_ >= 0 && static_cast<std::size_t>(frame_) < list->size()) {
         const auto frameImage = (*list)[static_cast<std::size_t>(frame_)]->image();
-        glyph = std::make_shared<const image::RgbaImage>(toGlyphSize(*frameImage));
+        glyph = std::make_shared<const image::RgbaImage>(glyphOfFrame(*frameImage));
     }
     results_->image = glyph;
     return glyph;

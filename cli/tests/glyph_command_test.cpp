@@ -41,7 +41,9 @@ Glyph pictureGlyph(const Bytes& file) {
 }
 
 RgbaImage onlyC16Frame(const Bytes& bytes) {
-    const auto frames = sprites::C16SpriteFile(bytes::ByteStreamReader::create(bytes), sprites::SpriteBlack::Transparent).getAsyncFrames();
+    const auto frames =
+        sprites::C16SpriteFile(bytes::ByteStreamReader::create(bytes), sprites::SpriteBlack::Transparent)
+            .getAsyncFrames();
     EXPECT_EQ(frames.size(), 1u);
     return frames.empty() ? RgbaImage() : *frames[0]->image();
 }

@@ -57,6 +57,7 @@ SprSpriteFile::SprSpriteFile(std::shared_ptr<ByteStreamReader> reader, SprLayout
 
 SprSpriteFile::SprSpriteFile(std::shared_ptr<ByteStreamReader> reader, SprLayout layout, SpriteBlack black)
     : SprSpriteFile(std::move(reader), layout,
-                    black == SpriteBlack::Opaque ? ColorPalette::C1OpaqueBlack() : ColorPalette::C1TransparentBlack()) {}
+                    black == SpriteBlack::Opaque ? ColorPalette::C1OpaqueBlack()
+                                                 : ColorPalette::C1TransparentBlack()) {}
 
 }  // namespace ovicraft::sprites

@@ -250,7 +250,8 @@ TEST(BitmapGlyph, AFullyTransparentGlyphIsKeptWithAWarning) {
         ASSERT_TRUE(data) << c.picture.width << "x" << c.picture.height;
         EXPECT_EQ(glyph.getGlyphData(), data);
         std::vector<log::testing::Entry> warnings;
-        std::ranges::copy_if(sink.entries, std::back_inserter(warnings), [](const auto& e) { return e.op == "warning"; });
+        std::ranges::copy_if(sink.entries, std::back_inserter(warnings),
+                             [](const auto& e) { return e.op == "warning"; });
         if (c.invisible) {
             ASSERT_EQ(warnings.size(), 1u) << c.picture.width << "x" << c.picture.height;
             EXPECT_EQ(warnings[0].message, warning);

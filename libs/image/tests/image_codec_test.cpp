@@ -194,7 +194,8 @@ TEST(BytesToImage, RefusesPicturesCutShort) {
         {"PNG cut at 60 bytes", cut(png, 60), "Failed to decode PNG image: the file ends after 0 of its 64 rows"},
         {"half a PNG", cut(png, png.size() / 2), "Failed to decode PNG image: the file ends after "},
         {"PNG without its end chunk", cut(png, png.size() - 12), "decoded"},
-        {"BMP cut in its pixels", cut(bmp, 54 + 64 * 64 * 3 / 2), "Failed to decode BMP image: the file ends after 32 of its 64 rows"},
+        {"BMP cut in its pixels", cut(bmp, 54 + 64 * 64 * 3 / 2),
+         "Failed to decode BMP image: the file ends after 32 of its 64 rows"},
         {"BMP cut after its headers", cut(bmp, 60), "Failed to decode BMP image: the file ends after 0 of its 64 rows"},
         {"half a JPEG", cut(jpeg, jpeg.size() / 2),
          "Failed to decode JPEG image: the file ends before its end-of-image marker"},
@@ -203,7 +204,9 @@ TEST(BytesToImage, RefusesPicturesCutShort) {
         {"JPEG cut in its headers", cut(jpeg, 100), "Failed to decode JPEG image: "},
         {"GIF without its last bytes", cut(gif, gif.size() - 3), "Failed to decode GIF image: "},
     };
-    for (const auto& c : cases) EXPECT_EQ(messageOf(c.file).rfind(c.message, 0), 0u) << c.fault << ": " << messageOf(c.file);
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageOf(c.file).rfind(c.message, 0), 0u) << c.fault << ": " << messageOf(c.file);
+    }
     EXPECT_EQ(bytesToImage(png), busy);
     EXPECT_EQ(bytesToImage(bmp), busy);
     // Bytes after the end marker, as some cameras append, are no cut.

@@ -85,6 +85,8 @@ Bytes words(std::initializer_list<std::uint16_t> values) {
     return out.bytes();
 }
 
-std::shared_ptr<bytes::ByteStreamReader> readerOf(Bytes bytes) { return bytes::ByteStreamReader::create(std::move(bytes)); }
+std::shared_ptr<bytes::ByteStreamReader> readerOf(Bytes bytes) {
+    return bytes::ByteStreamReader::create(std::move(bytes));
+}
 
 }  // namespace ovicraft::sprites::testing
