@@ -91,12 +91,17 @@ void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
 struct RowsDecoded {
     std::vector<bool> seen;
     std::size_t count = 0;
+    bool outOfMemory = false;  // no exception may cross the loader's C frames
 };
 
 void onAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
     auto* rows = static_cast<RowsDecoded*>(data);
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    rows->seen.assign(pixbuf != nullptr ? static_cast<std::size_t>(gdk_pixbuf_get_height(pixbuf)) : 0, false);
+    try {
+        rows->seen.assign(pixbuf != nullptr ? static_cast<std::size_t>(gdk_pixbuf_get_height(pixbuf)) : 0, false);
+    } catch (const std::bad_alloc&) {
+        rows->outOfMemory = true;
+    }
     rows->count = 0;
 }
 
@@ -212,6 +217,7 @@ RgbaImage decodeWithLoader(ImageFormat format, bytes::ByteSpan bytes, std::int64
     if (!closed) throw ImageException("Failed to decode " + name + " image: " + error.text());
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(holder.loader);
     if (pixbuf == nullptr) throw ImageException("Failed to decode " + name + " image: no picture in the file");
+    if (rows.outOfMemory) throw std::bad_alloc();
     if (fillsEveryRow(format) && rows.count < rows.seen.size()) {
         throw ImageException("Failed to decode " + name + " image: the file ends after " + std::to_string(rows.count) +
                              " of its " + std::to_string(rows.seen.size()) + " rows");
