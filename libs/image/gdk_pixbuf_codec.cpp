@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -169,6 +170,22 @@ bool jpegIsCut(bytes::ByteSpan bytes) {
     return true;
 }
 
+// An interlaced PNG fills rows in passes over the whole picture, so its rows cannot tell a
+// cut file; the chunks can: they are walked by their lengths, and a whole file reaches IEND.
+bool pngIsCut(bytes::ByteSpan bytes) {
+    constexpr std::array<std::uint8_t, 4> END_CHUNK{'I', 'E', 'N', 'D'};
+    std::uint64_t at = 8;  // after the signature
+    while (at + 8 <= bytes.size()) {
+        const auto length = (std::uint64_t{bytes[at]} << 24) | (std::uint64_t{bytes[at + 1]} << 16) |
+                            (std::uint64_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (std::equal(END_CHUNK.begin(), END_CHUNK.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 4))) {
+            return false;
+        }
+        at += 12 + length;  // length, type, data and CRC
+    }
+    return true;
+}
+
 RgbaImage toRgbaImage(GdkPixbuf* pixbuf) {
     const int width = gdk_pixbuf_get_width(pixbuf);
     const int height = gdk_pixbuf_get_height(pixbuf);
@@ -221,6 +238,9 @@ RgbaImage decodeWithLoader(ImageFormat format, bytes::ByteSpan bytes, std::int64
     if (fillsEveryRow(format) && rows.count < rows.seen.size()) {
         throw ImageException("Failed to decode " + name + " image: the file ends after " + std::to_string(rows.count) +
                              " of its " + std::to_string(rows.seen.size()) + " rows");
+    }
+    if (format == ImageFormat::PNG && pngIsCut(bytes)) {
+        throw ImageException("Failed to decode PNG image: the file ends before its IEND chunk");
     }
     if (format == ImageFormat::JPEG && jpegIsCut(bytes)) {
         throw ImageException("Failed to decode JPEG image: the file ends before its end-of-image marker");

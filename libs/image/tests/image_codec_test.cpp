@@ -17,6 +17,7 @@ using bytes::Bytes;
 using testing::makeBmp24;
 using testing::makeBmp32WithAlpha;
 using testing::makeGif;
+using testing::makeInterlacedPng;
 using testing::makePng;
 using testing::Rgb;
 
@@ -181,6 +182,7 @@ TEST(BytesToImage, RefusesPicturesCutShort) {
         }
     }
     const auto png = encodePng(busy);
+    const auto interlaced = makeInterlacedPng(busy);
     const auto bmp = makeBmp24(busy);
     const auto jpeg = jpegOf(busy);
     const Rgb palette[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -193,7 +195,10 @@ TEST(BytesToImage, RefusesPicturesCutShort) {
     } cases[] = {
         {"PNG cut at 60 bytes", cut(png, 60), "Failed to decode PNG image: the file ends after 0 of its 64 rows"},
         {"half a PNG", cut(png, png.size() / 2), "Failed to decode PNG image: the file ends after "},
-        {"PNG without its end chunk", cut(png, png.size() - 12), "decoded"},
+        {"PNG without its end chunk", cut(png, png.size() - 12),
+         "Failed to decode PNG image: the file ends before its IEND chunk"},
+        {"interlaced PNG cut in its last pass", cut(interlaced, interlaced.size() - 200),
+         "Failed to decode PNG image: the file ends before its IEND chunk"},
         {"BMP cut in its pixels", cut(bmp, 54 + 64 * 64 * 3 / 2),
          "Failed to decode BMP image: the file ends after 32 of its 64 rows"},
         {"BMP cut after its headers", cut(bmp, 60), "Failed to decode BMP image: the file ends after 0 of its 64 rows"},
@@ -208,6 +213,7 @@ TEST(BytesToImage, RefusesPicturesCutShort) {
         EXPECT_EQ(messageOf(c.file).rfind(c.message, 0), 0u) << c.fault << ": " << messageOf(c.file);
     }
     EXPECT_EQ(bytesToImage(png), busy);
+    EXPECT_EQ(bytesToImage(interlaced), busy);
     EXPECT_EQ(bytesToImage(bmp), busy);
     // Bytes after the end marker, as some cameras append, are no cut.
     auto trailing = jpeg;
