@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "bytes/byte_stream_writer_ex.hpp"
 #include "bytes/io_exception.hpp"
 #include "sprites/frame_size_limit.hpp"
@@ -105,6 +108,26 @@ TEST(SpriteReader, ChoosesTheReaderByType) {
     }
     EXPECT_THROW(readSpriteFrames(SpriteType::BLK, readerOf(cases[0].file), SpriteBlack::Transparent),
                  InvalidSpriteTypeException);
+}
+
+// Whatever a decoder runs out of, the caller sees the library's own failure, never the
+// standard library's text; the next call tries again.
+TEST(SpriteFrameAsync, RunningOutOfMemoryIsTheLibrarysOwnFailure) {
+    int calls = 0;
+    SpriteFrameAsync frame(3000, 2000, [&calls]() -> RgbaImage {
+        if (++calls == 1) throw std::bad_alloc();
+        if (calls == 2) throw std::length_error("vector::reserve");
+        return RgbaImage(1, 1);
+    });
+    for (int k = 0; k < 2; ++k) {
+        try {
+            frame.image();
+            ADD_FAILURE() << "call " << calls;
+        } catch (const SpriteParserException& e) {
+            EXPECT_STREQ(e.what(), "Not enough memory to decode a sprite frame of 3000 by 2000 pixels");
+        }
+    }
+    EXPECT_EQ(*frame.image(), RgbaImage(1, 1));
 }
 
 }  // namespace
