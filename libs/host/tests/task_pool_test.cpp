@@ -12,7 +12,7 @@
 #include "errors/exception.hpp"
 #include "host/headless_host.hpp"
 #include "support/log_capture.hpp"
-#include "support/temp_dir.hpp"
+#include "support/temp_host.hpp"
 
 namespace ovicraft::host {
 namespace {
@@ -51,7 +51,7 @@ TEST(TaskPool, HeadlessHostAnswersQueuedCommandsBeforeItGoes) {
     std::mutex mutex;
     std::vector<std::string> answers;
     {
-        HeadlessHost host{HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"}, diagnostics};
+        HeadlessHost host{ovicraft::testing::hostFoldersIn(root), diagnostics};
         for (int k = 0; k < 50; ++k) {
             host.commands().handle("add_gno", {{"path", root.str() + "/g" + std::to_string(k)}},
                                    [&](CommandAnswer answer) {
