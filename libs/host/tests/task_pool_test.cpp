@@ -26,7 +26,8 @@ TEST(TaskPool, RunsEveryQueuedTaskBeforeItGoes) {
     auto pool = std::make_unique<TaskPool>(1);
     pool->post([open = gate.get_future().share()] { open.wait(); });
     for (int k = 0; k < 100; ++k) pool->post([&ran] { ++ran; });
-    // The only thread is held while destruction starts, so the hundred are still queued then.
+    // The only thread is held until the opener lets it go, which is mostly after destruction
+    // has begun, so the hundred are still queued when the pool is asked to stop.
     std::jthread opener([&gate] { gate.set_value(); });
     pool.reset();
     EXPECT_EQ(ran, 100);
