@@ -78,9 +78,11 @@ TEST(Compressor, FailuresAreLoggedAndAnswerAbsent) {
     EXPECT_EQ(Compressor::decompress(truncated), std::nullopt);
     log::Log::reset();
 
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_TRUE(errors[0].starts_with("Failed to compress byte array ")) << errors[0];
-    EXPECT_TRUE(errors[1].starts_with("Failed to decompress byte array ")) << errors[1];
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Failed to compress byte array zlib error -2",  // Z_STREAM_ERROR: no such level
+                          "Failed to decompress byte array incorrect header check",
+                          "Failed to decompress byte array unexpected end of compressed data",
+                      }));
     EXPECT_THROW(Compressor::decompressThrowing(truncated), IOException);
     EXPECT_THROW(Compressor::decompressThrowing(damaged), IOException);
 }
