@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <string>
 
+#include "bytes/io_exception.hpp"
 #include "bytes/windows_1252.hpp"
 
 namespace ovicraft::bytes {
@@ -14,7 +15,9 @@ namespace {
 std::uint8_t* allocate(std::uint8_t* old, std::size_t capacity) {
     // realloc can grow a large block in place or by moving its pages, without a copy.
     auto* grown = static_cast<std::uint8_t*>(std::realloc(old, capacity));
-    if (grown == nullptr) throw std::bad_alloc();
+    if (grown == nullptr) {
+        throw IOException("Cannot grow a byte buffer to " + std::to_string(capacity) + " bytes: out of memory");
+    }
     return grown;
 }
 

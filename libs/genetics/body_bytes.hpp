@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 
 #include "bytes/byte_stream_writer_ex.hpp"
 #include "genetics/gene_pairs.hpp"
+#include "genetics/genome_exceptions.hpp"
 #include "genetics/sv_rule.hpp"
 
 namespace ovicraft::genetics::detail {
@@ -18,7 +18,7 @@ template <std::size_t Capacity>
 class BodyBytes {
 public:
     BodyBytes& u8(std::uint8_t value) {
-        if (length_ == Capacity) throw std::length_error("Gene body longer than its layout");
+        if (length_ == Capacity) throw GeneFormatException("Gene body longer than its layout");
         bytes_[length_++] = value;
         return *this;
     }
