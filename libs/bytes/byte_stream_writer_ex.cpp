@@ -103,6 +103,11 @@ void ByteStreamWriterEx::write(ByteSpan bytes) {
 }
 
 void ByteStreamWriterEx::writeStringWithCreaturesEncoding(std::string_view text) {
+    // Plain ASCII, as nearly every text of the game's files is, encodes to itself.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        write(ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        return;
+    }
     write(encodeWindowsCP1252(text));
 }
 

@@ -14,11 +14,15 @@ namespace ovicraft::genetics::detail {
 
 // A gene body's fixed-width fields gathered on the stack and handed to the writer in one
 // write, instead of one writer call per byte.
+[[noreturn, gnu::cold, gnu::noinline]] inline void failBodyTooLong() {
+    throw GeneFormatException("Gene body longer than its layout");
+}
+
 template <std::size_t Capacity>
 class BodyBytes {
 public:
     BodyBytes& u8(std::uint8_t value) {
-        if (length_ == Capacity) throw GeneFormatException("Gene body longer than its layout");
+        if (length_ == Capacity) failBodyTooLong();
         bytes_[length_++] = value;
         return *this;
     }
