@@ -74,7 +74,7 @@ bytes::Bytes retargetGenome(const Genome& source, std::int32_t genomeGenus, cons
         bytes::ByteStreamWriterEx writer(static_cast<std::size_t>(std::max(source.originalSize.value_or(0), 0)) + 16);
         writeRetargeted(source, static_cast<std::uint8_t>(genomeGenus), static_cast<std::uint8_t>(speciesGenus), breed,
                         writer);
-        return writer.bytes();
+        return writer.takeBytes();
     } catch (const Exception& failure) {
         throw GenomeRetargetException("Failed to compile genome with new breed slot; " + describeFailure(failure));
     }

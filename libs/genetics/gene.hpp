@@ -41,6 +41,7 @@ struct Shared<std::variant<Members...>> {
     using type = std::variant<std::shared_ptr<Members>...>;
 };
 class GenomeWalk;
+class GeneArena;
 }  // namespace detail
 
 template <class T>
@@ -107,6 +108,12 @@ private:
     // The parser attaches the stray bytes it finds after a gene it has just read.
     friend class detail::GenomeWalk;
     void appendUnexpectedTrailingData(bytes::ByteSpan data);
+
+    // The parser keeps the members it has checked in an arena and shares them from there.
+    friend class detail::GeneArena;
+    struct Checked {};
+    template <GeneMember Member>
+    Gene(std::shared_ptr<Member> checked, Checked) : value_(std::move(checked)) {}
 
     template <class Member>
     static std::shared_ptr<Member> checkedShare(Member&& member) {

@@ -47,7 +47,7 @@ bytes::Bytes compile(const Genome& genome, bool pad, bool writeUnexpectedTrailin
                                          ? static_cast<std::size_t>(*genome.originalSize) + 16
                                          : genome.genes.size() * 64 + 16);
     compile(genome, writer, pad, writeUnexpectedTrailingData);
-    return writer.bytes();
+    return writer.takeBytes();
 }
 
 bytes::ByteStreamWriterEx& compile(const Genome& genome, bytes::ByteStreamWriterEx& writer, bool pad,

@@ -52,7 +52,7 @@ private:
     }
 
     void readGene() {
-        genes_.push_back(readGeneRecord(reader_, version_, static_cast<std::int32_t>(genes_.size())));
+        genes_.push_back(readGeneRecord(reader_, version_, static_cast<std::int32_t>(genes_.size()), arena_));
         ++readPerMember_[genes_.back().memberIndex()];
     }
 
@@ -91,6 +91,7 @@ private:
     std::int32_t version_;
     bool lenient_;
     ParseNotes& notes_;
+    GeneArena arena_;
     std::vector<Gene> genes_;
     std::array<int, std::variant_size_v<GeneVariant>> readPerMember_{};
 };

@@ -62,6 +62,16 @@ TEST(ByteStreamWriterEx, GrowsInWholeStepsForALargeWrite) {
     EXPECT_EQ(w.size(), 2500u);
 }
 
+TEST(ByteStreamWriterEx, TakenBytesAreWhatWasWrittenAndLeaveTheWriterEmpty) {
+    ByteStreamWriterEx w(100, 10);
+    w.write(Bytes{1, 2, 3});
+    EXPECT_EQ(w.takeBytes(), (Bytes{1, 2, 3}));
+    EXPECT_EQ(w.size(), 0u);
+    EXPECT_EQ(w.bytes(), Bytes{});
+    w.writeUInt16(0x0504);
+    EXPECT_EQ(w.takeBytes(), (Bytes{4, 5}));
+}
+
 TEST(ByteStreamWriterEx, CreaturesEncodingWritesOneBytePerCodeUnit) {
     ByteStreamWriterEx w;
     w.writeStringWithCreaturesEncoding("\u00e9\u20ac|\u0100|\u00ff|\U0001F600");
