@@ -66,33 +66,34 @@ private:
 
 // Reads from a body the stream has handed over whole, without a call into the stream per
 // byte. Used only once the stream has shown that all the body's bytes are there, so none of
-// its reads can run short; its bounds checks are a safety net, not a path.
+// its reads can run short; its bounds checks are a safety net, not a path. Its reads are
+// forced inline: left to itself the compiler calls out for each byte of the larger bodies.
 class BlockSource {
 public:
     BlockSource(bytes::ByteSpan block, std::int64_t origin) : block_(block), origin_(origin) {}
 
-    std::uint8_t u8() { return block_[take(1)]; }
-    bool u8Bool() { return u8() != 0; }
-    std::uint16_t u16LittleEndian() {
+    [[gnu::always_inline]] std::uint8_t u8() { return block_[take(1)]; }
+    [[gnu::always_inline]] bool u8Bool() { return u8() != 0; }
+    [[gnu::always_inline]] std::uint16_t u16LittleEndian() {
         const auto at = take(2);
         return static_cast<std::uint16_t>(block_[at] | (block_[at + 1] << 8));
     }
-    std::uint16_t u16BigEndian() {
+    [[gnu::always_inline]] std::uint16_t u16BigEndian() {
         const auto at = take(2);
         return static_cast<std::uint16_t>((block_[at] << 8) | block_[at + 1]);
     }
     std::string text(std::size_t n) { return bytes::decodeToWindowsCP1252(view(n)); }
-    bytes::ByteSpan view(std::size_t n) { return block_.subspan(take(n), n); }
-    void fill(std::span<std::uint8_t> out) {
+    [[gnu::always_inline]] bytes::ByteSpan view(std::size_t n) { return block_.subspan(take(n), n); }
+    [[gnu::always_inline]] void fill(std::span<std::uint8_t> out) {
         const auto in = view(out.size());
         std::copy(in.begin(), in.end(), out.begin());
     }
-    std::uint8_t peek(std::int64_t steps) {
+    [[gnu::always_inline]] std::uint8_t peek(std::int64_t steps) {
         const auto index = static_cast<std::int64_t>(position_) + steps;
         if (index < 0 || static_cast<std::size_t>(index) >= block_.size()) failMissingValue(origin_ + index);
         return block_[static_cast<std::size_t>(index)];
     }
-    void skip(std::int64_t n) { take(static_cast<std::size_t>(n)); }
+    [[gnu::always_inline]] void skip(std::int64_t n) { take(static_cast<std::size_t>(n)); }
     bool isNextGext() const {
         const auto rest = block_.subspan(position_);
         return rest.size() >= 4 && rest[0] == 'g' && rest[1] == 'e' && rest[2] == 'x' && rest[3] == 't';
@@ -100,7 +101,7 @@ public:
     std::size_t consumed() const { return position_; }
 
 private:
-    std::size_t take(std::size_t n) {
+    [[gnu::always_inline]] std::size_t take(std::size_t n) {
         if (block_.size() - position_ < n) {
             failNotEnoughBytes(n, block_.size() - position_, origin_ + static_cast<std::int64_t>(position_));
         }
