@@ -50,8 +50,9 @@ concept GeneMember = detail::IsAlternative<T, GeneVariant>::value;
 // A gene of the closed family. A member becomes a Gene only after it has passed its own
 // invariant checks, and a Gene hands out its member read-only, so every gene a genome holds
 // can be written as a well-formed record. Being immutable, the member is shared between
-// copies: copying a genome's genes, as retargeting does for all but two kinds, costs no
-// copy of their bodies, and a genome of thousands of genes stays one small allocation each.
+// copies: copying a genome's genes costs no copy of their bodies. A parsed genome's members
+// live in one arena per parse (detail::GeneArena) that its genes share, so a parse of
+// thousands of genes makes a few dozen allocations rather than one per gene.
 class Gene {
 public:
     // Fails with GeneFormatException (or, for an old lobe of an unknown version,
