@@ -348,7 +348,8 @@ void validateBlocks(const PrayData& data, std::vector<PrayValidationError>& erro
     }
 }
 
-void validateInlineFiles(const PrayData& data, RelativeFileSystem& files, std::vector<PrayValidationError>& errors) {
+void validateInlineFiles(const PrayData& data, const AttachmentSource& attachments,
+                         std::vector<PrayValidationError>& errors) {
     const auto add = [&](const InlineFile& file, const TextValue& range, std::string message) {
         auto error = positioned<InlineFileError>(std::move(message), at(range), data.fullFilePath);
         error.inlineFile = file;
@@ -362,7 +363,7 @@ void validateInlineFiles(const PrayData& data, RelativeFileSystem& files, std::v
         if (paths::isBlank(file.outputFileName.text)) {
             add(file, file.outputFileName, "Output file name cannot be blank");
         }
-        if (!blankInput && !files.fileExists(input.text)) {
+        if (!blankInput && !attachments.exists(input.text)) {
             add(file, input, "Failed to locate inline file: '" + input.text + "'");
         }
     }
@@ -370,11 +371,12 @@ void validateInlineFiles(const PrayData& data, RelativeFileSystem& files, std::v
 
 }  // namespace
 
-std::vector<PrayValidationError> PrayDataValidator::validate(const PrayData& data, RelativeFileSystem& files) {
+std::vector<PrayValidationError> PrayDataValidator::validate(const PrayData& data,
+                                                             const AttachmentSource& attachments) {
     std::vector<PrayValidationError> errors = data.parseErrors;
     validateLanguage(data, errors);
     validateBlocks(data, errors);
-    validateInlineFiles(data, files, errors);
+    validateInlineFiles(data, attachments, errors);
     return errors;
 }
 

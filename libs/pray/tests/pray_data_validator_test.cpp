@@ -6,8 +6,7 @@
 namespace ovicraft::pray {
 namespace {
 
-using testing::PrayFiles;
-using testing::tagBlock;
+using fixtures::tagBlock;
 
 // Each error as "{kind}: {message}".
 std::vector<std::string> described(const std::vector<PrayValidationError>& errors) {
@@ -17,12 +16,10 @@ std::vector<std::string> described(const std::vector<PrayValidationError>& error
 }
 
 std::vector<std::string> validateTags(std::vector<Tag> tags) {
-    PrayFiles files;
     PrayData data;
     data.language = TextValue("en-GB");
     data.blocks.push_back(tagBlock("AGNT", "Agent", std::move(tags)));
-    auto access = files.access();
-    return described(PrayDataValidator::validate(data, access));
+    return described(PrayDataValidator::validate(data, fixtures::MemoryAttachments().source()));
 }
 
 TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
@@ -97,8 +94,8 @@ TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
 }
 
 TEST(PrayDataValidator, DataChecksComeInOrderWithTheirPositions) {
-    PrayFiles files;
-    files.inMemory("here.c16", testing::text("x"));
+    fixtures::MemoryAttachments files;
+    files.set("here.c16", fixtures::text("x"));
     PrayData data;
     data.fullFilePath = "vfs://pray.txt";
     data.language = TextValue("en", 3, 10, 12);
@@ -106,8 +103,8 @@ TEST(PrayDataValidator, DataChecksComeInOrderWithTheirPositions) {
                    tagBlock("DSAG", "Norn", {})};
     data.inlineFiles = {{.outputFileName = "here.c16", .inputFileName = "here.c16"},
                         {.outputFileName = "", .inputFileName = " "},
-                        {.outputFileName = "gone.c16", .inputFileName = TextValue(files.root.str() + "/gone.c16")}};
-    auto access = files.access();
+                        {.outputFileName = "gone.c16", .inputFileName = TextValue("/p/gone.c16")}};
+    const auto access = files.source();
     const auto errors = PrayDataValidator::validate(data, access);
     EXPECT_EQ(described(errors), (std::vector<std::string>{
                                      "InvalidLanguage: Invalid language format",
@@ -115,7 +112,7 @@ TEST(PrayDataValidator, DataChecksComeInOrderWithTheirPositions) {
                                      "DuplicateAgentNameError: Duplicate agent name 'norn'",
                                      "InlineFileError: Input file name cannot be blank",
                                      "InlineFileError: Output file name cannot be blank",
-                                     "InlineFileError: Failed to locate inline file: '" + files.root.str() + "/gone.c16'",
+                                     "InlineFileError: Failed to locate inline file: '/p/gone.c16'",
                                  }));
     const auto& language = std::get<InvalidLanguage>(errors[0]);
     EXPECT_EQ(language.language, "en");
@@ -134,15 +131,13 @@ TEST(PrayDataValidator, DataChecksComeInOrderWithTheirPositions) {
 }
 
 TEST(PrayDataValidator, ParseErrorsComeFirstAndDuplicateTagsPointAtTheTag) {
-    PrayFiles files;
     auto repeated = makeIntTag("Agent Type", 1);
     repeated.tagRange = TextValue("Agent Type", 7, 2, 12);
     PrayData data;
     data.language = TextValue("en-GB");
     data.parseErrors.push_back(BlockValidationError{{.message = "earlier"}});
     data.blocks = {tagBlock("EGGS", "Egg", {makeIntTag("Agent Type", 0), repeated})};
-    auto access = files.access();
-    const auto errors = PrayDataValidator::validate(data, access);
+    const auto errors = PrayDataValidator::validate(data, fixtures::MemoryAttachments().source());
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errorBase(errors[0]).message, "earlier");
     const auto& duplicate = std::get<DuplicateTagError>(errors[2]);

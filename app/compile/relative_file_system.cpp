@@ -1,46 +1,27 @@
-#include "pray/relative_file_system.hpp"
+#include "compile/relative_file_system.hpp"
 
-#include <vector>
+#include <algorithm>
 
 #include "bytes/io_exception.hpp"
 #include "bytes/windows_1252.hpp"
 #include "paths/path_util.hpp"
 #include "paths/string_util.hpp"
 
-namespace ovicraft::pray {
+namespace ovicraft::compile {
 
 namespace {
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
 // The path with "." and ".." resolved, "/" as the only separator and in lower case, for
 // telling whether one path lies inside another. A ".." above the top is kept, so such a
-// path never passes for one below a root.
-std::string comparable(std::string_view path) {
-    const bool absolute = !path.empty() && isSeparator(path.front());
-    std::vector<std::string_view> kept;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = start;
-        while (end < path.size() && !isSeparator(path[end])) ++end;
-        const auto piece = path.substr(start, end - start);
-        if (piece == "..") {
-            if (!kept.empty() && kept.back() != "..") {
-                kept.pop_back();
-            } else {
-                kept.push_back(piece);
-            }
-        } else if (!piece.empty() && piece != ".") {
-            kept.push_back(piece);
-        }
-        start = end + 1;
-    }
-    std::string out = absolute ? "/" : "";
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-        if (k > 0) out += '/';
-        out += kept[k];
-    }
-    return paths::toLowerAscii(out);
+// path never passes for one below a root. Relative paths are rooted first, so that their
+// first folder can be left by ".." like any other.
+std::string comparable(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!path.starts_with('/')) path.insert(0, 1, '/');
+    path.erase(std::unique(path.begin(), path.end(), [](char a, char b) { return a == '/' && b == '/'; }), path.end());
+    auto resolved = paths::PathUtil::combine({std::string_view(path), std::string_view(".")});
+    while (resolved.size() > 1 && resolved.ends_with('/')) resolved.pop_back();
+    return paths::toLowerAscii(resolved);
 }
 
 bool liesInside(const std::string& path, const std::string& root) {
@@ -63,9 +44,9 @@ std::string RelativeFileSystem::resolve(const std::string& relativePath) const {
 }
 
 // Relative paths are checked too: "../x" joined to the root leads out of it as surely
-// as an absolute path does.
+// as an absolute path does. A path to be expanded from "~" is never inside a root.
 void RelativeFileSystem::checkInsideRoot(const std::string& path) const {
-    if (!liesInside(comparable(path), comparable(rootPath_))) {
+    if (path.starts_with('~') || !liesInside(comparable(path), comparable(rootPath_))) {
         throw IOException("Cannot access PRAY files outside root path: " + rootPath_);
     }
 }
@@ -103,4 +84,9 @@ bool RelativeFileSystem::isDirectory(const std::string& relativePath) {
     return fileSystem_.isDirectory(resolve(relativePath));
 }
 
-}  // namespace ovicraft::pray
+pray::AttachmentSource RelativeFileSystem::attachments() {
+    return {.exists = [this](const std::string& name) { return fileExists(name); },
+            .read = [this](const std::string& name) { return readShared(name); }};
+}
+
+}  // namespace ovicraft::compile
