@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "pray/pray_data_validator.hpp"
 #include "pray/tests/pray_fixture.hpp"
 
@@ -28,6 +30,16 @@ TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
         return Tag(makeIntTag("Dependency Category " + std::to_string(n), value));
     };
     const auto count = [](std::int32_t n) { return Tag(makeIntTag("Dependency Count", n)); };
+    // A count far above the tags lists the first hundred missing numbers and how many more.
+    const auto firstHundredFrom = [](int first, int skipped) {
+        std::string out = "[" + std::to_string(first);
+        for (int n = first + 1, listed = 1; listed < 100; ++n) {
+            if (n == skipped) continue;
+            out += ", " + std::to_string(n);
+            ++listed;
+        }
+        return out + "]";
+    };
     const struct {
         const char* fault;
         std::vector<Tag> tags;
@@ -36,6 +48,10 @@ TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
         {"consistent dependencies", {count(2), file(1, "a.c16"), category(1, 2), file(2, "b.att"), category(2, 4)}, {}},
         {"count above the pairs", {count(2), file(1, "a.c16"), category(1, 2)},
          {"DependencyError: Missing dependencies [2]"}},
+        {"count far above the pairs", {count(INT32_MAX), file(2, "a.c16"), category(2, 2)},
+         {"DependencyError: Missing dependencies " + firstHundredFrom(1, 2) + " and 2147483546 more"}},
+        {"count just above a hundred pairs", {count(101), file(101, "a.c16"), category(101, 2)},
+         {"DependencyError: Missing dependencies " + firstHundredFrom(1, 0)}},
         {"invalid category", {count(1), file(1, "a.c16"), category(1, 9)},
          {"DependencyError: Invalid dependency category for Dependency 1. Did you mean Category 2 (Images)"}},
         {"invalid category, unknown extension", {count(1), file(1, "a.txt"), category(1, 11)},
@@ -84,6 +100,9 @@ TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
           "BlockValidationError: Invalid script index. Indices start at 1",
           "BlockValidationError: Script index out of range. Expected scripts in range 1..3",
           "BlockValidationError: Invalid script index type. Expected integer"}},
+        {"script count far above the scripts",
+         {Tag(makeIntTag("Script Count", INT32_MAX)), Tag(makeStringTag("Script 1", "a"))},
+         {"BlockValidationError: Missing expected script " + firstHundredFrom(2, 0) + " and 2147483546 more"}},
         {"string script count still counts",
          {Tag(makeStringTag("Script Count", "1")), Tag(makeStringTag("Script 2", "b"))},
          {"BlockValidationError: Script Count tag should have integer value",
