@@ -41,10 +41,10 @@ std::string blockNameOf(const InlineFile& file) {
     return paths::PathUtil::getLastPathComponent(output).value_or(output);
 }
 
-// A reader takes the data of any block type but the data types for tags; such data must
-// be tags, or the file could not be read back.
+// A reader takes the data of a block type that holds tags for tags; such data must be
+// tags, or the file could not be read back.
 void checkReadableAsTags(const InlineFile& file, const std::string& name, const bytes::Bytes& data) {
-    if (isDataBlockType(file.blockTag)) return;
+    if (!holdsTags(file.blockTag)) return;
     try {
         parseTagBlockData(data);
     } catch (const PrayException& failure) {

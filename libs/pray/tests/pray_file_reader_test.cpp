@@ -108,6 +108,73 @@ TEST(PrayFileReader, DamagedFilesFailNamingTheBlock) {
     EXPECT_TRUE(message.starts_with("Block 1 (FILE \"z\"): compressed data does not inflate")) << message;
 }
 
+TEST(PrayFileReader, OnlyBlockTypesKnownToHoldTagsAreReadAsTags) {
+    const auto raw = text("raw \x01 bytes that are not tags");
+    const auto file = text("PRAY") + storedBlock("ZZZZ", "odd", raw) + compressedBlock("DSGB", "gallery", raw) +
+                      storedBlock("AGNT", "Agent", EGG_TAGS) + storedBlock("eggs", "lower case", raw);
+    const auto read = readPrayFile(file);
+    ASSERT_EQ(read.blocks.size(), 4u);
+    for (const std::size_t k : {0u, 1u, 3u}) {
+        EXPECT_EQ(read.blocks[k].data, raw) << k;
+        EXPECT_FALSE(read.blocks[k].tags.has_value()) << k;
+    }
+    EXPECT_TRUE(read.blocks[2].tags.has_value());
+    for (const auto* type : {"AGNT", "DSAG", "LIVE", "EGGS", "EXPC", "DSEX", "SFAM", "DFAM"}) {
+        EXPECT_TRUE(failureOf(text("PRAY") + storedBlock(type, "x", raw)).starts_with("Block 1 (")) << type;
+    }
+    ovicraft::testing::writeFuzzSeed("fuzz_pray", "unknown-types", file);
+}
+
+TEST(PrayFileReader, InflatedDataIsCappedForTheWholeFile) {
+    const auto zlib = *bytes::Compressor::compress(text(std::string(100, 'z')), 6);
+    const auto limit = std::to_string(MAX_INFLATED_SIZE);
+    // Refused on the stated length, before anything is inflated.
+    EXPECT_EQ(failureOf(text("PRAY") + blockHeader("FILE", "big", static_cast<std::uint32_t>(zlib.size()),
+                                                   0x40000000, 1) + zlib),
+              "Block 1 (FILE \"big\"): inflating its 1073741824 bytes would take the data inflated from this file "
+              "past the limit of " + limit + " bytes");
+    const auto rest = static_cast<std::uint32_t>(MAX_INFLATED_SIZE - 99);
+    EXPECT_EQ(failureOf(text("PRAY") + compressedBlock("FILE", "small", text(std::string(100, 'z'))) +
+                        blockHeader("FILE", "rest", static_cast<std::uint32_t>(zlib.size()), rest, 1) + zlib),
+              "Block 2 (FILE \"rest\"): inflating its " + std::to_string(rest) +
+                  " bytes would take the data inflated from this file past the limit of " + limit + " bytes");
+    // Stored data is the file's own bytes and counts for nothing.
+    const auto big = text(std::string(100000, 's'));
+    EXPECT_EQ(readPrayFile(text("PRAY") + storedBlock("FILE", "big", big)).blocks.at(0).data, big);
+}
+
+TEST(PrayFileReader, StreamedDataComesInBoundedPiecesAndIsChecked) {
+    const bytes::Bytes zeros(8 * 1024 * 1024, 0);
+    const auto file = text("PRAY") + compressedBlock("FILE", "zeros", zeros) + storedBlock("FILE", "s", text("abc"));
+    const auto blocks = readStoredPrayBlocks(file);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].number, 1u);
+    EXPECT_EQ(blocks[0].uncompressedLength, zeros.size());
+    EXPECT_LT(blocks[0].stored.size(), 10000u);
+
+    std::size_t total = 0;
+    std::size_t largest = 0;
+    streamPrayBlockData(blocks[0], [&](bytes::ByteSpan piece) {
+        total += piece.size();
+        largest = std::max(largest, piece.size());
+    });
+    EXPECT_EQ(total, zeros.size());
+    EXPECT_LE(largest, bytes::Compressor::INFLATE_PIECE_SIZE);
+    bytes::Bytes stored;
+    streamPrayBlockData(blocks[1], [&](bytes::ByteSpan piece) { stored.insert(stored.end(), piece.begin(), piece.end()); });
+    EXPECT_EQ(stored, text("abc"));
+
+    // A stated length the data does not reach fails as the reader does.
+    const auto zlib = *bytes::Compressor::compress(text(std::string(100, 'z')), 6);
+    const auto claims = text("PRAY") + blockHeader("FILE", "z", static_cast<std::uint32_t>(zlib.size()), 101, 1) + zlib;
+    try {
+        streamPrayBlockData(readStoredPrayBlocks(claims).at(0), [](bytes::ByteSpan) {});
+        FAIL();
+    } catch (const PrayException& failure) {
+        EXPECT_EQ(std::string(failure.what()), failureOf(claims));
+    }
+}
+
 TEST(PrayFileReader, EveryPrefixIsAnErrorOrTheWholeBlocksSoFar) {
     const auto first = storedBlock("EGGS", "Egg", EGG_TAGS);
     const auto second = compressedBlock("FILE", "a04a.c16", text(std::string(700, 'q') + "tail"));

@@ -1,5 +1,9 @@
 #include "pray/tests/pray_fixture.hpp"
 
+#include <zlib.h>
+
+#include <stdexcept>
+
 #include "bytes/compressor.hpp"
 #include "bytes/io_exception.hpp"
 #include "log/callback_logger.hpp"
@@ -35,6 +39,31 @@ Bytes compressedBlock(std::string_view type, std::string_view name, const Bytes&
     return blockHeader(type, name, static_cast<std::uint32_t>(stored.size()), static_cast<std::uint32_t>(data.size()),
                        1) +
            stored;
+}
+
+Bytes zlibOfZeros(std::uint64_t size) {
+    z_stream stream{};
+    if (deflateInit(&stream, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
+    const Bytes zeros(1024 * 1024, 0);
+    Bytes out;
+    std::uint8_t piece[64 * 1024];
+    std::uint64_t left = size;
+    int code = Z_OK;
+    do {
+        const auto now = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+        left -= now;
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = now;
+        do {
+            stream.next_out = piece;
+            stream.avail_out = sizeof piece;
+            code = deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            out.insert(out.end(), piece, piece + (sizeof piece - stream.avail_out));
+        } while (stream.avail_out == 0);
+    } while (left > 0);
+    deflateEnd(&stream);
+    if (code != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
+    return out;
 }
 
 Bytes tagData(const PrayFileTags& tags) {

@@ -31,6 +31,9 @@ Bytes blockHeader(std::string_view type, std::string_view name, std::uint32_t st
 Bytes storedBlock(std::string_view type, std::string_view name, const Bytes& data);
 // A whole block with its data as a zlib stream (flags 1).
 Bytes compressedBlock(std::string_view type, std::string_view name, const Bytes& data, int level = 9);
+// A zlib stream of `size` zero bytes, made without holding them: about a thousandth of
+// their size, a small file that claims a great deal of memory once inflated.
+Bytes zlibOfZeros(std::uint64_t size);
 // Tag data as a tag block holds it, the tags in the order given.
 Bytes tagData(const PrayFileTags& tags);
 
