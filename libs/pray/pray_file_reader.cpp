@@ -107,9 +107,6 @@ bytes::Bytes blockData(const StoredPrayBlock& block, std::uint64_t& inflatedSoFa
         data = bytes::Compressor::decompressThrowing(block.stored, block.uncompressedLength);
     } catch (const IOException& failure) {
         throw inflateFailure(block, failure);
-    } catch (const std::bad_alloc&) {
-        throw PrayException(describe(block) + ": not enough memory to inflate its " +
-                            std::to_string(block.uncompressedLength) + " bytes");
     }
     checkInflatedLength(block, data.size());
     inflatedSoFar += data.size();
@@ -180,20 +177,25 @@ std::vector<StoredPrayBlock> readStoredPrayBlocks(bytes::ByteSpan file) {
 }
 
 PrayFileBlock readPrayBlock(const StoredPrayBlock& stored, std::uint64_t& inflatedSoFar) {
-    PrayFileBlock block{.type = stored.type,
-                        .name = stored.name,
-                        .storedLength = stored.storedLength,
-                        .uncompressedLength = stored.uncompressedLength,
-                        .flags = stored.flags,
-                        .data = blockData(stored, inflatedSoFar)};
-    if (holdsTags(block.type)) {
-        try {
-            block.tags = parseTagBlockData(block.data);
-        } catch (const PrayException& failure) {
-            throw PrayException(describe(stored) + ": " + failure.what());
+    try {
+        PrayFileBlock block{.type = stored.type,
+                            .name = stored.name,
+                            .storedLength = stored.storedLength,
+                            .uncompressedLength = stored.uncompressedLength,
+                            .flags = stored.flags,
+                            .data = blockData(stored, inflatedSoFar)};
+        if (holdsTags(block.type)) {
+            try {
+                block.tags = parseTagBlockData(block.data);
+            } catch (const PrayException& failure) {
+                throw PrayException(describe(stored) + ": " + failure.what());
+            }
         }
+        return block;
+    } catch (const std::bad_alloc&) {
+        throw PrayException(describe(stored) + ": not enough memory to read its " +
+                            std::to_string(stored.uncompressedLength) + " bytes");
     }
-    return block;
 }
 
 void streamPrayBlockData(const StoredPrayBlock& block, const std::function<void(bytes::ByteSpan)>& sink) {
