@@ -123,7 +123,8 @@ glyphs::ReadFile readingThroughProject(SourceRead& read) {
 
 GlyphOutput spriteGlyph(const GlyphArguments& arguments, const std::string& name) {
     SourceRead read;
-    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingThroughProject(read), true);
+    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingThroughProject(read),
+                                   glyphs::GlyphOrigin::Manual);
     const auto frames = glyph.frames()->getData();
     if (!frames) explainMissingFrames(arguments.source, read);
     checkFrameNumber(arguments.source, arguments.frame, frames->size());
@@ -149,7 +150,7 @@ GlyphOutput pictureGlyph(const GlyphArguments& arguments, const std::string& nam
     } catch (const Exception&) {
         rethrowWithPrefix(arguments.source + ": ");
     }
-    const glyphs::BitmapGlyph glyph(name, picture, true);
+    const glyphs::BitmapGlyph glyph(name, picture, glyphs::GlyphOrigin::Manual);
     const auto sprite = glyph.getGlyphData();
     if (!sprite) throw Exception(arguments.source + ": no glyph could be made of this picture");
     // The glyph shows the picture as loaded; the preview is the 60 by 60 image its sprite holds.
