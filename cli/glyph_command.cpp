@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
@@ -168,12 +169,11 @@ int runGlyphCommand(std::span<const std::string> args, CliStreams& io) {
     std::optional<bytes::Bytes> preview;
     if (arguments.preview) preview = image::encodePng(glyph.image);
 
-    writeOutputFile(arguments.output, glyph.sprite);
-    io.out << "Wrote " << arguments.output << '\n';
-    if (preview) {
-        writeOutputFile(*arguments.preview, *preview);
-        io.out << "Wrote " << *arguments.preview << '\n';
-    }
+    // Both files or neither.
+    std::vector<host::OutputFile> outputs{{arguments.output, glyph.sprite}};
+    if (preview) outputs.push_back({*arguments.preview, *preview});
+    writeOutputFiles(outputs);
+    for (const auto& file : outputs) io.out << "Wrote " << file.path << '\n';
     return EXIT_OK;
 }
 
