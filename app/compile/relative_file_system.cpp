@@ -4,6 +4,7 @@
 
 #include "bytes/io_exception.hpp"
 #include "bytes/windows_1252.hpp"
+#include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
 #include "paths/string_util.hpp"
 
@@ -11,23 +12,14 @@ namespace ovicraft::compile {
 
 namespace {
 
-// The path with "." and ".." resolved, "/" as the only separator and in lower case, for
-// telling whether one path lies inside another. A ".." above the top is kept, so such a
-// path never passes for one below a root. Relative paths are rooted first, so that their
-// first folder can be left by ".." like any other.
-std::string comparable(std::string path) {
+// Inside the root means inside it once "." and ".." are resolved, with either separator,
+// without regard to case. An empty root stands for the top of absolute paths.
+bool liesInside(std::string path, std::string root) {
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (!path.starts_with('/')) path.insert(0, 1, '/');
-    path.erase(std::unique(path.begin(), path.end(), [](char a, char b) { return a == '/' && b == '/'; }), path.end());
-    auto resolved = paths::PathUtil::combine({std::string_view(path), std::string_view(".")});
-    while (resolved.size() > 1 && resolved.ends_with('/')) resolved.pop_back();
-    return paths::toLowerAscii(resolved);
-}
-
-bool liesInside(const std::string& path, const std::string& root) {
-    if (path == root) return true;
-    const auto prefix = root.ends_with('/') ? root : root + "/";
-    return path.starts_with(prefix);
+    std::replace(root.begin(), root.end(), '\\', '/');
+    const auto normal = paths::toLowerAscii(paths::lexicallyNormal(path));
+    if (paths::isBlank(root)) return normal.starts_with('/');
+    return paths::isSameOrBelow(normal, paths::toLowerAscii(paths::lexicallyNormal(root)));
 }
 
 }  // namespace
@@ -46,7 +38,7 @@ std::string RelativeFileSystem::resolve(const std::string& relativePath) const {
 // Relative paths are checked too: "../x" joined to the root leads out of it as surely
 // as an absolute path does. A path to be expanded from "~" is never inside a root.
 void RelativeFileSystem::checkInsideRoot(const std::string& path) const {
-    if (path.starts_with('~') || !liesInside(comparable(path), comparable(rootPath_))) {
+    if (path.starts_with('~') || !liesInside(path, rootPath_)) {
         throw IOException("Cannot access PRAY files outside root path: " + rootPath_);
     }
 }

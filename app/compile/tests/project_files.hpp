@@ -1,13 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "bytes/bytes.hpp"
-#include "host/headless_host.hpp"
-#include "support/temp_dir.hpp"
+#include "support/temp_host.hpp"
 #include "vfs/file_system_with_input_files.hpp"
 #include "vfs/unscoped_file_system.hpp"
 
@@ -15,7 +13,7 @@ namespace ovicraft::compile::testing {
 
 // The files a compile reads, as the program has them: project files on disk through the
 // headless host, generated files in the in-memory overlay above it.
-class ProjectFiles {
+class ProjectFiles : public ovicraft::testing::TempHost<> {
 public:
     ProjectFiles() { host.scope().allowDirectory(root.str(), true); }
 
@@ -26,10 +24,6 @@ public:
     // Files a generated file under its bare name.
     void inMemory(const std::string& name, bytes::Bytes content) { overlay.set(name, std::move(content)); }
 
-    ovicraft::testing::TempDir root;
-    std::ostringstream diagnostics;
-    host::HeadlessHost host{host::HostFolders{root.str() + "/config", root.str() + "/resources", root.str() + "/logs"},
-                            diagnostics};
     std::shared_ptr<vfs::UnscopedFileSystem> disk = std::make_shared<vfs::UnscopedFileSystem>(host);
     vfs::FileSystemWithInputFiles overlay{disk};
 };

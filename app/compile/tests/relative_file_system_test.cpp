@@ -37,6 +37,8 @@ TEST(RelativeFileSystem, ResolvesAgainstTheRootAndKeepsInsideItWhenAsked) {
         {"proj", true, "sub/a.c16", "proj/sub/a.c16"},
         {"proj", true, "../x.c16", nullptr},
         {"/", true, "~/x.c16", nullptr},
+        {"", true, "/a/b.c16", "/a/b.c16"},
+        {"/home/u/p", true, "/home/u/p/sub/../../p2/x", nullptr},
     };
     for (const auto& c : cases) {
         const RelativeFileSystem relative(files.overlay, c.root, c.subFoldersOnly);
