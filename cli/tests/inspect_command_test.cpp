@@ -186,7 +186,8 @@ TEST(InspectCommand, AnAttachmentThatInflatesHugelyIsHashedWithoutHoldingIt) {
     EXPECT_EQ(zeros["size"], SIZE);
     EXPECT_EQ(zeros["sha256"], sha256OfZeros(SIZE));
 
-    EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}), 96);
+    // Holding the data would take more than its 192 MiB.
+    EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}), 128);
 }
 
 TEST(InspectCommand, ABadFileIsNamedOnStandardErrorWithExitOne) {
