@@ -196,16 +196,16 @@ int runRetarget(std::span<const std::string> args, CliStreams& io) {
     const auto retargeted = source.getGenomeForSlot(*fs, request.genus, request.slot);
     const auto companion = source.gnoFile(*fs, holder);
 
-    writeOutputFile(request.output, retargeted);
-    io.out << "Wrote " << request.output << '\n';
+    // The genome and its companion, both or neither.
+    std::vector<host::OutputFile> outputs{{request.output, retargeted}};
     if (companion) {
         // The companion travels with the genome under the genome's new name.
         const auto folder = PathUtil::getWithoutLastPathComponent(request.output).value_or("");
         const auto stem = PathUtil::getFileNameWithoutExtension(request.output).value_or("genome");
-        const auto gnoOut = folder + stem + ".gno";
-        writeOutputFile(gnoOut, *companion);
-        io.out << "Wrote " << gnoOut << '\n';
+        outputs.push_back({folder + stem + ".gno", *companion});
     }
+    writeOutputFiles(outputs);
+    for (const auto& file : outputs) io.out << "Wrote " << file.path << '\n';
     return EXIT_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
@@ -123,7 +124,8 @@ glyphs::ReadFile readingThroughProject(SourceRead& read) {
 
 GlyphOutput spriteGlyph(const GlyphArguments& arguments, const std::string& name) {
     SourceRead read;
-    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingThroughProject(read), true);
+    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingThroughProject(read),
+                                   glyphs::GlyphOrigin::Manual);
     const auto frames = glyph.frames()->getData();
     if (!frames) explainMissingFrames(arguments.source, read);
     checkFrameNumber(arguments.source, arguments.frame, frames->size());
@@ -149,7 +151,7 @@ GlyphOutput pictureGlyph(const GlyphArguments& arguments, const std::string& nam
     } catch (const Exception&) {
         rethrowWithPrefix(arguments.source + ": ");
     }
-    const glyphs::BitmapGlyph glyph(name, picture, true);
+    const glyphs::BitmapGlyph glyph(name, picture, glyphs::GlyphOrigin::Manual);
     const auto sprite = glyph.getGlyphData();
     if (!sprite) throw Exception(arguments.source + ": no glyph could be made of this picture");
     // The glyph shows the picture as loaded; the preview is the 60 by 60 image its sprite holds.
@@ -167,12 +169,11 @@ int runGlyphCommand(std::span<const std::string> args, CliStreams& io) {
     std::optional<bytes::Bytes> preview;
     if (arguments.preview) preview = image::encodePng(glyph.image);
 
-    writeOutputFile(arguments.output, glyph.sprite);
-    io.out << "Wrote " << arguments.output << '\n';
-    if (preview) {
-        writeOutputFile(*arguments.preview, *preview);
-        io.out << "Wrote " << *arguments.preview << '\n';
-    }
+    // Both files or neither.
+    std::vector<host::OutputFile> outputs{{arguments.output, glyph.sprite}};
+    if (preview) outputs.push_back({*arguments.preview, *preview});
+    writeOutputFiles(outputs);
+    for (const auto& file : outputs) io.out << "Wrote " << file.path << '\n';
     return EXIT_OK;
 }
 

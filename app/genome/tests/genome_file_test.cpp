@@ -11,7 +11,8 @@
 #include "log/callback_logger.hpp"
 #include "log/log.hpp"
 #include "project/project_file_system_holder.hpp"
-#include "support/temp_dir.hpp"
+#include "support/scoped_value.hpp"
+#include "support/temp_host.hpp"
 #include "vfs/vfs_switches.hpp"
 
 namespace ovicraft::genome {
@@ -19,17 +20,13 @@ namespace {
 
 namespace fixtures = genetics::fixtures;
 
-class GenomeFileTest : public ::testing::Test {
+class GenomeFileTest : public ::testing::Test, public ovicraft::testing::TempHost<> {
 protected:
     GenomeFileTest() {
-        vfs::VfsSwitches::pathsMustBeAbsolute = false;
         genomePath = root.write("breeds/base.gen", fixtures::everyKindGenome(3).bytes()).string();
         host.scope().allowFile(genomePath);
     }
-    ~GenomeFileTest() override {
-        vfs::VfsSwitches::pathsMustBeAbsolute = true;
-        log::Log::reset();
-    }
+    ~GenomeFileTest() override { log::Log::reset(); }
 
     std::string failureOf(GenomeFile& file, std::int32_t genus, BreedSlot slot) {
         try {
@@ -40,10 +37,7 @@ protected:
         return "(no failure)";
     }
 
-    ovicraft::testing::TempDir root;
-    std::ostringstream diagnostics;
-    host::HeadlessHost host{host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"},
-                            diagnostics};
+    ovicraft::testing::ScopedValue<std::atomic<bool>> relativePaths{vfs::VfsSwitches::pathsMustBeAbsolute, false};
     project::ProjectFileSystemHolder holder{host};
     std::string genomePath;
 };
@@ -178,8 +172,7 @@ public:
 
 TEST_F(GenomeFileTest, NoCompanionWhenTheHostRefusesIt) {
     root.write("breeds/base.gno", "notes");
-    RefusingHost refusing(host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"},
-                          diagnostics);
+    RefusingHost refusing(ovicraft::testing::hostFoldersIn(root), diagnostics);
     refusing.scope().allowDirectory(root.str() + "/breeds", true);  // readable, yet not admitted
     project::ProjectFileSystemHolder refusingHolder(refusing);
     EXPECT_EQ(GenomeFile("x", genomePath).gnoFile(*refusingHolder.vfs(), refusingHolder), std::nullopt);

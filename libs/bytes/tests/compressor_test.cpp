@@ -95,5 +95,49 @@ TEST(Compressor, OutputLimitStopsADecompressionBomb) {
     EXPECT_EQ(Compressor::decompressThrowing(bomb, zeros.size()).size(), zeros.size());
 }
 
+TEST(Compressor, StreamingHandsOverBoundedPiecesOfTheWholeOutput) {
+    // 64 MiB of zeros from a stream of 64 KiB: never held whole.
+    constexpr std::uint64_t SIZE = 64ull * 1024 * 1024;
+    z_stream s{};
+    ASSERT_EQ(deflateInit(&s, 9), Z_OK);
+    const Bytes zeros(4 * 1024 * 1024, 0);
+    Bytes bomb(deflateBound(&s, SIZE));
+    s.next_out = bomb.data();
+    s.avail_out = static_cast<uInt>(bomb.size());
+    for (std::uint64_t fed = 0; fed < SIZE; fed += zeros.size()) {
+        s.next_in = const_cast<Bytef*>(zeros.data());
+        s.avail_in = static_cast<uInt>(zeros.size());
+        ASSERT_EQ(deflate(&s, fed + zeros.size() < SIZE ? Z_NO_FLUSH : Z_FINISH),
+                  fed + zeros.size() < SIZE ? Z_OK : Z_STREAM_END);
+    }
+    bomb.resize(s.total_out);
+    deflateEnd(&s);
+    ASSERT_LT(bomb.size(), 100000u);
+
+    std::uint64_t total = 0;
+    std::size_t largest = 0;
+    bool allZero = true;
+    EXPECT_EQ(Compressor::decompressStreaming(bomb,
+                                              [&](ByteSpan piece) {
+                                                  total += piece.size();
+                                                  largest = std::max(largest, piece.size());
+                                                  for (const auto b : piece) allZero = allZero && b == 0;
+                                              }),
+              SIZE);
+    EXPECT_EQ(total, SIZE);
+    EXPECT_EQ(largest, Compressor::INFLATE_PIECE_SIZE);
+    EXPECT_TRUE(allZero);
+
+    // The limit stops it before a piece past it is handed over.
+    total = 0;
+    EXPECT_THROW(Compressor::decompressStreaming(bomb, [&](ByteSpan piece) { total += piece.size(); }, 1000000),
+                 IOException);
+    EXPECT_LE(total, 1000000u);
+
+    // A failing sink ends the inflation with its own failure.
+    EXPECT_THROW(Compressor::decompressStreaming(bomb, [](ByteSpan) { throw std::runtime_error("full"); }),
+                 std::runtime_error);
+}
+
 }  // namespace
 }  // namespace ovicraft::bytes
