@@ -50,7 +50,7 @@ json appearanceGeneJson(const genetics::Gene& gene, const genetics::AppearanceGe
 }
 
 // Everything `genome info` reports, as one JSON value the text form is printed from.
-json describeGenome(const std::string& path, const genetics::Genome& genome) {
+json describeGenome(const std::string& path, const genetics::Genome& genome, const genetics::ParseNotes& notes) {
     json kinds = json::object();
     json genusGenes = json::array();
     json appearanceGenes = json::array();
@@ -77,7 +77,10 @@ json describeGenome(const std::string& path, const genetics::Genome& genome) {
             {"genusGenes", genusGenes},
             {"appearanceGenes", appearanceGenes},
             {"strayBytes", strayBytes},
-            {"strayRuns", strayRuns}};
+            {"strayRuns", strayRuns},
+            {"endMarkerMissing", notes.endMarkerMissing},
+            {"unreadTailBytes", notes.unreadTail},
+            {"junkBeforeFirstGene", notes.junkBeforeFirstGene}};
 }
 
 void printText(const json& info, std::ostream& out) {
@@ -99,6 +102,13 @@ void printText(const json& info, std::ostream& out) {
             << g["genus"] << '\n';
     }
     out << "Stray bytes: " << info["strayBytes"] << " in " << info["strayRuns"] << " place(s)\n";
+    if (info["endMarkerMissing"].get<bool>()) {
+        out << "End marker: missing, the genome may be cut short (" << info["unreadTailBytes"]
+            << " bytes after the last gene skipped)\n";
+    }
+    if (info["junkBeforeFirstGene"].get<std::size_t>() > 0) {
+        out << "Junk before the first gene: " << info["junkBeforeFirstGene"] << " bytes\n";
+    }
 }
 
 int runInfo(std::span<const std::string> args, CliStreams& io) {
@@ -115,8 +125,9 @@ int runInfo(std::span<const std::string> args, CliStreams& io) {
     }
     if (!file) throw UsageError("missing FILE.gen");
     // The tool reads genomes leniently, so stray bytes are reported instead of refused.
-    const auto genome = genetics::GenomeParser::parseGenome(readInputFile(*file), true);
-    const auto info = describeGenome(*file, genome);
+    const auto [genome, notes] =
+        genetics::GenomeParser::parseGenomeWithNotes(readInputFile(*file), genetics::ParseMode::Lenient);
+    const auto info = describeGenome(*file, genome, notes);
     if (asJson) {
         io.out << info.dump(2) << '\n';
     } else {
