@@ -37,6 +37,10 @@ function(ovicraft_library name)
   endif()
 endfunction()
 
+# A test that runs longer than this is stopped and fails, so that a hang cannot stall CI.
+# (Sanitizer builds run several times slower than the dev build.)
+set(OVICRAFT_TEST_TIMEOUT 300 CACHE STRING "Seconds after which ctest stops a test")
+
 # ovicraft_test(NAME SOURCES ... [DEPS ...])
 # One GoogleTest executable; every test case becomes a ctest test.
 function(ovicraft_test name)
@@ -48,5 +52,5 @@ function(ovicraft_test name)
   target_link_libraries(${name} PRIVATE ovicraft_options ovicraft_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "OVICRAFT_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "OVICRAFT_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" TIMEOUT ${OVICRAFT_TEST_TIMEOUT})
 endfunction()

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::creatures {
 
@@ -23,7 +23,7 @@ bool fieldsDiffer(const std::optional<T>& a, const std::optional<T>& b) {
 std::optional<BreedKey> BreedKey::fromFileName(std::string_view fileName) {
     const auto stem = paths::PathUtil::getFileNameWithoutExtension(fileName);
     if (!stem) return std::nullopt;
-    const auto name = paths::toLowerAscii(*stem);
+    const auto name = text::toLowerAscii(*stem);
     if (name.size() != 4) return std::nullopt;
     const char part = name[0];
     const char genusGender = name[1];

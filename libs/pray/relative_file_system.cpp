@@ -5,7 +5,7 @@
 #include "bytes/io_exception.hpp"
 #include "bytes/windows_1252.hpp"
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::pray {
 
@@ -40,7 +40,7 @@ std::string comparable(std::string_view path) {
         if (k > 0) out += '/';
         out += kept[k];
     }
-    return paths::toLowerAscii(out);
+    return text::toLowerAscii(out);
 }
 
 bool liesInside(const std::string& path, const std::string& root) {

@@ -71,7 +71,7 @@ TEST_F(NativeCommandsTest, MalformedCallsAreRejected) {
 
 TEST(QuotedPath, EscapesSpecialCharacters) {
     EXPECT_EQ(quotedPath("/a b/c"), "\"/a b/c\"");
-    EXPECT_EQ(quotedPath("a\"b\\c\nd\x01"), "\"a\\\"b\\\\c\\nd\\u{1}\"");
+    EXPECT_EQ(quotedPath("a\"b\\c\nd\x01"), "\"a\\\"b\\\\c\\nd\\x01\"");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "bytes/io_exception.hpp"
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 #include "vfs/tests/vfs_fixture.hpp"
 
 namespace ovicraft::vfs {
@@ -24,7 +24,7 @@ protected:
 
 bool isC16(const std::string& entry) {
     const auto extension = paths::PathUtil::getExtension(entry);
-    return extension && paths::toLowerAscii(*extension) == "c16";
+    return extension && text::toLowerAscii(*extension) == "c16";
 }
 
 TEST_F(WalkTest, ContentsComeRightBeforeTheirDirectoryFiveLevelsDeep) {
