@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "bytes/utf8.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::text {
@@ -35,6 +39,39 @@ TEST(TerminalText, EscapesEveryByteThatATerminalWouldActOn) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(escapeForTerminal(c.text), c.expected) << c.fault;
+    }
+}
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Checked against the UTF-8 decoder of libs/bytes, over every text of up to two bytes and
+// random longer ones: what comes out is valid UTF-8 without a control character, and text
+// that needs no escape comes out unchanged.
+TEST(TerminalText, AnyBytesComeOutAsPrintableUtf8) {
+    const auto check = [](const std::string& in) {
+        const auto out = escapeForTerminal(in);
+        const auto decoded = bytes::decodeUtf8(bytes::ByteSpan(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+        ASSERT_TRUE(decoded.valid) << ::testing::PrintToString(in);
+        for (const auto c : decoded.codePoints) ASSERT_FALSE(isControl(c)) << ::testing::PrintToString(in);
+        const auto original = bytes::decodeUtf8(bytes::ByteSpan(reinterpret_cast<const std::uint8_t*>(in.data()), in.size()));
+        const bool plain = original.valid && std::none_of(original.codePoints.begin(), original.codePoints.end(),
+                                                          [](char32_t c) { return isControl(c) || c == '\\' || c == '"'; });
+        if (plain) {
+            ASSERT_EQ(out, in);
+        }
+    };
+    for (int first = 0; first < 256; ++first) {
+        check(std::string(1, static_cast<char>(first)));
+        for (int second = 0; second < 256; ++second) check({static_cast<char>(first), static_cast<char>(second)});
+    }
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> length(3, 8);
+    // Mostly lead and continuation bytes, where the decoding decisions lie.
+    std::uniform_int_distribution<int> byte(0x70, 0xFF);
+    for (int round = 0; round < 100000; ++round) {
+        std::string in(static_cast<std::size_t>(length(random)), ' ');
+        for (auto& c : in) c = static_cast<char>(byte(random));
+        check(in);
     }
 }
 
