@@ -7,6 +7,7 @@
 
 #include "cli/cli_command.hpp"
 #include "cli/cli_log.hpp"
+#include "text/terminal_text.hpp"
 #include "vfs/vfs_switches.hpp"
 #include "version/version.hpp"
 
@@ -137,7 +138,8 @@ int dispatch(std::span<const std::string> args, std::ostream& out, std::ostream&
 
 int runCommand(const CliCommand& command, const ParsedArguments& arguments, CliStreams& io) {
     const auto name = command.spec.name;
-    const std::string subject = arguments.positionals.empty() ? "" : " while reading " + arguments.positionals.front();
+    const std::string subject =
+        arguments.positionals.empty() ? "" : " while reading " + text::escapeForTerminal(arguments.positionals.front());
     try {
         return command.run(arguments, io);
     } catch (const UsageError& failure) {
@@ -148,7 +150,7 @@ int runCommand(const CliCommand& command, const ParsedArguments& arguments, CliS
         io.err << "ovicraft " << name << ": out of memory" << subject << '\n';
     } catch (const std::length_error&) {
         io.err << "ovicraft " << name << ": out of memory" << subject << " (a size is too large)\n";
-    } catch (const std::exception&) {
+    } catch (...) {
         io.err << "ovicraft " << name << ": internal error" << subject << '\n';
     }
     return EXIT_FAILURE_INPUT;

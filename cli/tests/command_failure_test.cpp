@@ -14,6 +14,7 @@ int throwsBadAlloc(const ParsedArguments&, CliStreams&) { throw std::bad_alloc()
 int throwsLengthError(const ParsedArguments&, CliStreams&) { throw std::length_error("vector::_M_default_append"); }
 int throwsLogicError(const ParsedArguments&, CliStreams&) { throw std::out_of_range("basic_string::substr: __pos"); }
 int throwsJsonError(const ParsedArguments&, CliStreams&) { return static_cast<int>(nlohmann::json::parse("{").size()); }
+int throwsNonStandard(const ParsedArguments&, CliStreams&) { throw 42; }
 int throwsOwnFailure(const ParsedArguments&, CliStreams&) { throw Exception("egg.agents: Not a PRAY file"); }
 int throwsUsageError(const ParsedArguments&, CliStreams&) { throw UsageError("missing -o OUT"); }
 
@@ -30,6 +31,7 @@ TEST(RunCommand, ReportsEveryFailureInItsOwnWordsNeverTheLibrarys) {
         {throwsLengthError, 1, "ovicraft test: out of memory while reading egg.agents (a size is too large)\n"},
         {throwsLogicError, 1, "ovicraft test: internal error while reading egg.agents\n"},
         {throwsJsonError, 1, "ovicraft test: internal error while reading egg.agents\n"},
+        {throwsNonStandard, 1, "ovicraft test: internal error while reading egg.agents\n"},
         {throwsOwnFailure, 1, "ovicraft test: egg.agents: Not a PRAY file\n"},
         {throwsUsageError, 2, "ovicraft test: missing -o OUT\nusage: ovicraft test FILE [-o OUT]\n"},
     };
