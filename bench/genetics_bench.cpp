@@ -44,7 +44,7 @@ BENCHMARK(BM_Floor_FindGeneMarkers)->Unit(benchmark::kMicrosecond);
 void BM_ParseRetargetWrite(benchmark::State& state) {
     const auto& in = genome();
     for (auto _ : state) {
-        const auto parsed = GenomeParser::parseGenome(in, true);
+        const auto parsed = GenomeParser::parseGenome(in, ParseMode::Lenient);
         auto out = ovicraft::genome::retargetGenome(parsed, 2, {1, 'b'});
         benchmark::DoNotOptimize(out.data());
     }
@@ -56,7 +56,7 @@ BENCHMARK(BM_ParseRetargetWrite)->Unit(benchmark::kMicrosecond);
 void BM_Parse(benchmark::State& state) {
     const auto& in = genome();
     for (auto _ : state) {
-        auto parsed = GenomeParser::parseGenome(in, true);
+        auto parsed = GenomeParser::parseGenome(in, ParseMode::Lenient);
         benchmark::DoNotOptimize(parsed.genes.data());
     }
     setBytes(state);
@@ -64,7 +64,7 @@ void BM_Parse(benchmark::State& state) {
 BENCHMARK(BM_Parse)->Unit(benchmark::kMicrosecond);
 
 void BM_RetargetWrite(benchmark::State& state) {
-    const auto parsed = GenomeParser::parseGenome(genome(), true);
+    const auto parsed = GenomeParser::parseGenome(genome(), ParseMode::Lenient);
     for (auto _ : state) {
         auto out = ovicraft::genome::retargetGenome(parsed, 2, {1, 'b'});
         benchmark::DoNotOptimize(out.data());
@@ -74,7 +74,7 @@ void BM_RetargetWrite(benchmark::State& state) {
 BENCHMARK(BM_RetargetWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_Write(benchmark::State& state) {
-    const auto parsed = GenomeParser::parseGenome(genome(), true);
+    const auto parsed = GenomeParser::parseGenome(genome(), ParseMode::Lenient);
     for (auto _ : state) {
         auto out = GenomeCompiler::compile(parsed);
         benchmark::DoNotOptimize(out.data());

@@ -5,10 +5,11 @@
 #include <iostream>
 #include <random>
 
+#include "compile/pray_compiler.hpp"
+#include "compile/relative_file_system.hpp"
 #include "host/headless_host.hpp"
 #include "pray/block_with_tags.hpp"
 #include "pray/pray_block_writer.hpp"
-#include "pray/pray_compiler.hpp"
 #include "pray/pray_data_builder.hpp"
 #include "pray/pray_file_writer.hpp"
 #include "vfs/file_system_with_input_files.hpp"
@@ -100,12 +101,13 @@ BENCHMARK(BM_CopyFloorAtFileOffsets)->Unit(benchmark::kMillisecond);
 
 void BM_WriteEgg(benchmark::State& state) {
     auto& e = egg();
-    pray::RelativeFileSystem files(e.overlay, "/", false);
+    compile::RelativeFileSystem files(e.overlay, "/", false);
+    const auto attachments = files.attachments();
     const std::optional<int> level =
         state.range(0) < 0 ? std::nullopt : std::optional<int>(static_cast<int>(state.range(0)));
     std::size_t size = 0;
     for (auto _ : state) {
-        const auto out = pray::writePrayData({}, files, e.data, level);
+        const auto out = pray::writePrayData({}, attachments, e.data, level);
         size = out.size();
         benchmark::DoNotOptimize(out.data());
     }
@@ -127,9 +129,9 @@ BENCHMARK(BM_EggTagBlock)->Unit(benchmark::kMicrosecond);
 // The whole compile the egg pipeline runs: validation (an existence check per file) and writing.
 void BM_CompileEgg(benchmark::State& state) {
     auto& e = egg();
-    const pray::PrayCompilerTaskImpl options{.validate = true, .inputFile = "/dummy.cos"};
+    const compile::PrayCompilerTaskImpl options{.validate = true, .inputFile = "/dummy.cos"};
     for (auto _ : state) {
-        const auto out = pray::compilePrayFileToBytes({}, e.overlay, options, false, e.data);
+        const auto out = compile::compilePrayFileToBytes({}, e.overlay, options, false, e.data);
         benchmark::DoNotOptimize(out.data());
     }
     setBytes(state);

@@ -52,7 +52,8 @@ const std::vector<RgbaImage>& frames() {
 }
 
 const Bytes& c16() {
-    static const Bytes file = ovicraft::sprites::C16Compiler{}.compileSpriteFromLoadedImages(frames(), false);
+    static const Bytes file = ovicraft::sprites::C16Compiler{}.compileSpriteFromLoadedImages(
+        frames(), ovicraft::sprites::SpriteBlack::Transparent);
     return file;
 }
 
@@ -78,7 +79,7 @@ void BM_DecodeC16AllFrames(benchmark::State& state) {
         state.PauseTiming();
         auto reader = ovicraft::bytes::ByteStreamReader::create(file);
         state.ResumeTiming();
-        ovicraft::sprites::C16SpriteFile sprite(std::move(reader), false);
+        ovicraft::sprites::C16SpriteFile sprite(std::move(reader), ovicraft::sprites::SpriteBlack::Transparent);
         for (const auto& frame : sprite.getAsyncFrames()) benchmark::DoNotOptimize(frame->image()->pixels.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PIXEL_BYTES));
@@ -89,7 +90,8 @@ BENCHMARK(BM_DecodeC16AllFrames)->Unit(benchmark::kMicrosecond);
 void BM_WriteC16AllFrames(benchmark::State& state) {
     const auto& images = frames();
     for (auto _ : state) {
-        auto bytes = ovicraft::sprites::C16Compiler{}.compileSpriteFromLoadedImages(images, false);
+        auto bytes = ovicraft::sprites::C16Compiler{}.compileSpriteFromLoadedImages(
+            images, ovicraft::sprites::SpriteBlack::Transparent);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PIXEL_BYTES));

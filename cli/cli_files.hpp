@@ -1,8 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "bytes/bytes.hpp"
+#include "host/staged_outputs.hpp"
 
 namespace ovicraft::cli {
 
@@ -13,5 +15,14 @@ bytes::Bytes readInputFile(const std::string& path);
 
 // Writes a file named on the command line (created or replaced atomically).
 void writeOutputFile(const std::string& path, bytes::ByteSpan data);
+
+// Writes every file named on the command line for one command, or none when any one of
+// them cannot be written (host::StagedOutputs): a link is written through, a FIFO or device
+// at a target is refused, and one file named for two outputs is refused.
+void writeOutputFiles(std::span<const host::OutputFile> files);
+
+// The same into `folder`, made (with its missing parents) when it is missing; when the
+// files cannot be written, the folders made for them are removed again.
+void writeOutputFilesInFolder(const std::string& folder, std::span<const host::OutputFile> files);
 
 }  // namespace ovicraft::cli

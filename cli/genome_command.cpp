@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "bytes/utf8.hpp"
 #include "cli/cli_command.hpp"
@@ -51,7 +52,7 @@ json appearanceGeneJson(const genetics::Gene& gene, const genetics::AppearanceGe
 }
 
 // Everything `genome info` reports, as one JSON value the text form is printed from.
-json describeGenome(const std::string& path, const genetics::Genome& genome) {
+json describeGenome(const std::string& path, const genetics::Genome& genome, const genetics::ParseNotes& notes) {
     json kinds = json::object();
     json genusGenes = json::array();
     json appearanceGenes = json::array();
@@ -78,7 +79,10 @@ json describeGenome(const std::string& path, const genetics::Genome& genome) {
             {"genusGenes", genusGenes},
             {"appearanceGenes", appearanceGenes},
             {"strayBytes", strayBytes},
-            {"strayRuns", strayRuns}};
+            {"strayRuns", strayRuns},
+            {"endMarkerMissing", notes.endMarkerMissing},
+            {"unreadTailBytes", notes.unreadTail},
+            {"junkBeforeFirstGene", notes.junkBeforeFirstGene}};
 }
 
 // Monikers, breeds and the path come from outside: escaped, so that they cannot act on a terminal.
@@ -103,13 +107,20 @@ void printText(const json& info, std::ostream& out) {
             << g["genus"] << '\n';
     }
     out << "Stray bytes: " << info["strayBytes"] << " in " << info["strayRuns"] << " place(s)\n";
+    if (info["endMarkerMissing"].get<bool>()) {
+        out << "End marker: missing, the genome may be cut short (" << info["unreadTailBytes"]
+            << " bytes after the last gene skipped)\n";
+    }
+    if (info["junkBeforeFirstGene"].get<std::size_t>() > 0) {
+        out << "Junk before the first gene: " << info["junkBeforeFirstGene"] << " bytes\n";
+    }
 }
 
 // A genome read leniently (stray bytes are reported instead of refused); failures name the file.
-genetics::Genome readGenome(const std::string& path) {
+genetics::NotedGenome readGenome(const std::string& path) {
     const auto bytes = readInputFile(path);
     try {
-        return genetics::GenomeParser::parseGenome(bytes, true);
+        return genetics::GenomeParser::parseGenomeWithNotes(bytes, genetics::ParseMode::Lenient);
     } catch (const Exception&) {
         rethrowWithPrefix(path + ": ");
     }
@@ -141,7 +152,8 @@ genome::BreedSlot parseSlot(const std::string& value) {
 
 int runGenomeInfoCommand(const ParsedArguments& args, CliStreams& io) {
     const auto& path = args.positionals.at(0);
-    const auto info = describeGenome(path, readGenome(path));
+    const auto [genome, notes] = readGenome(path);
+    const auto info = describeGenome(path, genome, notes);
     if (args.has("--json")) {
         io.out << info.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     } else {
@@ -157,7 +169,7 @@ int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io) {
     const auto slot = parseSlot(*args.value("--slot"));
     const auto output = *args.value("-o");
 
-    const auto source = readGenome(input);
+    const auto source = readGenome(input).genome;
     bytes::Bytes retargeted;
     try {
         retargeted = genome::retargetGenome(source, genus, slot);
@@ -169,16 +181,16 @@ int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io) {
     const auto companion =
         genome::GenomeFile(PathUtil::getLastPathComponent(output).value_or(output), input).gnoFile(*holder.vfs(), holder);
 
-    writeOutputFile(output, retargeted);
-    io.out << "Wrote " << output << '\n';
+    // The genome and its companion, both or neither.
+    std::vector<host::OutputFile> outputs{{output, retargeted}};
     if (companion) {
         // The companion travels with the genome under the genome's new name.
         const auto folder = PathUtil::getWithoutLastPathComponent(output).value_or("");
         const auto stem = PathUtil::getFileNameWithoutExtension(output).value_or("genome");
-        const auto gnoOut = folder + stem + ".gno";
-        writeOutputFile(gnoOut, *companion);
-        io.out << "Wrote " << gnoOut << '\n';
+        outputs.push_back({folder + stem + ".gno", *companion});
     }
+    writeOutputFiles(outputs);
+    for (const auto& file : outputs) io.out << "Wrote " << file.path << '\n';
     return EXIT_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
@@ -94,7 +95,8 @@ glyphs::ReadFile readingInputFile(SourceRead& read) {
 
 GlyphOutput spriteGlyph(const GlyphArguments& arguments, const std::string& name) {
     SourceRead read;
-    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingInputFile(read), true);
+    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingInputFile(read),
+                                    glyphs::GlyphOrigin::Manual);
     const auto frames = glyph.frames()->getData();
     if (!frames) explainMissingFrames(arguments.source, read);
     checkFrameNumber(arguments.source, arguments.frame, frames->size());
@@ -120,7 +122,7 @@ GlyphOutput pictureGlyph(const GlyphArguments& arguments, const std::string& nam
     } catch (const Exception&) {
         rethrowWithPrefix(arguments.source + ": ");
     }
-    const glyphs::BitmapGlyph glyph(name, picture, true);
+    const glyphs::BitmapGlyph glyph(name, picture, glyphs::GlyphOrigin::Manual);
     const auto sprite = glyph.getGlyphData();
     if (!sprite) throw Exception(arguments.source + ": no glyph could be made of this picture");
     // The glyph shows the picture as loaded; the preview is the 60 by 60 image its sprite holds.
@@ -138,12 +140,11 @@ int runGlyphCommand(const ParsedArguments& args, CliStreams& io) {
     std::optional<bytes::Bytes> preview;
     if (arguments.preview) preview = image::encodePng(glyph.image);
 
-    writeOutputFile(arguments.output, glyph.sprite);
-    io.out << "Wrote " << arguments.output << '\n';
-    if (preview) {
-        writeOutputFile(*arguments.preview, *preview);
-        io.out << "Wrote " << *arguments.preview << '\n';
-    }
+    // Both files or neither.
+    std::vector<host::OutputFile> outputs{{arguments.output, glyph.sprite}};
+    if (preview) outputs.push_back({*arguments.preview, *preview});
+    writeOutputFiles(outputs);
+    for (const auto& file : outputs) io.out << "Wrote " << file.path << '\n';
     return EXIT_OK;
 }
 

@@ -1,10 +1,13 @@
 // ovicraft inspect FILE.agents [--json]: every block of a PRAY file, with its tags or,
-// for attached files, their size and SHA-256.
+// for attached files and every other block that holds no tags, its size and SHA-256.
 #include <openssl/evp.h>
 
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
@@ -16,67 +19,113 @@ namespace ovicraft::cli {
 
 namespace {
 
-std::string sha256Hex(bytes::ByteSpan data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        throw Exception("SHA-256 is not available");
+// SHA-256 of data handed over piece by piece.
+class Sha256 {
+public:
+    Sha256() : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+        if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) unavailable();
     }
-    std::string hex;
-    char pair[3];
-    for (unsigned int k = 0; k < length; ++k) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[k]);
-        hex += pair;
+
+    void add(bytes::ByteSpan piece) {
+        if (EVP_DigestUpdate(context_.get(), piece.data(), piece.size()) != 1) unavailable();
     }
-    return hex;
+
+    std::string hex() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) unavailable();
+        std::string out;
+        char pair[3];
+        for (unsigned int k = 0; k < length; ++k) {
+            std::snprintf(pair, sizeof pair, "%02x", digest[k]);
+            out += pair;
+        }
+        return out;
+    }
+
+private:
+    [[noreturn]] static void unavailable() { throw Exception("SHA-256 is not available"); }
+
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+};
+
+// What the listing shows of one block: its tags when its type holds them, otherwise the
+// size and hash of its data, worked out piece by piece so that a block that inflates to
+// gigabytes never sits in memory.
+struct BlockListing {
+    pray::StoredPrayBlock block;
+    std::optional<pray::PrayFileTags> tags;
+    std::uint64_t size = 0;
+    std::string sha256;
+};
+
+std::vector<BlockListing> listBlocks(bytes::ByteSpan file) {
+    std::vector<BlockListing> out;
+    std::uint64_t inflated = 0;
+    for (auto& block : pray::readStoredPrayBlocks(file)) {
+        BlockListing listing{.block = std::move(block)};
+        if (pray::holdsTags(listing.block.type)) {
+            listing.tags = pray::readPrayBlock(listing.block, inflated).tags;
+        } else {
+            Sha256 hash;
+            pray::streamPrayBlockData(listing.block, [&](bytes::ByteSpan piece) {
+                hash.add(piece);
+                listing.size += piece.size();
+            });
+            listing.sha256 = hash.hex();
+        }
+        out.push_back(std::move(listing));
+    }
+    return out;
 }
 
 // Text from the file, made safe for a terminal.
 std::string escaped(const std::string& value) { return text::escapeForTerminal(value); }
 std::string quoted(const std::string& value) { return text::quotedForTerminal(value); }
 
-void printText(const std::string& path, std::size_t size, const pray::PrayFile& file, std::ostream& out) {
-    out << escaped(path) << ": PRAY file, " << size << " bytes, " << file.blocks.size()
-        << (file.blocks.size() == 1 ? " block\n" : " blocks\n");
-    std::size_t number = 0;
-    for (const auto& block : file.blocks) {
-        out << "\nBlock " << ++number << ": " << escaped(block.type) << ' ' << quoted(block.name) << '\n'
+void printText(const std::string& path, std::size_t size, const std::vector<BlockListing>& listings,
+               std::ostream& out) {
+    out << escaped(path) << ": PRAY file, " << size << " bytes, " << listings.size()
+        << (listings.size() == 1 ? " block\n" : " blocks\n");
+    for (const auto& [block, tags, dataSize, sha256] : listings) {
+        out << "\nBlock " << block.number << ": " << escaped(block.type) << ' ' << quoted(block.name) << '\n'
             << "  flags " << block.flags << (block.compressed() ? " (zlib)" : " (stored)") << ", stored length "
             << block.storedLength << ", uncompressed length " << block.uncompressedLength << '\n';
-        if (!block.tags) {
-            out << "  size " << block.data.size() << " bytes, sha256 " << sha256Hex(block.data) << '\n';
+        if (!tags) {
+            out << "  size " << dataSize << " bytes, sha256 " << sha256 << '\n';
             continue;
         }
-        out << "  integer tags: " << block.tags->intTags.size() << '\n';
-        for (const auto& tag : block.tags->intTags) out << "    " << escaped(tag.name) << " = " << tag.value << '\n';
-        out << "  string tags: " << block.tags->stringTags.size() << '\n';
-        for (const auto& tag : block.tags->stringTags) {
+        out << "  integer tags: " << tags->intTags.size() << '\n';
+        for (const auto& tag : tags->intTags) out << "    " << escaped(tag.name) << " = " << tag.value << '\n';
+        out << "  string tags: " << tags->stringTags.size() << '\n';
+        for (const auto& tag : tags->stringTags) {
             out << "    " << escaped(tag.name) << " = " << quoted(tag.value) << '\n';
         }
     }
 }
 
-void printJson(const std::string& path, std::size_t size, const pray::PrayFile& file, std::ostream& out) {
+void printJson(const std::string& path, std::size_t size, const std::vector<BlockListing>& listings,
+               std::ostream& out) {
     auto blocks = nlohmann::json::array();
-    for (const auto& block : file.blocks) {
+    for (const auto& [block, tags, dataSize, sha256] : listings) {
         nlohmann::json entry{{"type", block.type},
                              {"name", block.name},
                              {"flags", block.flags},
                              {"compressed", block.compressed()},
                              {"storedLength", block.storedLength},
                              {"uncompressedLength", block.uncompressedLength}};
-        if (block.tags) {
-            auto tags = nlohmann::json::array();
-            for (const auto& tag : block.tags->intTags) {
-                tags.push_back({{"name", tag.name}, {"kind", "integer"}, {"value", tag.value}});
+        if (tags) {
+            auto tagList = nlohmann::json::array();
+            for (const auto& tag : tags->intTags) {
+                tagList.push_back({{"name", tag.name}, {"kind", "integer"}, {"value", tag.value}});
             }
-            for (const auto& tag : block.tags->stringTags) {
-                tags.push_back({{"name", tag.name}, {"kind", "string"}, {"value", tag.value}});
+            for (const auto& tag : tags->stringTags) {
+                tagList.push_back({{"name", tag.name}, {"kind", "string"}, {"value", tag.value}});
             }
-            entry["tags"] = std::move(tags);
+            entry["tags"] = std::move(tagList);
         } else {
-            entry["size"] = block.data.size();
-            entry["sha256"] = sha256Hex(block.data);
+            entry["size"] = dataSize;
+            entry["sha256"] = sha256;
         }
         blocks.push_back(std::move(entry));
     }
@@ -89,16 +138,16 @@ void printJson(const std::string& path, std::size_t size, const pray::PrayFile& 
 int runInspectCommand(const ParsedArguments& args, CliStreams& io) {
     const auto& path = args.positionals.at(0);
     const auto bytes = readInputFile(path);
-    pray::PrayFile file;
+    std::vector<BlockListing> listings;
     try {
-        file = pray::readPrayFile(bytes);
+        listings = listBlocks(bytes);
     } catch (const pray::PrayException& failure) {
         throw pray::PrayException(path + ": " + failure.what(), std::current_exception());
     }
     if (args.has("--json")) {
-        printJson(path, bytes.size(), file, io.out);
+        printJson(path, bytes.size(), listings, io.out);
     } else {
-        printText(path, bytes.size(), file, io.out);
+        printText(path, bytes.size(), listings, io.out);
     }
     return EXIT_OK;
 }

@@ -66,12 +66,11 @@ int runSpriteExportCommand(const ParsedArguments& args, CliStreams& io) {
         pngs.push_back(framePng(arguments, *frames[static_cast<std::size_t>(number)], number));
     }
 
-    cliHost().scope().allowDirectory(arguments.directory, true);
-    cliHost().createDirectory(arguments.directory, true);
-    for (const auto& png : pngs) {
-        writeOutputFile(png.path, png.bytes);
-        io.out << "Wrote " << png.path << '\n';
-    }
+    // Every frame or none.
+    std::vector<host::OutputFile> outputs;
+    for (const auto& png : pngs) outputs.push_back({png.path, png.bytes});
+    writeOutputFilesInFolder(arguments.directory, outputs);
+    for (const auto& png : pngs) io.out << "Wrote " << png.path << '\n';
     return EXIT_OK;
 }
 

@@ -4,41 +4,22 @@
 
 #include "bytes/byte_stream_reader.hpp"
 #include "paths/path_util.hpp"
-#include "sprites/c16_sprite_file.hpp"
-#include "sprites/color_palette.hpp"
-#include "sprites/s16_sprite_file.hpp"
-#include "sprites/spr_sprite_file.hpp"
-#include "sprites/sprite_exceptions.hpp"
+#include "sprites/sprite_reader.hpp"
 
 namespace ovicraft::cli {
 
 std::optional<sprites::SpriteType> spriteTypeOf(const std::string& path) {
     const auto extension = paths::PathUtil::getExtension(path);
     if (!extension) return std::nullopt;
-    try {
-        const auto type = sprites::SpriteType::fromString(*extension);
-        if (type == sprites::SpriteType::C16 || type == sprites::SpriteType::S16 || type == sprites::SpriteType::SPR) {
-            return type;
-        }
-    } catch (const sprites::InvalidSpriteTypeException&) {
-    }
-    return std::nullopt;
+    return sprites::readableSpriteType(*extension);
 }
 
 sprites::SpriteFrames readSpriteFrames(const std::string& path, bytes::Bytes bytes) {
     const auto type = spriteTypeOf(path);
     if (!type) throw Exception(path + ": not a C16, S16 or SPR file");
-    auto reader = bytes::ByteStreamReader::create(std::move(bytes));
     try {
-        switch (*type) {
-            case sprites::SpriteType::C16:
-                return sprites::C16SpriteFile(reader, false).getAsyncFrames();
-            case sprites::SpriteType::S16:
-                return sprites::S16SpriteFile(reader, false).getAsyncFrames();
-            default:
-                return sprites::SprSpriteFile(reader, false, sprites::ColorPalette::C1TransparentBlack())
-                    .getAsyncFrames();
-        }
+        return sprites::readSpriteFrames(*type, bytes::ByteStreamReader::create(std::move(bytes)),
+                                         sprites::SpriteBlack::Transparent);
     } catch (const Exception&) {
         rethrowWithPrefix(path + ": not a readable sprite file: ");
     }

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ovicraft;
-    sprites::C16SpriteFile sprite(bytes::ByteStreamReader::create(bytes::Bytes(data, data + size)), false);
+    sprites::C16SpriteFile sprite(bytes::ByteStreamReader::create(bytes::Bytes(data, data + size)),
+                                  sprites::SpriteBlack::Transparent);
     try {
         for (const auto& frame : sprite.getAsyncFrames()) {
             try {

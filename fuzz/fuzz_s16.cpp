@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ovicraft;
-    sprites::S16SpriteFile sprite(bytes::ByteStreamReader::create(bytes::Bytes(data, data + size)), true);
+    sprites::S16SpriteFile sprite(bytes::ByteStreamReader::create(bytes::Bytes(data, data + size)),
+                                  sprites::SpriteBlack::Opaque);
     try {
         for (const auto& frame : sprite.getAsyncFrames()) {
             try {

@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ovicraft;
-    for (const bool protoType : {false, true}) {
-        sprites::SprSpriteFile sprite(bytes::ByteStreamReader::create(bytes::Bytes(data, data + size)), protoType,
+    for (const auto layout : {sprites::SprLayout::Standard, sprites::SprLayout::Prototype}) {
+        sprites::SprSpriteFile sprite(bytes::ByteStreamReader::create(bytes::Bytes(data, data + size)), layout,
                                       sprites::ColorPalette::C1TransparentBlack());
         try {
             for (const auto& frame : sprite.getAsyncFrames()) frame->image();

@@ -12,6 +12,22 @@ namespace ovicraft::genome {
 namespace PathUtil = paths::PathUtil;
 using log::Log;
 
+namespace {
+
+// The lenient read goes on where a strict one would stop; what it passed over must not go unseen.
+void warnOfSkippedBytes(const std::string& path, const genetics::Genome& genome, const genetics::ParseNotes& notes) {
+    if (notes.endMarkerMissing) {
+        Log::w("Genome " + path + " has no end marker \"gend\" and may be cut short: " +
+               std::to_string(genome.size()) + " genes read, " + std::to_string(notes.skippedBytes()) +
+               " bytes skipped");
+    } else if (notes.skippedBytes() > 0) {
+        Log::w("Genome " + path + ": " + std::to_string(notes.skippedBytes()) +
+               " bytes that belong to no gene were skipped");
+    }
+}
+
+}  // namespace
+
 GenomeFile::GenomeFile(std::string filename, std::string filepath)
     : filename_(std::move(filename)), filepath_(std::move(filepath)), cache_(std::make_unique<Cache>()) {}
 
@@ -33,7 +49,9 @@ const genetics::Genome& GenomeFile::parsedSource(vfs::FileSystem& fs) {
     } catch (const std::exception& failure) {
         throw GenomeFileException("Failed to read genome bytes; " + describeFailure(failure), std::current_exception());
     }
-    cache_->parsed = genetics::GenomeParser::parseGenome(source, true);
+    auto [genome, notes] = genetics::GenomeParser::parseGenomeWithNotes(source, genetics::ParseMode::Lenient);
+    warnOfSkippedBytes(filepath_, genome, notes);
+    cache_->parsed = std::move(genome);
     return *cache_->parsed;
 }
 

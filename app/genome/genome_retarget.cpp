@@ -37,20 +37,22 @@ void requireVersion3(const Genome& source) {
     }
 }
 
-std::vector<Gene> retargetedGenes(const Genome& source, std::uint8_t genomeGenus, std::uint8_t speciesGenus,
-                                  char breed) {
-    std::vector<Gene> genes;
-    genes.reserve(source.genes.size());
+// Writes the source with every genus gene declaring `genomeGenus` and every appearance gene
+// wearing the slot; the edited copies keep their records' invariants, so they are written as
+// they are, and every other gene is written straight from the source.
+void writeRetargeted(const Genome& source, std::uint8_t genomeGenus, std::uint8_t speciesGenus, char breed,
+                     bytes::ByteStreamWriterEx& writer) {
+    genetics::GenomeRecordWriter records(writer, genetics::GeneConstants::C2E_VERSION, false);
     for (const auto& gene : source.genes) {
         if (const auto* genus = gene.getIf<GenusGene>()) {
-            genes.emplace_back(genus->withGenus(genomeGenus));
+            records.write(genus->withGenus(genomeGenus));
         } else if (const auto* appearance = gene.getIf<AppearanceGene>()) {
-            genes.emplace_back(appearance->withSpecies(speciesGenus).withBreed(static_cast<char32_t>(breed)));
+            records.write(appearance->withSpecies(speciesGenus).withBreed(static_cast<char32_t>(breed)));
         } else {
-            genes.push_back(gene);
+            records.write(gene);
         }
     }
-    return genes;
+    records.end(std::nullopt, false);
 }
 
 }  // namespace
@@ -65,16 +67,13 @@ bytes::Bytes retargetGenome(const Genome& source, std::int32_t genomeGenus, cons
     }
     requireVersion3(source);
 
-    Genome retargeted;
-    retargeted.version = genetics::GeneConstants::C2E_VERSION;
-    retargeted.genes = retargetedGenes(source, static_cast<std::uint8_t>(genomeGenus),
-                                       static_cast<std::uint8_t>(speciesGenus), breed);
     try {
-        // Written as compile(retargeted) writes it (no padding, no trailing data), into a
-        // buffer sized by the source file, which the output never outgrows.
+        // Written as compile() writes a version-3 genome of the edited genes (no padding, no
+        // trailing data), into a buffer sized by the source file, which the output never outgrows.
         bytes::ByteStreamWriterEx writer(static_cast<std::size_t>(std::max(source.originalSize.value_or(0), 0)) + 16);
-        genetics::GenomeCompiler::compile(retargeted, writer, false, false);
-        return writer.bytes();
+        writeRetargeted(source, static_cast<std::uint8_t>(genomeGenus), static_cast<std::uint8_t>(speciesGenus), breed,
+                        writer);
+        return writer.takeBytes();
     } catch (const Exception& failure) {
         throw GenomeRetargetException("Failed to compile genome with new breed slot; " + describeFailure(failure));
     }

@@ -4,14 +4,16 @@
 
 namespace ovicraft::glyphs {
 
-BitmapGlyph::BitmapGlyph(std::string filename, ImageRef bitmap32, bool manual)
+BitmapGlyph::BitmapGlyph(std::string filename, ImageRef bitmap32, GlyphOrigin origin)
     : filename_(std::move(filename)),
       bitmap32_(std::move(bitmap32)),
-      manual_(manual),
-      data_(
-          std::make_shared<state::UnsafeDataCache<bytes::Bytes>>([bitmap = bitmap32_]() -> std::optional<bytes::Bytes> {
+      origin_(origin),
+      data_(std::make_shared<state::UnsafeDataCache<bytes::Bytes>>(
+          [bitmap = bitmap32_, name = filename_]() -> std::optional<bytes::Bytes> {
               if (!bitmap) return std::nullopt;
-              return glyphSpriteBytes(resizeToGlyph(*bitmap));
+              const auto glyph = resizeToGlyph(*bitmap);
+              warnIfFullyTransparent(glyph, name);
+              return glyphSpriteBytes(glyph);
           })) {}
 
 std::optional<ImageRef> BitmapGlyph::getBitmap32() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bytes/bytes.hpp"
+#include "glyphs/glyph_origin.hpp"
 #include "glyphs/sprite_glyph.hpp"
 #include "image/rgba_image.hpp"
 #include "state/data_cache.hpp"
@@ -15,29 +16,29 @@ namespace ovicraft::glyphs {
 // makes a new one that starts without the worked-out sprite bytes.
 class BitmapGlyph {
 public:
-    BitmapGlyph(std::string filename, ImageRef bitmap32, bool manual = false);
+    BitmapGlyph(std::string filename, ImageRef bitmap32, GlyphOrigin origin = GlyphOrigin::Automatic);
 
     const std::string& filename() const { return filename_; }
-    bool manual() const { return manual_; }
+    bool manual() const { return origin_ == GlyphOrigin::Manual; }
     const ImageRef& bitmap32() const { return bitmap32_; }
 
     // The picture as it was loaded (the preview shows it unchanged).
     std::optional<ImageRef> getBitmap32() const;
     // The picture resized to 60 by 60 as a one-frame C16 file, made once; nothing when that
-    // failed, for good.
+    // failed, for good. A glyph that comes out fully transparent is kept, with a warning.
     std::optional<bytes::Bytes> getGlyphData() const { return data_->getData(); }
 
-    BitmapGlyph withName(std::string newName) const { return BitmapGlyph(std::move(newName), bitmap32_, manual_); }
+    BitmapGlyph withName(std::string newName) const { return BitmapGlyph(std::move(newName), bitmap32_, origin_); }
 
     // The same picture object, not equal pixels.
     bool operator==(const BitmapGlyph& other) const {
-        return filename_ == other.filename_ && bitmap32_ == other.bitmap32_ && manual_ == other.manual_;
+        return filename_ == other.filename_ && bitmap32_ == other.bitmap32_ && origin_ == other.origin_;
     }
 
 private:
     std::string filename_;
     ImageRef bitmap32_;
-    bool manual_;
+    GlyphOrigin origin_;
     std::shared_ptr<state::UnsafeDataCache<bytes::Bytes>> data_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "bytes/bytes.hpp"
 #include "image/rgba_image.hpp"
@@ -24,6 +25,11 @@ image::RgbaImage resizeToGlyph(const image::RgbaImage& source);
 // Clears every dark pixel that sees only dark pixels to the image's edge along one of the
 // four diagonals. Answers whether any pixel was cleared.
 bool clearDarkBorder(image::RgbaImage& image);
+
+// Logs a warning naming the glyph when its sprite would show no pixel (each one is below
+// programAlphaCutoff or pure black): the egg would show nothing. Pictures and frames too
+// small to leave a solid pixel at 60 by 60 end that way.
+void warnIfFullyTransparent(const image::RgbaImage& glyph, const std::string& filename);
 
 // The glyph image as a one-frame C16 sprite (565, black not kept).
 bytes::Bytes glyphSpriteBytes(const image::RgbaImage& glyph);

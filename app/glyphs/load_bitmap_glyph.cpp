@@ -1,7 +1,6 @@
 #include "glyphs/load_bitmap_glyph.hpp"
 
 #include "errors/failure_text.hpp"
-#include "glyphs/failure_trace.hpp"
 #include "image/bytes_to_image.hpp"
 #include "log/log.hpp"
 
@@ -13,7 +12,7 @@ std::optional<BitmapGlyph> loadBitmapGlyph(const std::string& file, std::string 
         const auto bytes = readFile(file);
         if (!bytes) return std::nullopt;
         auto image = std::make_shared<const image::RgbaImage>(image::bytesToImage(*bytes));
-        return BitmapGlyph(std::move(filename), std::move(image), true);
+        return BitmapGlyph(std::move(filename), std::move(image), GlyphOrigin::Manual);
     } catch (const CancelledException&) {
         throw;
     } catch (const std::exception& e) {

@@ -1,17 +1,16 @@
 #include "glyphs/sprite_glyph.hpp"
 
+#include <new>
+#include <stdexcept>
+#include <string>
+
 #include "bytes/byte_stream_reader.hpp"
+#include "errors/exception.hpp"
 #include "errors/failure_text.hpp"
-#include "glyphs/failure_trace.hpp"
 #include "glyphs/glyph_image.hpp"
 #include "log/log.hpp"
 #include "paths/path_util.hpp"
-#include "sprites/c16_sprite_file.hpp"
-#include "sprites/color_palette.hpp"
-#include "sprites/s16_sprite_file.hpp"
-#include "sprites/spr_sprite_file.hpp"
-#include "sprites/sprite_exceptions.hpp"
-#include "sprites/sprite_type.hpp"
+#include "sprites/sprite_reader.hpp"
 
 namespace ovicraft::glyphs {
 
@@ -35,12 +34,9 @@ std::optional<bytes::Bytes> readSource(const std::string& path, const ReadFile& 
     }
 }
 
+// A path without an extension is taken for a C16.
 std::optional<SpriteType> typeOf(const std::string& path) {
-    try {
-        return SpriteType::fromString(paths::PathUtil::getExtension(path).value_or("C16"));
-    } catch (const sprites::InvalidSpriteTypeException&) {
-        return std::nullopt;
-    }
+    return sprites::readableSpriteType(paths::PathUtil::getExtension(path).value_or("C16"));
 }
 
 std::optional<SpriteFrames> readFrames(const std::string& path, const ReadFile& readFile) {
@@ -49,32 +45,35 @@ std::optional<SpriteFrames> readFrames(const std::string& path, const ReadFile& 
     if (!bytes) return std::nullopt;
     const auto type = typeOf(path);
     if (!type) return std::nullopt;
-    auto reader = bytes::ByteStreamReader::create(std::move(*bytes));
-    switch (*type) {
-        case SpriteType::C16:
-            return sprites::C16SpriteFile(reader, false).getAsyncFrames();
-        case SpriteType::S16:
-            return sprites::S16SpriteFile(reader, false).getAsyncFrames();
-        case SpriteType::SPR:
-            return sprites::SprSpriteFile(reader, false, sprites::ColorPalette::C1TransparentBlack()).getAsyncFrames();
-        default:
-            return std::nullopt;
+    return sprites::readSpriteFrames(*type, bytes::ByteStreamReader::create(std::move(*bytes)),
+                                     sprites::SpriteBlack::Transparent);
+}
+
+// Frames are capped in size, yet memory may still run out while the glyph is made: that is
+// told in the program's own words, never as the standard library's.
+image::RgbaImage glyphOfFrame(const image::RgbaImage& frame) {
+    try {
+        return toGlyphSize(frame);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
+    throw Exception("Not enough memory to make a glyph of a frame of " + std::to_string(frame.width) + " by " +
+                    std::to_string(frame.height) + " pixels");
 }
 
 }  // namespace
 
 SpriteGlyph::SpriteGlyph(std::string filename, std::string sourceSprite, std::int32_t frame,
-                         std::shared_ptr<FramesCache> frames, bool manual)
+                         std::shared_ptr<FramesCache> frames, GlyphOrigin origin)
     : filename_(std::move(filename)),
       sourceSprite_(std::move(sourceSprite)),
       frame_(frame),
       frames_(frames ? std::move(frames) : getFrames(sourceSprite_, nullptr)),
-      manual_(manual) {}
+      origin_(origin) {}
 
 SpriteGlyph::SpriteGlyph(std::string filename, std::string sourceSprite, std::int32_t frame, const ReadFile& readFile,
-                         bool manual)
-    : SpriteGlyph(std::move(filename), sourceSprite, frame, getFrames(sourceSprite, readFile), manual) {}
+                         GlyphOrigin origin)
+    : SpriteGlyph(std::move(filename), sourceSprite, frame, getFrames(sourceSprite, readFile), origin) {}
 
 std::shared_ptr<SpriteGlyph::FramesCache> SpriteGlyph::getFrames(const std::string& sourceSprite, ReadFile readFile) {
     return std::make_shared<FramesCache>(
@@ -88,7 +87,7 @@ std::optional<ImageRef> SpriteGlyph::getBitmap32() const {
     const auto list = frames_->getData();
     if (list && frame_ >= 0 && static_cast<std::size_t>(frame_) < list->size()) {
         const auto frameImage = (*list)[static_cast<std::size_t>(frame_)]->image();
-        glyph = std::make_shared<const image::RgbaImage>(toGlyphSize(*frameImage));
+        glyph = std::make_shared<const image::RgbaImage>(glyphOfFrame(*frameImage));
     }
     results_->image = glyph;
     return glyph;
@@ -99,16 +98,17 @@ std::optional<bytes::Bytes> SpriteGlyph::getGlyphData() const {
     if (results_->bytes) return results_->bytes;
     const auto glyph = getBitmap32();
     if (!glyph) return std::nullopt;
+    warnIfFullyTransparent(**glyph, filename_);
     results_->bytes = glyphSpriteBytes(**glyph);
     return results_->bytes;
 }
 
 SpriteGlyph SpriteGlyph::withName(std::string newName) const {
-    return SpriteGlyph(std::move(newName), sourceSprite_, frame_, frames_, manual_);
+    return SpriteGlyph(std::move(newName), sourceSprite_, frame_, frames_, origin_);
 }
 
 SpriteGlyph SpriteGlyph::withFrame(std::int32_t newFrame) const {
-    return SpriteGlyph(filename_, sourceSprite_, newFrame, frames_, manual_);
+    return SpriteGlyph(filename_, sourceSprite_, newFrame, frames_, origin_);
 }
 
 }  // namespace ovicraft::glyphs

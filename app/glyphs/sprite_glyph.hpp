@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bytes/bytes.hpp"
+#include "glyphs/glyph_origin.hpp"
 #include "glyphs/read_file.hpp"
 #include "image/rgba_image.hpp"
 #include "sprites/sprite_frame_async.hpp"
@@ -25,10 +26,10 @@ public:
 
     // `frames` is the sprite's frame list (see getFrames); without one the glyph has no frames.
     SpriteGlyph(std::string filename, std::string sourceSprite, std::int32_t frame, std::shared_ptr<FramesCache> frames,
-                bool manual = false);
+                GlyphOrigin origin = GlyphOrigin::Automatic);
     // Makes a new frame list for the sprite, read through `readFile`.
     SpriteGlyph(std::string filename, std::string sourceSprite, std::int32_t frame, const ReadFile& readFile,
-                bool manual = false);
+                GlyphOrigin origin = GlyphOrigin::Automatic);
 
     // The frame list of a sprite path, read once on first use: C16 and S16 without keeping
     // black, SPR with the standard palette. Absent without a file system, for a file that
@@ -38,13 +39,14 @@ public:
     const std::string& filename() const { return filename_; }
     const std::string& sourceSprite() const { return sourceSprite_; }
     std::int32_t frame() const { return frame_; }
-    bool manual() const { return manual_; }
+    bool manual() const { return origin_ == GlyphOrigin::Manual; }
     const std::shared_ptr<FramesCache>& frames() const { return frames_; }
 
     // The 60 by 60 image of the frame, worked out once (a missing one included); nothing when
     // the frame list is absent or has no such frame. A decoding failure propagates.
     std::optional<ImageRef> getBitmap32() const;
-    // The glyph as a one-frame C16 file, kept once made; nothing without an image.
+    // The glyph as a one-frame C16 file, kept once made; nothing without an image. A glyph
+    // that comes out fully transparent is kept, with a warning.
     std::optional<bytes::Bytes> getGlyphData() const;
 
     SpriteGlyph withName(std::string newName) const;
@@ -67,7 +69,7 @@ private:
     std::string sourceSprite_;
     std::int32_t frame_;
     std::shared_ptr<FramesCache> frames_;
-    bool manual_;
+    GlyphOrigin origin_;
     std::shared_ptr<Results> results_ = std::make_shared<Results>();
 };
 

@@ -157,7 +157,7 @@ TEST(CliBasics, AMissingFileIsReportedAlikeByEveryCommand) {
         EXPECT_EQ(message.find("Rejection"), std::string::npos) << message;
         EXPECT_FALSE(std::filesystem::exists(out)) << name;
     }
-    EXPECT_EQ(wording, "Cannot read FILE: No such file or directory\n");
+    EXPECT_EQ(wording, "File <FILE> does not exist\n");
 }
 
 TEST(CliBasics, DoubleDashEndsTheOptions) {

@@ -55,6 +55,44 @@ TEST_F(GenomeCommandTest, InfoReportsKindsGenusAndAppearanceGenesAndStrayBytes) 
     EXPECT_EQ(strayInfo["strayBytes"], 5);
 }
 
+// A genome cut short loses its last genes; info says so instead of passing it off as whole.
+TEST_F(GenomeCommandTest, InfoReportsAMissingEndMarkerAndJunkBeforeTheFirstGene) {
+    const auto kinds = fixtures::everyKind(3);
+    fixtures::GenomeBytes whole(3);
+    whole.raw("junk");
+    for (std::size_t k = 0; k < 200; ++k) {
+        whole.gene(kinds[k % kinds.size()], static_cast<std::uint8_t>(k / kinds.size()));
+    }
+    const auto cutAt = whole.geneOffsets()[21] + 2;
+    const auto& bytes = whole.bytes();
+    dir.write("cut.gen", ovicraft::bytes::Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cutAt)));
+
+    const auto result = run({"genome", "info", path("cut.gen"), "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto info = nlohmann::json::parse(result.out);
+    EXPECT_EQ(info["geneCount"], 21);
+    EXPECT_EQ(info["endMarkerMissing"], true);
+    EXPECT_EQ(info["unreadTailBytes"], 2);
+    EXPECT_EQ(info["junkBeforeFirstGene"], 4);
+
+    const auto text = run({"genome", "info", path("cut.gen")});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("Genes: 21\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("End marker: missing, the genome may be cut short (2 bytes after the last gene skipped)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Junk before the first gene: 4 bytes\n"), std::string::npos) << text.out;
+
+    // A whole genome has neither line, and says so in its JSON.
+    dir.write("whole.gen", fixtures::everyKindGenome(3).bytes());
+    const auto clean = run({"genome", "info", path("whole.gen")});
+    EXPECT_EQ(clean.out.find("End marker"), std::string::npos) << clean.out;
+    EXPECT_EQ(clean.out.find("Junk"), std::string::npos) << clean.out;
+    const auto cleanInfo = nlohmann::json::parse(run({"genome", "info", path("whole.gen"), "--json"}).out);
+    EXPECT_EQ(cleanInfo["endMarkerMissing"], false);
+    EXPECT_EQ(cleanInfo["junkBeforeFirstGene"], 0);
+}
+
 TEST_F(GenomeCommandTest, RetargetWritesTheGenomeAndItsCompanion) {
     dir.write("in/base.gen", fixtures::everyKindGenome(3).bytes());
     dir.write("in/base.gno", "companion notes");
@@ -63,7 +101,7 @@ TEST_F(GenomeCommandTest, RetargetWritesTheGenomeAndItsCompanion) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(readFileBytes(path("norn.b.gno")), fixtures::ascii("companion notes"));
 
-    const auto genome = ovicraft::genetics::GenomeParser::parseGenome(readFileBytes(path("norn.b.gen")), false);
+    const auto genome = ovicraft::genetics::GenomeParser::parseGenome(readFileBytes(path("norn.b.gen")));
     for (const auto& gene : genome) {
         if (const auto* genus = gene.getIf<ovicraft::genetics::GenusGene>()) {
             EXPECT_EQ(genus->genus, 1);
@@ -88,9 +126,9 @@ TEST_F(GenomeCommandTest, BadInputIsNamedWithExitOne) {
         std::string message;  // the one line on standard error
     } cases[] = {
         {{"genome", "info", path("missing.gen")},
-         "ovicraft genome info: Cannot read " + path("missing.gen") + ": No such file or directory"},
+         "ovicraft genome info: File <" + path("missing.gen") + "> does not exist"},
         {retarget(path("missing.gen")),
-         "ovicraft genome retarget: Cannot read " + path("missing.gen") + ": No such file or directory"},
+         "ovicraft genome retarget: File <" + path("missing.gen") + "> does not exist"},
         {{"genome", "info", path("broken.gen")},
          "ovicraft genome info: " + path("broken.gen") + ": Cannot read past end of stream; Requested index: 8"},
         {retarget(path("broken.gen")),

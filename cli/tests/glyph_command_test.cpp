@@ -41,7 +41,9 @@ Glyph pictureGlyph(const Bytes& file) {
 }
 
 RgbaImage onlyC16Frame(const Bytes& bytes) {
-    const auto frames = sprites::C16SpriteFile(bytes::ByteStreamReader::create(bytes), false).getAsyncFrames();
+    const auto frames =
+        sprites::C16SpriteFile(bytes::ByteStreamReader::create(bytes), sprites::SpriteBlack::Transparent)
+            .getAsyncFrames();
     EXPECT_EQ(frames.size(), 1u);
     return frames.empty() ? RgbaImage() : *frames[0]->image();
 }
@@ -62,10 +64,10 @@ RgbaImage twoColourPicture(std::int32_t width, std::int32_t height) {
 TEST(GlyphCommand, WritesTheAppsGlyphOfEachKindOfSourceAndItsPreview) {
     TempDir dir;
     const auto c16 = numberedC16(10);
-    const auto s16 = s16File({boxImage(30, 40, 3, 5, 20, 20, GREEN), boxImage(16, 16, 2, 2, 12, 12, BLUE)});
+    const auto s16 = s16FileOf({boxImage(30, 40, 3, 5, 20, 20, GREEN), boxImage(16, 16, 2, 2, 12, 12, BLUE)});
     const auto spr = sprFile({{4, 2, {0, 37, 37, 0, 0, 129, 129, 0}}});  // colours that 565 holds exactly
     const auto png = image::encodePng(twoColourPicture(200, 100));
-    const auto bmp = bmpFile(twoColourPicture(31, 47));
+    const auto bmp = makeBmp24(twoColourPicture(31, 47));
     const struct {
         std::string name;
         Bytes file;
@@ -118,6 +120,10 @@ TEST(GlyphCommand, BadInputIsNamedExitsOneAndWritesNothing) {
     TempDir dir;
     auto cutFrame = numberedC16(10);
     cutFrame.resize(cutFrame.size() - 20);  // the last frame's lines run past the end
+    // Flags 3, one frame at offset 14 claiming 16384 by 16384 pixels: 14 bytes in all.
+    const auto hugeFrame = sprites::testing::words({3, 0, 1, 14, 0, 0x4000, 0x4000});
+    const auto png = image::encodePng(twoColourPicture(200, 100));
+    const Bytes halfPng(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
     const struct {
         std::string fault;
         std::string name;
@@ -129,11 +135,14 @@ TEST(GlyphCommand, BadInputIsNamedExitsOneAndWritesNothing) {
         {"not a sprite", "bad.c16", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'c', '1', '6'},
          {}, ": not a readable sprite file: "},
         {"frame data cut short", "cut.c16", cutFrame, {}, ": frame 9: "},
+        {"frame too large", "huge.c16", hugeFrame, {"--frame", "0"},
+         ": not a readable sprite file: C16 frame 0 of 16384 by 16384 pixels is too large to load"},
         {"no frame 9", "nine.c16", numberedC16(9), {}, ": frame 9 is out of range; the sprite has 9 frames (0 to 8)"},
-        {"frame past the end", "one.s16", s16File({boxImage(2, 2, 0, 0, 1, 1, RED)}), {"--frame", "1"},
+        {"frame past the end", "one.s16", s16FileOf({boxImage(2, 2, 0, 0, 1, 1, RED)}), {"--frame", "1"},
          ": frame 1 is out of range; the sprite has 1 frame (0 to 0)"},
         {"undecodable picture", "bad.png", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, {},
          ": Failed to decode GIF image"},
+        {"picture cut short", "half.png", halfPng, {}, ": Failed to decode PNG image: the file ends after "},
         {"short picture", "tiny.bmp", Bytes{'B', 'M', 0, 0}, {}, ": Unexpected header bytes: 424D0000"},
         {"unknown extension", "egg.txt", Bytes{'e', 'g', 'g'}, {},
          ": unknown file type '.txt'; expected a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg, .jpeg or .gif "

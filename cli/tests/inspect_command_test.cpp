@@ -1,37 +1,26 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "bytes/compressor.hpp"
+#include "pray/tests/pray_fixture.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
-using ovicraft::bytes::Bytes;
+using namespace ovicraft::pray::fixtures;
 using ovicraft::testing::runProcess;
 using ovicraft::testing::TempDir;
 
-Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes u32(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 24)};
-}
-
 Bytes block(std::string_view type, std::string_view name, const Bytes& stored, std::uint32_t uncompressed,
             std::uint32_t flags) {
-    return text(type) + text(name) + Bytes(128 - name.size(), 0) + u32(static_cast<std::uint32_t>(stored.size())) +
-           u32(uncompressed) + u32(flags) + stored;
-}
-
-Bytes storedBlock(std::string_view type, std::string_view name, const Bytes& data) {
-    return block(type, name, data, static_cast<std::uint32_t>(data.size()), 0);
+    return blockHeader(type, name, static_cast<std::uint32_t>(stored.size()), uncompressed, flags) + stored;
 }
 
 const Bytes EGG_TAGS = u32(1) + u32(10) + text("Agent Type") + u32(0xFFFFFFFF) + u32(1) + u32(13) +
@@ -98,6 +87,107 @@ TEST(InspectCommand, JsonCarriesTheSameFacts) {
     EXPECT_EQ(att["size"], 200);
     EXPECT_EQ(json["blocks"][1]["sha256"], "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_FALSE(json["blocks"][1].contains("tags"));
+}
+
+// Blocks of types that hold no tags, known or not, are listed as data with their hash.
+Bytes fileWithUnknownBlocks() {
+    return text("PRAY") + storedBlock("ZZZZ", "odd", text("abc")) + compressedBlock("DSGB", "gallery", text("abc")) +
+           storedBlock("EGGS", "Egg", EGG_TAGS);
+}
+
+TEST(InspectCommand, BlocksThatHoldNoTagsAreListedAsData) {
+    TempDir dir;
+    const auto file = fileWithUnknownBlocks();
+    const auto path = dir.write("odd.agents", file).string();
+    const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto packed = std::to_string(ovicraft::bytes::Compressor::compress(text("abc"), 9)->size());
+    const std::string abcHash = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    EXPECT_EQ(result.out,
+              path + ": PRAY file, " + std::to_string(file.size()) + " bytes, 3 blocks\n"
+              "\n"
+              "Block 1: ZZZZ \"odd\"\n"
+              "  flags 0 (stored), stored length 3, uncompressed length 3\n"
+              "  size 3 bytes, sha256 " + abcHash + "\n"
+              "\n"
+              "Block 2: DSGB \"gallery\"\n"
+              "  flags 1 (zlib), stored length " + packed + ", uncompressed length 3\n"
+              "  size 3 bytes, sha256 " + abcHash + "\n"
+              "\n"
+              "Block 3: EGGS \"Egg\"\n"
+              "  flags 0 (stored), stored length 53, uncompressed length 53\n"
+              "  integer tags: 1\n"
+              "    Agent Type = -1\n"
+              "  string tags: 1\n"
+              "    Genetics File = \"no\\\"r\\nn\"\n");
+
+    const auto json = runProcess({OVICRAFT_EXECUTABLE, "inspect", path, "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto blocks = nlohmann::json::parse(json.out)["blocks"];
+    ASSERT_EQ(blocks.size(), 3u);
+    for (const std::size_t k : {0u, 1u}) {
+        EXPECT_EQ(blocks[k]["size"], 3) << k;
+        EXPECT_EQ(blocks[k]["sha256"], abcHash) << k;
+        EXPECT_FALSE(blocks[k].contains("tags")) << k;
+    }
+    EXPECT_EQ(blocks[0]["type"], "ZZZZ");
+    EXPECT_EQ(blocks[1]["type"], "DSGB");
+    EXPECT_EQ(blocks[2]["tags"].size(), 2u);
+}
+
+std::string sha256OfZeros(std::uint64_t size) {
+    const Bytes zeros(1024 * 1024, 0);
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    for (std::uint64_t left = size; left > 0;) {
+        const auto now = std::min<std::uint64_t>(left, zeros.size());
+        EVP_DigestUpdate(context, zeros.data(), now);
+        left -= now;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context, digest, &length);
+    EVP_MD_CTX_free(context);
+    std::string hex;
+    char pair[3];
+    for (unsigned int k = 0; k < length; ++k) {
+        std::snprintf(pair, sizeof pair, "%02x", digest[k]);
+        hex += pair;
+    }
+    return hex;
+}
+
+// The peak resident memory of a run of the program: a child of this test runs it, so that
+// what the child's children used is the program's alone.
+long peakMebibytesOf(const std::vector<std::string>& argv) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto result = runProcess(argv);
+        rusage usage{};
+        if (result.exitCode != 0 || getrusage(RUSAGE_CHILDREN, &usage) != 0) _exit(255);
+        _exit(static_cast<int>(std::min<long>(usage.ru_maxrss / 1024, 254)));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST(InspectCommand, AnAttachmentThatInflatesHugelyIsHashedWithoutHoldingIt) {
+    // 192 MiB of zeros from a file of about 200 KB.
+    constexpr std::uint64_t SIZE = 192ull * 1024 * 1024;
+    const auto bomb = zlibOfZeros(SIZE);
+    TempDir dir;
+    const auto path = dir.write("bomb.agents", text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS) +
+                                                   block("FILE", "zeros.c16", bomb, SIZE, 1))
+                          .string();
+    const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path, "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto zeros = nlohmann::json::parse(result.out)["blocks"][1];
+    EXPECT_EQ(zeros["size"], SIZE);
+    EXPECT_EQ(zeros["sha256"], sha256OfZeros(SIZE));
+
+    // Holding the data would take more than its 192 MiB.
+    EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}), 128);
 }
 
 TEST(InspectCommand, ABadFileIsNamedOnStandardErrorWithExitOne) {

@@ -31,9 +31,10 @@ std::vector<RgbaImage> decoded(sprites::SpriteFrames frames) {
 // The frames as a sprite viewer shows them: black and palette entry 0 transparent.
 std::vector<RgbaImage> framesOf(const std::string& name, const Bytes& file) {
     auto reader = bytes::ByteStreamReader::create(file);
-    if (name.ends_with(".c16")) return decoded(sprites::C16SpriteFile(reader, false).getAsyncFrames());
-    if (name.ends_with(".s16")) return decoded(sprites::S16SpriteFile(reader, false).getAsyncFrames());
-    return decoded(sprites::SprSpriteFile(reader, false, false).getAsyncFrames());
+    constexpr auto CLEAR = sprites::SpriteBlack::Transparent;
+    if (name.ends_with(".c16")) return decoded(sprites::C16SpriteFile(reader, CLEAR).getAsyncFrames());
+    if (name.ends_with(".s16")) return decoded(sprites::S16SpriteFile(reader, CLEAR).getAsyncFrames());
+    return decoded(sprites::SprSpriteFile(reader, sprites::SprLayout::Standard, CLEAR).getAsyncFrames());
 }
 
 std::set<std::string> filesIn(const std::filesystem::path& folder) {
@@ -42,7 +43,7 @@ std::set<std::string> filesIn(const std::filesystem::path& folder) {
     return names;
 }
 
-const Bytes S16 = s16File({boxImage(3, 2, 1, 0, 2, 2, GREEN), boxImage(1, 4, 0, 1, 1, 2, RED)});
+const Bytes S16 = s16FileOf({boxImage(3, 2, 1, 0, 2, 2, GREEN), boxImage(1, 4, 0, 1, 1, 2, RED)});
 const Bytes SPR = sprFile({{2, 2, {0, 37, 128, 0}}, {3, 1, {10, 0, 200}}});
 
 TEST(SpriteExportCommand, WritesEveryFrameAsAPngIntoANewFolder) {

@@ -43,12 +43,11 @@ public:
     std::size_t size();
 
 private:
-    void waitForInitialWork();
+    void waitForInitialWork() const;
 
     std::mutex mutex_;
     ByteStreamWriterEx writer_;
-    std::future<void> initialWork_;
-    std::shared_future<void> failure_;
+    std::shared_future<void> initialWork_;
 };
 
 }  // namespace ovicraft::bytes

@@ -1,31 +1,36 @@
 #include "bytes/byte_stream_writer_ex.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 
+#include "bytes/io_exception.hpp"
 #include "bytes/windows_1252.hpp"
 
 namespace ovicraft::bytes {
 
 namespace {
 
-std::uint8_t* allocate(std::uint8_t* old, std::size_t capacity) {
-    // realloc can grow a large block in place or by moving its pages, without a copy.
-    auto* grown = static_cast<std::uint8_t*>(std::realloc(old, capacity));
-    if (grown == nullptr) throw std::bad_alloc();
-    return grown;
+// The room for `capacity` bytes, exactly: out of memory is this library's failure, not std::bad_alloc.
+void grow(Bytes& buffer, std::size_t capacity) {
+    try {
+        buffer.reserve(capacity);
+        buffer.resize(capacity);
+    } catch (const std::bad_alloc&) {
+        throw IOException("Cannot grow a byte buffer to " + std::to_string(capacity) + " bytes: out of memory");
+    } catch (const std::length_error&) {
+        throw IOException("Cannot grow a byte buffer to " + std::to_string(capacity) + " bytes: out of memory");
+    }
 }
 
 }  // namespace
 
-void ByteStreamWriterEx::Free::operator()(std::uint8_t* p) const { std::free(p); }
-
 ByteStreamWriterEx::ByteStreamWriterEx(std::size_t initialCapacity, std::size_t growthStep)
-    : buffer_(allocate(nullptr, std::max<std::size_t>(initialCapacity, 1))),
-      capacity_(std::max<std::size_t>(initialCapacity, 1)),
-      step_(std::max<std::size_t>(growthStep, 1)) {}
+    : capacity_(std::max<std::size_t>(initialCapacity, 1)), step_(std::max<std::size_t>(growthStep, 1)) {
+    grow(buffer_, capacity_);
+}
 
 // Grows in whole steps, and at least doubles, so that a long run of small writes costs
 // amortised constant time instead of one reallocation per step.
@@ -34,12 +39,10 @@ std::uint8_t* ByteStreamWriterEx::reserve(std::size_t n) {
         const std::size_t steps = (n + step_ - 1) / step_;
         const std::size_t wanted = std::max(position_ + steps * step_, position_ + 1 + n);
         const std::size_t capacity = std::max(wanted, capacity_ * 2);
-        auto* grown = allocate(buffer_.get(), capacity);
-        (void)buffer_.release();  // realloc has freed or kept it; `grown` owns the bytes now
-        buffer_.reset(grown);
+        grow(buffer_, capacity);
         capacity_ = capacity;
     }
-    return buffer_.get() + position_;
+    return buffer_.data() + position_;
 }
 
 void ByteStreamWriterEx::advance(std::size_t n) {
@@ -100,9 +103,26 @@ void ByteStreamWriterEx::write(ByteSpan bytes) {
 }
 
 void ByteStreamWriterEx::writeStringWithCreaturesEncoding(std::string_view text) {
+    // Plain ASCII, as nearly every text of the game's files is, encodes to itself.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        write(ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        return;
+    }
     write(encodeWindowsCP1252(text));
 }
 
-Bytes ByteStreamWriterEx::bytes() const { return Bytes(buffer_.get(), buffer_.get() + end_); }
+Bytes ByteStreamWriterEx::bytes() const {
+    return Bytes(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(end_));
+}
+
+Bytes ByteStreamWriterEx::takeBytes() {
+    buffer_.resize(end_);
+    Bytes out = std::move(buffer_);
+    buffer_ = Bytes();
+    capacity_ = 0;
+    position_ = 0;
+    end_ = 0;
+    return out;
+}
 
 }  // namespace ovicraft::bytes

@@ -70,42 +70,49 @@ std::optional<Bytes> Compressor::decompress(ByteSpan bytes) {
 }
 
 Bytes Compressor::decompressThrowing(ByteSpan input, std::optional<std::size_t> maxOutput) {
-    z_stream stream{};
+    Bytes out;
+    decompressStreaming(input, [&](ByteSpan piece) { out.insert(out.end(), piece.begin(), piece.end()); },
+                        maxOutput);
+    return out;
+}
+
+std::uint64_t Compressor::decompressStreaming(ByteSpan input, const std::function<void(ByteSpan piece)>& sink,
+                                              std::optional<std::uint64_t> maxOutput) {
+    // Ends the inflation however the loop is left, a failing sink included.
+    struct Inflation {
+        z_stream stream{};
+        ~Inflation() { inflateEnd(&stream); }
+    } inflation;
+    auto& stream = inflation.stream;
     int code = inflateInit2(&stream, WINDOW_BITS + DETECT_WRAPPER);
     if (code != Z_OK) throw IOException(zlibMessage(stream, code));
 
-    const std::size_t limit = maxOutput.value_or(std::numeric_limits<std::size_t>::max());
-    Bytes out;
+    const std::uint64_t limit = maxOutput.value_or(std::numeric_limits<std::uint64_t>::max());
+    std::uint64_t total = 0;
     std::size_t inLeft = input.size();
     stream.next_in = const_cast<Bytef*>(input.data());
-    std::uint8_t chunk[64 * 1024];
-    std::string failure;
+    std::uint8_t piece[INFLATE_PIECE_SIZE];
     for (;;) {
         const auto inSlice = std::min(inLeft, SLICE);
         stream.avail_in = static_cast<uInt>(inSlice);
-        stream.next_out = chunk;
-        stream.avail_out = sizeof chunk;
+        stream.next_out = piece;
+        stream.avail_out = sizeof piece;
         code = inflate(&stream, Z_NO_FLUSH);
         inLeft -= inSlice - stream.avail_in;
-        const std::size_t produced = sizeof chunk - stream.avail_out;
-        if (out.size() + produced > limit) {
-            failure = "inflated data is larger than " + std::to_string(limit) + " bytes";
-            break;
+        const std::size_t produced = sizeof piece - stream.avail_out;
+        if (produced > limit - total) {
+            throw IOException("inflated data is larger than " + std::to_string(limit) + " bytes");
         }
-        out.insert(out.end(), chunk, chunk + produced);
-        if (code == Z_STREAM_END) break;
+        if (produced > 0) sink(ByteSpan(piece, produced));
+        total += produced;
+        if (code == Z_STREAM_END) return total;
         if (code == Z_NEED_DICT || code == Z_DATA_ERROR || code == Z_MEM_ERROR || code == Z_STREAM_ERROR) {
-            failure = zlibMessage(stream, code);
-            break;
+            throw IOException(zlibMessage(stream, code));
         }
         if (code == Z_BUF_ERROR || (produced == 0 && inLeft == 0 && stream.avail_in == 0)) {
-            failure = "unexpected end of compressed data";
-            break;
+            throw IOException("unexpected end of compressed data");
         }
     }
-    inflateEnd(&stream);
-    if (!failure.empty()) throw IOException(failure);
-    return out;
 }
 
 }  // namespace ovicraft::bytes

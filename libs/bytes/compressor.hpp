@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "bytes/bytes.hpp"
@@ -21,6 +23,16 @@ std::optional<Bytes> decompress(ByteSpan bytes);
 // As decompress, but raises IOException. With `maxOutput`, a stream that would inflate
 // to more bytes fails instead of exhausting memory.
 Bytes decompressThrowing(ByteSpan bytes, std::optional<std::size_t> maxOutput = std::nullopt);
+
+// The largest piece decompressStreaming hands over at once.
+inline constexpr std::size_t INFLATE_PIECE_SIZE = 64 * 1024;
+
+// As decompressThrowing, but hands the output to `sink` piece by piece as it is made,
+// each piece at most INFLATE_PIECE_SIZE bytes, so that memory stays bounded however
+// large the output. Answers the number of bytes inflated. A failure of `sink` ends the
+// inflation and propagates.
+std::uint64_t decompressStreaming(ByteSpan bytes, const std::function<void(ByteSpan piece)>& sink,
+                                  std::optional<std::uint64_t> maxOutput = std::nullopt);
 
 }  // namespace Compressor
 

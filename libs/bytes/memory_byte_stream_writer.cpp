@@ -6,9 +6,9 @@ MemoryByteStreamWriter::MemoryByteStreamWriter(std::size_t initialSize, std::siz
     : writer_(initialSize, buffer) {
     if (work) {
         initialWork_ = std::async(std::launch::async, [this, work = std::move(work)] {
-            std::lock_guard lock(mutex_);
-            work(writer_);
-        });
+                           std::lock_guard lock(mutex_);
+                           work(writer_);
+                       }).share();
     }
 }
 
@@ -16,14 +16,10 @@ MemoryByteStreamWriter::~MemoryByteStreamWriter() {
     if (initialWork_.valid()) initialWork_.wait();
 }
 
-void MemoryByteStreamWriter::waitForInitialWork() {
-    if (initialWork_.valid()) {
-        // get() re-raises the work's failure; keep the shared state so later calls see it too.
-        auto shared = initialWork_.share();
-        initialWork_ = {};
-        failure_ = shared;
-    }
-    if (failure_.valid()) failure_.get();
+// initialWork_ is set once, before any other thread can see this object, and only read after:
+// every caller waits on it at once without a lock, and each sees the work's failure again.
+void MemoryByteStreamWriter::waitForInitialWork() const {
+    if (initialWork_.valid()) initialWork_.get();
 }
 
 Bytes MemoryByteStreamWriter::bytes() {

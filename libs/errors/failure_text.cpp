@@ -8,6 +8,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "errors/exception.hpp"
+
 namespace ovicraft {
 
 std::string exceptionTypeName(const std::exception& failure) {
@@ -27,6 +29,27 @@ std::string describeFailure(const std::exception& failure) {
         std::all_of(message.begin(), message.end(), [](unsigned char c) { return std::isspace(c) != 0; });
     if (!blank) text += ": " + message;
     return text;
+}
+
+std::string causeTrace(const std::exception& failure) {
+    std::string trace;
+    const auto* current = dynamic_cast<const Exception*>(&failure);
+    std::exception_ptr cause = current != nullptr ? current->cause() : nullptr;
+    while (cause) {
+        try {
+            std::rethrow_exception(cause);
+        } catch (const std::exception& next) {
+            if (!trace.empty()) trace += "\n";
+            trace += "Caused by: " + describeFailure(next);
+            const auto* wrapped = dynamic_cast<const Exception*>(&next);
+            cause = wrapped != nullptr ? wrapped->cause() : nullptr;
+        } catch (...) {
+            if (!trace.empty()) trace += "\n";
+            trace += "Caused by: unknown failure";
+            cause = nullptr;
+        }
+    }
+    return trace;
 }
 
 }  // namespace ovicraft

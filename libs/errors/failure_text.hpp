@@ -11,4 +11,8 @@ std::string exceptionTypeName(const std::exception& failure);
 // "{type name}" followed, when the failure has a non-blank message, by ": {message}".
 std::string describeFailure(const std::exception& failure);
 
+// Stands where a stack trace follows a logged failure: one "Caused by: {describeFailure}"
+// line per cause in the failure's chain, empty when it has none.
+std::string causeTrace(const std::exception& failure);
+
 }  // namespace ovicraft

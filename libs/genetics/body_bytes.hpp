@@ -4,21 +4,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 
 #include "bytes/byte_stream_writer_ex.hpp"
 #include "genetics/gene_pairs.hpp"
+#include "genetics/genome_exceptions.hpp"
 #include "genetics/sv_rule.hpp"
 
 namespace ovicraft::genetics::detail {
 
 // A gene body's fixed-width fields gathered on the stack and handed to the writer in one
 // write, instead of one writer call per byte.
+[[noreturn, gnu::cold, gnu::noinline]] inline void failBodyTooLong() {
+    throw GeneFormatException("Gene body longer than its layout");
+}
+
 template <std::size_t Capacity>
 class BodyBytes {
 public:
     BodyBytes& u8(std::uint8_t value) {
-        if (length_ == Capacity) throw std::length_error("Gene body longer than its layout");
+        if (length_ == Capacity) failBodyTooLong();
         bytes_[length_++] = value;
         return *this;
     }

@@ -41,6 +41,7 @@ struct Shared<std::variant<Members...>> {
     using type = std::variant<std::shared_ptr<Members>...>;
 };
 class GenomeWalk;
+class GeneArena;
 }  // namespace detail
 
 template <class T>
@@ -49,8 +50,9 @@ concept GeneMember = detail::IsAlternative<T, GeneVariant>::value;
 // A gene of the closed family. A member becomes a Gene only after it has passed its own
 // invariant checks, and a Gene hands out its member read-only, so every gene a genome holds
 // can be written as a well-formed record. Being immutable, the member is shared between
-// copies: copying a genome's genes, as retargeting does for all but two kinds, costs no
-// copy of their bodies, and a genome of thousands of genes stays one small allocation each.
+// copies: copying a genome's genes costs no copy of their bodies. A parsed genome's members
+// live in one arena per parse (detail::GeneArena) that its genes share, so a parse of
+// thousands of genes makes a few dozen allocations rather than one per gene.
 class Gene {
 public:
     // Fails with GeneFormatException (or, for an old lobe of an unknown version,
@@ -107,6 +109,12 @@ private:
     // The parser attaches the stray bytes it finds after a gene it has just read.
     friend class detail::GenomeWalk;
     void appendUnexpectedTrailingData(bytes::ByteSpan data);
+
+    // The parser keeps the members it has checked in an arena and shares them from there.
+    friend class detail::GeneArena;
+    struct Checked {};
+    template <GeneMember Member>
+    Gene(std::shared_ptr<Member> checked, Checked) : value_(std::move(checked)) {}
 
     template <class Member>
     static std::shared_ptr<Member> checkedShare(Member&& member) {

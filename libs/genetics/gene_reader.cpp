@@ -66,33 +66,34 @@ private:
 
 // Reads from a body the stream has handed over whole, without a call into the stream per
 // byte. Used only once the stream has shown that all the body's bytes are there, so none of
-// its reads can run short; its bounds checks are a safety net, not a path.
+// its reads can run short; its bounds checks are a safety net, not a path. Its reads are
+// forced inline: left to itself the compiler calls out for each byte of the larger bodies.
 class BlockSource {
 public:
     BlockSource(bytes::ByteSpan block, std::int64_t origin) : block_(block), origin_(origin) {}
 
-    std::uint8_t u8() { return block_[take(1)]; }
-    bool u8Bool() { return u8() != 0; }
-    std::uint16_t u16LittleEndian() {
+    [[gnu::always_inline]] std::uint8_t u8() { return block_[take(1)]; }
+    [[gnu::always_inline]] bool u8Bool() { return u8() != 0; }
+    [[gnu::always_inline]] std::uint16_t u16LittleEndian() {
         const auto at = take(2);
         return static_cast<std::uint16_t>(block_[at] | (block_[at + 1] << 8));
     }
-    std::uint16_t u16BigEndian() {
+    [[gnu::always_inline]] std::uint16_t u16BigEndian() {
         const auto at = take(2);
         return static_cast<std::uint16_t>((block_[at] << 8) | block_[at + 1]);
     }
     std::string text(std::size_t n) { return bytes::decodeToWindowsCP1252(view(n)); }
-    bytes::ByteSpan view(std::size_t n) { return block_.subspan(take(n), n); }
-    void fill(std::span<std::uint8_t> out) {
+    [[gnu::always_inline]] bytes::ByteSpan view(std::size_t n) { return block_.subspan(take(n), n); }
+    [[gnu::always_inline]] void fill(std::span<std::uint8_t> out) {
         const auto in = view(out.size());
         std::copy(in.begin(), in.end(), out.begin());
     }
-    std::uint8_t peek(std::int64_t steps) {
+    [[gnu::always_inline]] std::uint8_t peek(std::int64_t steps) {
         const auto index = static_cast<std::int64_t>(position_) + steps;
         if (index < 0 || static_cast<std::size_t>(index) >= block_.size()) failMissingValue(origin_ + index);
         return block_[static_cast<std::size_t>(index)];
     }
-    void skip(std::int64_t n) { take(static_cast<std::size_t>(n)); }
+    [[gnu::always_inline]] void skip(std::int64_t n) { take(static_cast<std::size_t>(n)); }
     bool isNextGext() const {
         const auto rest = block_.subspan(position_);
         return rest.size() >= 4 && rest[0] == 'g' && rest[1] == 'e' && rest[2] == 'x' && rest[3] == 't';
@@ -100,7 +101,7 @@ public:
     std::size_t consumed() const { return position_; }
 
 private:
-    std::size_t take(std::size_t n) {
+    [[gnu::always_inline]] std::size_t take(std::size_t n) {
         if (block_.size() - position_ < n) {
             failNotEnoughBytes(n, block_.size() - position_, origin_ + static_cast<std::int64_t>(position_));
         }
@@ -459,39 +460,39 @@ std::optional<std::size_t> fixedBodyLength(std::uint8_t type, std::uint8_t subTy
 }
 
 template <class Source>
-Gene readBody(Source& in, GeneBase&& base, std::uint8_t type, std::uint8_t subType) {
+Gene readBody(Source& in, GeneBase&& base, std::uint8_t type, std::uint8_t subType, GeneArena& arena) {
     switch (type) {
         case C::GENE_TYPE_BRAIN:
             switch (subType) {
                 case C::GENE_SUBTYPE_BRAIN_LOBE:
-                    if (base.version < C::C2E_VERSION) return oldBrainLobe(in, std::move(base));
-                    return newBrainLobe(in, std::move(base));
-                case C::GENE_SUBTYPE_BRAIN_ORGAN: return organ(in, std::move(base), type, subType);
-                default: return brainTract(in, std::move(base));
+                    if (base.version < C::C2E_VERSION) return arena.keep(oldBrainLobe(in, std::move(base)));
+                    return arena.keep(newBrainLobe(in, std::move(base)));
+                case C::GENE_SUBTYPE_BRAIN_ORGAN: return arena.keep(organ(in, std::move(base), type, subType));
+                default: return arena.keep(brainTract(in, std::move(base)));
             }
         case C::GENE_TYPE_BIOCHEMICAL:
             switch (subType) {
-                case C::GENE_SUBTYPE_BIOCHEMICAL_RECEPTOR: return receptor(in, std::move(base));
-                case C::GENE_SUBTYPE_BIOCHEMICAL_EMITTER: return emitter(in, std::move(base));
-                case C::GENE_SUBTYPE_BIOCHEMICAL_REACTION: return reaction(in, std::move(base));
-                case C::GENE_SUBTYPE_BIOCHEMICAL_HALF_LIVES: return halfLives(in, std::move(base));
+                case C::GENE_SUBTYPE_BIOCHEMICAL_RECEPTOR: return arena.keep(receptor(in, std::move(base)));
+                case C::GENE_SUBTYPE_BIOCHEMICAL_EMITTER: return arena.keep(emitter(in, std::move(base)));
+                case C::GENE_SUBTYPE_BIOCHEMICAL_REACTION: return arena.keep(reaction(in, std::move(base)));
+                case C::GENE_SUBTYPE_BIOCHEMICAL_HALF_LIVES: return arena.keep(halfLives(in, std::move(base)));
                 case C::GENE_SUBTYPE_BIOCHEMICAL_INITIAL_CONCENTRATION:
-                    return initialConcentration(in, std::move(base));
-                default: return neuroEmitter(in, std::move(base));
+                    return arena.keep(initialConcentration(in, std::move(base)));
+                default: return arena.keep(neuroEmitter(in, std::move(base)));
             }
         case C::GENE_TYPE_CREATURE:
             switch (subType) {
-                case C::GENE_SUBTYPE_CREATURE_STIMULUS: return stimulus(in, std::move(base));
-                case C::GENE_SUBTYPE_CREATURE_GENUS: return genus(in, std::move(base));
-                case C::GENE_SUBTYPE_CREATURE_APPEARANCE: return appearance(in, std::move(base));
-                case C::GENE_SUBTYPE_CREATURE_POSE: return pose(in, std::move(base));
-                case C::GENE_SUBTYPE_CREATURE_GAIT: return gait(in, std::move(base));
-                case C::GENE_SUBTYPE_CREATURE_INSTINCT: return instinct(in, std::move(base));
-                case C::GENE_SUBTYPE_CREATURE_PIGMENT: return pigment(in, std::move(base));
-                case C::GENE_SUBTYPE_CREATURE_PIGMENT_BLEED: return pigmentBleed(in, std::move(base));
-                default: return facialExpression(in, std::move(base));
+                case C::GENE_SUBTYPE_CREATURE_STIMULUS: return arena.keep(stimulus(in, std::move(base)));
+                case C::GENE_SUBTYPE_CREATURE_GENUS: return arena.keep(genus(in, std::move(base)));
+                case C::GENE_SUBTYPE_CREATURE_APPEARANCE: return arena.keep(appearance(in, std::move(base)));
+                case C::GENE_SUBTYPE_CREATURE_POSE: return arena.keep(pose(in, std::move(base)));
+                case C::GENE_SUBTYPE_CREATURE_GAIT: return arena.keep(gait(in, std::move(base)));
+                case C::GENE_SUBTYPE_CREATURE_INSTINCT: return arena.keep(instinct(in, std::move(base)));
+                case C::GENE_SUBTYPE_CREATURE_PIGMENT: return arena.keep(pigment(in, std::move(base)));
+                case C::GENE_SUBTYPE_CREATURE_PIGMENT_BLEED: return arena.keep(pigmentBleed(in, std::move(base)));
+                default: return arena.keep(facialExpression(in, std::move(base)));
             }
-        default: return organ(in, std::move(base), type, subType);
+        default: return arena.keep(organ(in, std::move(base), type, subType));
     }
 }
 
@@ -530,14 +531,14 @@ RecordHead readHead(Source& in, std::int64_t typeOffset, std::int32_t version) {
 
 }  // namespace
 
-Gene readGeneRecord(Reader& reader, std::int32_t version, std::int32_t geneIndex) {
+Gene readGeneRecord(Reader& reader, std::int32_t version, std::int32_t geneIndex, GeneArena& arena) {
     const auto typeOffset = reader.position();
     const std::size_t headLength = 6 + (version > 1 ? 1 : 0) + (version > 2 ? 1 : 0);
     const auto head = readBlockOrStream(reader, typeOffset, headLength,
                                         [&](auto& in) { return readHead(in, typeOffset, version); });
     const auto bodyOffset = typeOffset + static_cast<std::int64_t>(headLength);
     return readBlockOrStream(reader, bodyOffset, fixedBodyLength(head.type, head.subType, version), [&](auto& in) {
-        return readBody(in, GeneBase{version, geneIndex, head.number, head.header}, head.type, head.subType);
+        return readBody(in, GeneBase{version, geneIndex, head.number, head.header}, head.type, head.subType, arena);
     });
 }
 

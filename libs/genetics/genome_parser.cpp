@@ -14,8 +14,8 @@ namespace detail {
 // The walk over the gene records, from just after the header to "gend" (and one pass beyond).
 class GenomeWalk {
 public:
-    GenomeWalk(bytes::ByteStreamReaderEx& reader, std::int32_t version, bool lenient)
-        : reader_(reader), version_(version), lenient_(lenient) {}
+    GenomeWalk(bytes::ByteStreamReaderEx& reader, std::int32_t version, ParseMode mode, ParseNotes& notes)
+        : reader_(reader), version_(version), lenient_(mode == ParseMode::Lenient), notes_(notes) {}
 
     std::vector<Gene> run() {
         // Most gene records take 14 to 30 bytes and a few several hundred: one slot per 32
@@ -26,8 +26,11 @@ public:
             const auto offset = reader_.offsetToNextTokenOrNull(
                 {GeneConstants::GENE_MARKER, GeneConstants::GEXT_MARKER, GeneConstants::GEND_MARKER});
             if (!lenient_ && !endReached && offset != 0) failStep();
-            if (!offset) break;
-            if (*offset > 0) keepStrayBytes(reader_.bytesView(static_cast<std::size_t>(*offset)));
+            if (!offset) {
+                if (!endReached) noteMissingEnd();
+                break;
+            }
+            if (*offset > 0) keepStrayBytes(reader_.bytesView(static_cast<std::size_t>(*offset)), endReached);
             if (endReached) break;
             const auto marker = token(reader_.bytesView(4));
             if (marker == GeneConstants::GENE_MARKER) {
@@ -49,12 +52,19 @@ private:
     }
 
     void readGene() {
-        genes_.push_back(readGeneRecord(reader_, version_, static_cast<std::int32_t>(genes_.size())));
+        genes_.push_back(readGeneRecord(reader_, version_, static_cast<std::int32_t>(genes_.size()), arena_));
         ++readPerMember_[genes_.back().memberIndex()];
     }
 
-    void keepStrayBytes(bytes::ByteSpan stray) {
+    void keepStrayBytes(bytes::ByteSpan stray, bool afterEnd) {
+        if (!afterEnd) (genes_.empty() ? notes_.junkBeforeFirstGene : notes_.strayBytes) += stray.size();
         if (!genes_.empty()) genes_.back().appendUnexpectedTrailingData(stray);
+    }
+
+    void noteMissingEnd() {
+        notes_.endMarkerMissing = true;
+        const auto position = static_cast<std::size_t>(std::max<std::int64_t>(reader_.position(), 0));
+        notes_.unreadTail = reader_.size() > position ? reader_.size() - position : 0;
     }
 
     [[noreturn]] void failStep() {
@@ -80,6 +90,8 @@ private:
     bytes::ByteStreamReaderEx& reader_;
     std::int32_t version_;
     bool lenient_;
+    ParseNotes& notes_;
+    GeneArena arena_;
     std::vector<Gene> genes_;
     std::array<int, std::variant_size_v<GeneVariant>> readPerMember_{};
 };
@@ -111,17 +123,24 @@ std::int32_t readVersion(bytes::ByteStreamReaderEx& reader) {
 
 namespace GenomeParser {
 
-Genome parseGenome(bytes::ByteSpan bytes, bool skipInvalidData) {
-    auto reader = bytes::ByteStreamReaderEx::view(bytes);
-    return parseGenome(reader, skipInvalidData);
+Genome parseGenome(bytes::ByteSpan bytes, ParseMode mode) { return parseGenomeWithNotes(bytes, mode).genome; }
+
+Genome parseGenome(bytes::ByteStreamReaderEx& reader, ParseMode mode) {
+    return parseGenomeWithNotes(reader, mode).genome;
 }
 
-Genome parseGenome(bytes::ByteStreamReaderEx& reader, bool skipInvalidData) {
-    Genome genome;
+NotedGenome parseGenomeWithNotes(bytes::ByteSpan bytes, ParseMode mode) {
+    auto reader = bytes::ByteStreamReaderEx::view(bytes);
+    return parseGenomeWithNotes(reader, mode);
+}
+
+NotedGenome parseGenomeWithNotes(bytes::ByteStreamReaderEx& reader, ParseMode mode) {
+    NotedGenome result;
+    auto& genome = result.genome;
     genome.version = readVersion(reader);
-    genome.genes = detail::GenomeWalk(reader, genome.version, skipInvalidData).run();
+    genome.genes = detail::GenomeWalk(reader, genome.version, mode, result.notes).run();
     genome.originalSize = static_cast<std::int32_t>(reader.size());
-    return genome;
+    return result;
 }
 
 }  // namespace GenomeParser

@@ -4,11 +4,19 @@
 #include <mutex>
 #include <span>
 
-#include "host/normalised_path.hpp"
+#include "host/host_rejection.hpp"
+#include "paths/normalised_path.hpp"
 
 namespace ovicraft::host {
 
 namespace {
+
+using paths::isSameOrBelow;
+using paths::normalisedAbsolutePath;
+
+void refuseNulByte(std::string_view path) {
+    if (paths::containsNulByte(path)) throw HostRejection(paths::nulBytePathMessage(path));
+}
 
 std::vector<std::string_view> components(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -75,11 +83,13 @@ FileAccessScope::FileAccessScope(const ScopeFolders& folders, const std::vector<
 }
 
 void FileAccessScope::allowFile(std::string_view path) {
+    refuseNulByte(path);
     std::unique_lock lock(mutex_);
     files_.insert(normalisedAbsolutePath(path));
 }
 
 void FileAccessScope::allowDirectory(std::string_view path, bool recursive) {
+    refuseNulByte(path);
     std::unique_lock lock(mutex_);
     (recursive ? recursiveFolders_ : folders_).push_back(normalisedAbsolutePath(path));
 }
@@ -94,6 +104,7 @@ bool FileAccessScope::matchesPattern(const std::string& path) const {
 }
 
 bool FileAccessScope::isAllowed(std::string_view rawPath) const {
+    if (paths::containsNulByte(rawPath)) return false;
     const auto path = normalisedAbsolutePath(rawPath);
     if (matchesPattern(path)) return true;
     std::shared_lock lock(mutex_);

@@ -25,6 +25,9 @@ struct ScopeFolders {
 // the user's own and are followed wherever they point: breed authors link shared
 // sprites between breeds.
 //
+// A path holding a NUL byte is never allowed, and granting one fails with HostRejection:
+// the operating system would stop reading it at the NUL, so it would name another file.
+//
 // Pattern syntax: "*" matches any run of characters within one component, "**" any
 // number of whole components (none included). Safe for concurrent use.
 class FileAccessScope {

@@ -12,15 +12,38 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/normalised_path.hpp"
+#include "host/regular_file.hpp"
+#include "host/staged_outputs.hpp"
+#include "paths/normalised_path.hpp"
 #include "version/version.hpp"
 
 namespace ovicraft::host {
 
 namespace {
 
-[[noreturn]] void reject(const std::string& what, const std::string& path, int code) {
-    throw HostRejection(what + " " + path + ": " + std::strerror(code));
+using paths::isSameOrBelow;
+using paths::normalisedAbsolutePath;
+
+void refuseNulByte(const std::string& path) {
+    if (paths::containsNulByte(path)) throw HostRejection(paths::nulBytePathMessage(path));
+}
+
+// What a directory entry's type tells without another question; links and unknown types
+// are asked about (lstat, then stat for where a link leads), never opened.
+void describeEntry(DirEntry& listed, unsigned char type) {
+    if (type != DT_LNK && type != DT_UNKNOWN) {
+        listed.isDirectory = type == DT_DIR;
+        listed.isSymlink = false;
+        return;
+    }
+    struct stat info {};
+    if (::lstat(listed.path.c_str(), &info) != 0) return;
+    listed.isSymlink = S_ISLNK(info.st_mode);
+    if (S_ISLNK(info.st_mode)) {
+        listed.isDirectory = ::stat(listed.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    } else {
+        listed.isDirectory = S_ISDIR(info.st_mode);
+    }
 }
 
 std::string environmentFolder(const char* variable, const char* fallbackBelowHome) {
@@ -34,45 +57,6 @@ std::string executableFolder() {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : exe.parent_path().string();
-}
-
-// Closes a descriptor on every path out of a scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-void writeAll(int fd, bytes::ByteSpan data, const std::string& path) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const auto n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reject("Cannot write", path, errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-void replaceAtomically(const std::string& target, bytes::ByteSpan data, const std::string& shownPath) {
-    const auto slash = target.rfind('/');
-    std::string temporary = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-    Descriptor file{::mkstemp(temporary.data())};
-    if (file.fd < 0) reject("Cannot write", shownPath, errno);
-    try {
-        // mkstemp makes the file private; give it the mode a new file would get.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(file.fd, 0666 & ~mask);
-        writeAll(file.fd, data, shownPath);
-        if (::fsync(file.fd) != 0) reject("Cannot write", shownPath, errno);
-        if (::rename(temporary.c_str(), target.c_str()) != 0) reject("Cannot write", shownPath, errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
 }
 
 }  // namespace
@@ -99,38 +83,23 @@ HeadlessHost::HeadlessHost(HostFolders folders, std::ostream& diagnostics)
       title_(APP_NAME) {}
 
 std::string HeadlessHost::admitted(const std::string& path) const {
+    refuseNulByte(path);
     if (!scope_.isAllowed(path)) throw HostRejection("path not allowed on the configured scope: " + path);
     return normalisedAbsolutePath(path);
 }
 
 std::string HeadlessHost::inConfig(const std::string& name) const { return folders_.appConfig + "/" + name; }
 
-bytes::Bytes HeadlessHost::readBytes(const std::string& path) {
-    const auto real = admitted(path);
-    Descriptor file{::open(real.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) reject("Cannot read", path, errno);
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) reject("Cannot read", path, errno);
-    if (S_ISDIR(info.st_mode)) reject("Cannot read", path, EISDIR);
-
-    bytes::Bytes content(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
-    std::size_t done = 0;
-    for (;;) {
-        if (done == content.size()) content.resize(content.size() + 65536);  // the file grew, or has no size
-        const auto n = ::read(file.fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reject("Cannot read", path, errno);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    content.resize(done);
-    return content;
-}
+bytes::Bytes HeadlessHost::readBytes(const std::string& path) { return readRegularFile(admitted(path), path); }
 
 void HeadlessHost::writeBytes(const std::string& path, bytes::ByteSpan data) {
-    replaceAtomically(admitted(path), data, path);
+    writeFiles(std::vector<OutputFile>{{path, data}});
+}
+
+void HeadlessHost::writeFiles(std::span<const OutputFile> files) {
+    StagedOutputs outputs;
+    for (const auto& file : files) outputs.stage(admitted(file.path), file.path, file.data);
+    outputs.commit();
 }
 
 std::string HeadlessHost::readText(const std::string& name) {
@@ -162,22 +131,14 @@ void HeadlessHost::createDirectory(const std::string& path, bool recursive) {
 std::vector<DirEntry> HeadlessHost::listDirectory(const std::string& directory) {
     const auto real = admitted(directory);
     DIR* dir = ::opendir(real.c_str());
-    if (dir == nullptr) reject("Cannot list", directory, errno);
+    if (dir == nullptr) rejectWithError("Cannot list", directory, errno);
     const std::string prefix = real == "/" ? real : real + "/";
     std::vector<DirEntry> entries;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..") continue;
         DirEntry listed{prefix + std::string(name), std::nullopt, std::nullopt};
-        // The entry type comes with the listing; only links and unknown types need a stat.
-        if (entry->d_type == DT_DIR || entry->d_type == DT_REG) {
-            listed.isDirectory = entry->d_type == DT_DIR;
-            listed.isSymlink = false;
-        } else if (entry->d_type == DT_LNK) {
-            struct stat info {};
-            listed.isSymlink = true;
-            listed.isDirectory = ::stat(listed.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        }
+        describeEntry(listed, entry->d_type);
         entries.push_back(std::move(listed));
     }
     ::closedir(dir);
@@ -189,13 +150,14 @@ std::vector<DirEntry> HeadlessHost::listDirectory(const std::string& directory) 
 std::string HeadlessHost::realPath(const std::string& path) {
     const auto real = admitted(path);
     std::unique_ptr<char, void (*)(void*)> resolved(::realpath(real.c_str(), nullptr), std::free);
-    if (!resolved) reject("Cannot resolve", path, errno);
+    if (!resolved) rejectWithError("Cannot resolve", path, errno);
     return resolved.get();
 }
 
 std::string HeadlessHost::appConfigDirectory() { return folders_.appConfig; }
 
 std::string HeadlessHost::resolveResource(const std::string& relativePath) {
+    refuseNulByte(relativePath);
     const auto root = normalisedAbsolutePath(folders_.resource);
     const auto resolved = normalisedAbsolutePath(root + "/" + relativePath);
     if (!isSameOrBelow(resolved, root)) {

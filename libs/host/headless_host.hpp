@@ -2,11 +2,13 @@
 
 #include <iostream>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "host/file_access_scope.hpp"
 #include "host/host_port.hpp"
 #include "host/native_commands.hpp"
+#include "host/staged_outputs.hpp"
 #include "host/task_pool.hpp"
 
 namespace ovicraft::host {
@@ -24,7 +26,9 @@ HostFolders defaultHostFolders();
 
 // The host without a window, on the real file system: used by the command line and the
 // tests, and completed with dialogs and window services by the desktop window. Every
-// file service works on the normalised path that the scope admitted.
+// file service works on the normalised path that the scope admitted, and refuses a path
+// holding a NUL byte before anything else. Reads take in regular files only (never
+// blocking on a FIFO, never larger than MAX_READ_BYTES); writes follow StagedOutputs.
 class HeadlessHost : public HostPort {
 public:
     explicit HeadlessHost(HostFolders folders, std::ostream& diagnostics = std::cout);
@@ -35,9 +39,11 @@ public:
     std::string title() const;
 
     bytes::Bytes readBytes(const std::string& path) override;
-    // Replaces the file atomically: a temporary file in the same folder, then a rename,
-    // so a failed write never leaves a truncated file where the old one was.
+    // A temporary file beside the target, then a rename (StagedOutputs), so a failed write
+    // never leaves a truncated file where the old one was.
     void writeBytes(const std::string& path, bytes::ByteSpan data) override;
+    // Writes every file or, when any one cannot be written, none (see StagedOutputs).
+    void writeFiles(std::span<const OutputFile> files);
     std::string readText(const std::string& configRelativeName) override;
     void writeText(const std::string& configRelativeName, const std::string& text) override;
     bool exists(const std::string& path, bool relativeToConfig = false) override;

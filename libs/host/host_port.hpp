@@ -7,24 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bytes/bytes.hpp"
-#include "errors/exception.hpp"
+#include "host/dir_entry.hpp"
+#include "host/host_rejection.hpp"
 
 namespace ovicraft::host {
-
-// A host service refused the call; the message is the error text the caller sees.
-class HostRejection : public Exception {
-public:
-    using Exception::Exception;
-};
-
-struct DirEntry {
-    std::string path;  // absolute
-    // What the listing learned on the way, when it could tell without further questions:
-    // whether the entry is (or links to) a directory, and whether it is a symbolic link.
-    std::optional<bool> isDirectory;
-    std::optional<bool> isSymlink;
-    bool operator==(const DirEntry&) const = default;
-};
 
 struct DialogFilter {
     std::string name;
@@ -59,12 +45,18 @@ public:
     virtual ~HostPort() = default;
 
     // host.fs
+    // Paths holding a NUL byte are refused by every file service.
+    // The whole content of a regular file; anything else (FIFO, socket, device, directory)
+    // is refused without waiting on it.
     virtual bytes::Bytes readBytes(const std::string& path) = 0;
+    // Creates or replaces the file with exactly these bytes, atomically. A link is written
+    // through to its file; a target that is not a regular file is refused and left as it is.
     virtual void writeBytes(const std::string& path, bytes::ByteSpan data) = 0;
     virtual std::string readText(const std::string& configRelativeName) = 0;
     virtual void writeText(const std::string& configRelativeName, const std::string& text) = 0;
     virtual bool exists(const std::string& path, bool relativeToConfig = false) = 0;
     virtual void createDirectory(const std::string& path, bool recursive = true) = 0;
+    // The entries (not recursive), each with its absolute path.
     virtual std::vector<DirEntry> listDirectory(const std::string& directory) = 0;
     // Where the path really is, links resolved: lets a directory walk recognise a folder
     // it is already inside. Rejected when the path cannot be resolved.

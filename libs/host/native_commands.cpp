@@ -6,6 +6,7 @@
 #include <cstring>
 #include <future>
 
+#include "paths/normalised_path.hpp"
 #include "text/string_util.hpp"
 #include "text/terminal_text.hpp"
 
@@ -47,11 +48,17 @@ CommandAnswer NativeCommandHandler::call(const std::string& command, const nlohm
 }
 
 bool NativeCommandHandler::isDir(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return (info.st_mode & 0xF000) == 0x4000;
-    const int code = errno;
+    std::string problem;
+    if (paths::containsNulByte(path)) {
+        // The system would look up only the part before the NUL: another path.
+        problem = "Path contains a NUL byte";
+    } else {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) return (info.st_mode & 0xF000) == 0x4000;
+        problem = osError(errno);
+    }
     std::lock_guard lock(diagnosticsMutex_);
-    diagnostics_ << "Error checking is dir; " << osError(code) << "; <" << quotedPath(path) << "> " << std::endl;
+    diagnostics_ << "Error checking is dir; " << problem << "; <" << quotedPath(path) << "> " << std::endl;
     return false;
 }
 

@@ -22,7 +22,8 @@ std::optional<ImageFormat> formatOf(bytes::ByteSpan header) {
     static const std::array<Signature, 4> signatures{{
         {{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}, ImageFormat::PNG},
         {{0x42, 0x4D}, ImageFormat::BMP},
-        {{0xFF, 0xD8, 0xFF, 0xE0}, ImageFormat::JPEG},
+        // Any first segment: JFIF (E0), Exif from cameras (E1), Adobe (EE) and the rest.
+        {{0xFF, 0xD8, 0xFF}, ImageFormat::JPEG},
         {{0x47, 0x49, 0x46}, ImageFormat::GIF},
     }};
     for (const auto& signature : signatures) {

@@ -7,10 +7,11 @@
 
 namespace ovicraft::image {
 
-// Decodes a PNG, BMP, JPEG (JFIF) or GIF file, recognised by its leading bytes, into straight
-// RGBA. Anything else, and any file shorter than eight bytes, fails with
+// Decodes a PNG, BMP, JPEG (whatever its first segment) or GIF file, recognised by its leading
+// bytes, into straight RGBA. Anything else, and any file shorter than eight bytes, fails with
 // "Unexpected header bytes: {first eight bytes in upper-case hex}". Pictures larger than
-// `maxPixels` are refused. Throws ImageException.
+// `maxPixels` are refused, and so are files that end before the picture's last row.
+// Throws ImageException.
 RgbaImage bytesToImage(bytes::ByteSpan bytes, std::int64_t maxPixels = MAX_DECODED_PIXELS);
 
 }  // namespace ovicraft::image

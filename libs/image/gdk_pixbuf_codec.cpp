@@ -2,10 +2,15 @@
 // replaced without touching the callers of image_codec.hpp.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "image/image_codec.hpp"
 
@@ -82,6 +87,41 @@ void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     }
 }
 
+// The rows the loader filled in. The PNG and BMP loaders close without an error on a file
+// that ends early and leave the rows they never saw blank, so the rows tell a cut file.
+struct RowsDecoded {
+    std::vector<bool> seen;
+    std::size_t count = 0;
+    bool outOfMemory = false;  // no exception may cross the loader's C frames
+};
+
+void onAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
+    auto* rows = static_cast<RowsDecoded*>(data);
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    try {
+        rows->seen.assign(pixbuf != nullptr ? static_cast<std::size_t>(gdk_pixbuf_get_height(pixbuf)) : 0, false);
+    } catch (const std::bad_alloc&) {
+        rows->outOfMemory = true;
+    }
+    rows->count = 0;
+}
+
+void onAreaUpdated(GdkPixbufLoader*, gint, gint y, gint, gint height, gpointer data) {
+    auto* rows = static_cast<RowsDecoded*>(data);
+    const auto first = static_cast<std::size_t>(std::max(y, 0));
+    const auto end = std::min(rows->seen.size(), static_cast<std::size_t>(std::max(y + height, 0)));
+    for (auto row = first; row < end; ++row) {
+        if (!rows->seen[row]) {
+            rows->seen[row] = true;
+            ++rows->count;
+        }
+    }
+}
+
+// A GIF's first frame may cover only part of the picture, and its loader tells a cut file
+// itself; the other loaders fill in every row of a whole file.
+bool fillsEveryRow(ImageFormat format) { return format != ImageFormat::GIF; }
+
 std::uint32_t uInt32At(bytes::ByteSpan bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
            (static_cast<std::uint32_t>(bytes[at + 2]) << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
@@ -101,6 +141,49 @@ void checkBmpHeaderSizes(bytes::ByteSpan bytes) {
     if (pixelOffset > bytes.size() || FILE_HEADER + infoSize + palette > bytes.size()) {
         throw ImageException("Failed to decode BMP image: its headers claim more bytes than the file holds");
     }
+}
+
+// The JPEG loader drops libjpeg's warning that the data ended early and fills the rows it
+// never saw with grey, so a cut file is told by its missing end-of-image marker. The segments
+// are walked by their lengths to the first scan; in scan data every FF byte is stuffed or
+// starts a marker, so FF D9 there can only be the end. A file whose segments make no sense
+// is left to the decoder to judge.
+bool jpegIsCut(bytes::ByteSpan bytes) {
+    constexpr std::uint8_t END_OF_IMAGE = 0xD9;
+    constexpr std::uint8_t START_OF_SCAN = 0xDA;
+    std::size_t at = 2;  // after the start-of-image marker
+    for (;;) {
+        if (at + 4 > bytes.size()) return true;
+        if (bytes[at] != 0xFF) return false;
+        const auto marker = bytes[at + 1];
+        if (marker == 0xFF) {  // a fill byte before the marker
+            ++at;
+            continue;
+        }
+        if (marker == END_OF_IMAGE) return false;
+        at += 2 + ((std::size_t{bytes[at + 2]} << 8) | bytes[at + 3]);
+        if (marker == START_OF_SCAN) break;
+    }
+    for (auto k = at; k + 1 < bytes.size(); ++k) {
+        if (bytes[k] == 0xFF && bytes[k + 1] == END_OF_IMAGE) return false;
+    }
+    return true;
+}
+
+// An interlaced PNG fills rows in passes over the whole picture, so its rows cannot tell a
+// cut file; the chunks can: they are walked by their lengths, and a whole file reaches IEND.
+bool pngIsCut(bytes::ByteSpan bytes) {
+    constexpr std::array<std::uint8_t, 4> END_CHUNK{'I', 'E', 'N', 'D'};
+    std::uint64_t at = 8;  // after the signature
+    while (at + 8 <= bytes.size()) {
+        const auto length = (std::uint64_t{bytes[at]} << 24) | (std::uint64_t{bytes[at + 1]} << 16) |
+                            (std::uint64_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (std::equal(END_CHUNK.begin(), END_CHUNK.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 4))) {
+            return false;
+        }
+        at += 12 + length;  // length, type, data and CRC
+    }
+    return true;
 }
 
 RgbaImage toRgbaImage(GdkPixbuf* pixbuf) {
@@ -126,9 +209,7 @@ RgbaImage toRgbaImage(GdkPixbuf* pixbuf) {
     return image;
 }
 
-}  // namespace
-
-RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels) {
+RgbaImage decodeWithLoader(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels) {
     const auto name = formatName(format);
     if (format == ImageFormat::BMP) checkBmpHeaderSizes(bytes);
     ErrorHolder error;
@@ -138,6 +219,9 @@ RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t ma
 
     SizeCheck check{.maxPixels = maxPixels};
     g_signal_connect(holder.loader, "size-prepared", G_CALLBACK(onSizePrepared), &check);
+    RowsDecoded rows;
+    g_signal_connect(holder.loader, "area-prepared", G_CALLBACK(onAreaPrepared), &rows);
+    g_signal_connect(holder.loader, "area-updated", G_CALLBACK(onAreaUpdated), &rows);
     const bool written =
         bytes.empty() || gdk_pixbuf_loader_write(holder.loader, bytes.data(), bytes.size(), &error.error);
     if (!written && !check.tooLarge) throw ImageException("Failed to decode " + name + " image: " + error.text());
@@ -150,7 +234,31 @@ RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t ma
     if (!closed) throw ImageException("Failed to decode " + name + " image: " + error.text());
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(holder.loader);
     if (pixbuf == nullptr) throw ImageException("Failed to decode " + name + " image: no picture in the file");
+    if (rows.outOfMemory) throw std::bad_alloc();
+    if (fillsEveryRow(format) && rows.count < rows.seen.size()) {
+        throw ImageException("Failed to decode " + name + " image: the file ends after " + std::to_string(rows.count) +
+                             " of its " + std::to_string(rows.seen.size()) + " rows");
+    }
+    if (format == ImageFormat::PNG && pngIsCut(bytes)) {
+        throw ImageException("Failed to decode PNG image: the file ends before its IEND chunk");
+    }
+    if (format == ImageFormat::JPEG && jpegIsCut(bytes)) {
+        throw ImageException("Failed to decode JPEG image: the file ends before its end-of-image marker");
+    }
     return toRgbaImage(pixbuf);
+}
+
+}  // namespace
+
+RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels) {
+    // The size is capped, yet memory may still run out: that is told in the library's own
+    // words, never as the standard library's.
+    try {
+        return decodeWithLoader(format, bytes, maxPixels);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    throw ImageException("Not enough memory to decode " + formatName(format) + " image");
 }
 
 bytes::Bytes encodePng(const RgbaImage& image) {

@@ -16,8 +16,9 @@ inline constexpr std::int64_t MAX_DECODED_PIXELS = std::int64_t{1} << 26;
 // The picture codecs, kept behind these two calls so the library beneath can be swapped.
 
 // Decodes a whole picture file of the given format (a GIF's first frame) into straight RGBA.
-// Pictures with more than `maxPixels` pixels are refused before their pixels are allocated.
-// Throws ImageException.
+// Pictures with more than `maxPixels` pixels are refused before their pixels are allocated;
+// a file that ends before every row of the picture was decoded is refused too. Throws
+// ImageException.
 RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels = MAX_DECODED_PIXELS);
 
 // A PNG file of the image, with its alpha channel. Throws ImageException for an empty image.

@@ -24,7 +24,7 @@ std::vector<StringTag> BlockWithTags::stringTags() const { return stringTagsOf(t
 
 std::vector<IntTag> BlockWithTags::intTags() const { return intTagsOf(tags()); }
 
-void BlockWithTags::write(const std::stop_token& /*stop*/, RelativeFileSystem& /*files*/,
+void BlockWithTags::write(const std::stop_token& /*stop*/, const AttachmentSource& /*attachments*/,
                           bytes::ByteStreamWriterEx& writer, std::optional<int> compressionLevel) const {
     writeTagBlock(writer, blockTag.text, blockName.text, *sharedTags(), unescape, compressionLevel);
 }

@@ -23,7 +23,7 @@ public:
     virtual std::shared_ptr<const BlockWithTags> copyWithTags(std::vector<Tag> tags) const = 0;
 
     // The tag-block layout: header, then integer and string tags by name.
-    void write(const std::stop_token& stop, RelativeFileSystem& files, bytes::ByteStreamWriterEx& writer,
+    void write(const std::stop_token& stop, const AttachmentSource& attachments, bytes::ByteStreamWriterEx& writer,
                std::optional<int> compressionLevel) const override;
 
     bool safe = true;

@@ -5,20 +5,20 @@
 #include <stop_token>
 
 #include "bytes/byte_stream_writer_ex.hpp"
+#include "pray/attachment_source.hpp"
 #include "pray/text_value.hpp"
 
 namespace ovicraft::pray {
-
-class RelativeFileSystem;
 
 // One named block of a PRAY file, before it is written.
 class PrayBlock {
 public:
     virtual ~PrayBlock() = default;
 
-    // Appends the block (header and data) to the file being written.
-    virtual void write(const std::stop_token& stop, RelativeFileSystem& files, bytes::ByteStreamWriterEx& writer,
-                       std::optional<int> compressionLevel) const = 0;
+    // Appends the block (header and data) to the file being written; a block that
+    // carries file content takes it from `attachments`.
+    virtual void write(const std::stop_token& stop, const AttachmentSource& attachments,
+                       bytes::ByteStreamWriterEx& writer, std::optional<int> compressionLevel) const = 0;
     // Structural equality: same kind and same fields.
     virtual bool equals(const PrayBlock& other) const = 0;
 

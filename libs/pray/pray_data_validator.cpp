@@ -37,22 +37,50 @@ E positioned(std::string message, Position position, const std::string& fullFile
     return error;
 }
 
-std::string joined(const std::vector<std::int64_t>& numbers) {
-    std::string out;
-    for (const auto number : numbers) {
-        if (!out.empty()) out += ", ";
-        out += std::to_string(number);
-    }
-    return out;
-}
+// A count tag may claim far more numbers than its block holds tags ("Dependency Count"
+// 2147483647): the missing numbers are worked out from the tags that are there, and a
+// message lists only the first of them.
+constexpr std::size_t MAX_LISTED_NUMBERS = 100;
+
+struct MissingNumbers {
+    std::vector<std::int64_t> first;  // ascending, at most MAX_LISTED_NUMBERS
+    std::int64_t total = 0;
+};
 
 // Numbers 1..count that are not in `present` (normalised number texts).
-std::vector<std::int64_t> missingNumbers(std::int64_t count, const std::unordered_set<std::string>& present) {
-    std::vector<std::int64_t> missing;
-    for (std::int64_t k = 1; k <= count; ++k) {
-        if (!present.contains(std::to_string(k))) missing.push_back(k);
+MissingNumbers missingNumbers(std::int64_t count, const std::unordered_set<std::string>& present) {
+    if (count < 1) return {};
+    std::vector<std::int64_t> inRange;
+    for (const auto& number : present) {
+        if (number != "0" && !numberAbove(number, count)) inRange.push_back(std::stoll(number));
     }
+    std::sort(inRange.begin(), inRange.end());
+    MissingNumbers missing;
+    missing.total = count - static_cast<std::int64_t>(inRange.size());
+    std::int64_t next = 1;
+    const auto listUpTo = [&](std::int64_t end) {
+        for (; next < end && missing.first.size() < MAX_LISTED_NUMBERS; ++next) missing.first.push_back(next);
+    };
+    for (const auto number : inRange) {
+        listUpTo(number);
+        next = number + 1;
+    }
+    listUpTo(count + 1);
     return missing;
+}
+
+// "[2, 3]"; when there are more than are listed, the first ones and how many more:
+// "[1, 2, 3, ..., 100] and 2147483547 more" with all hundred written out.
+std::string listed(const MissingNumbers& missing) {
+    std::string out = "[";
+    for (const auto number : missing.first) {
+        if (out.size() > 1) out += ", ";
+        out += std::to_string(number);
+    }
+    out += "]";
+    const auto rest = missing.total - static_cast<std::int64_t>(missing.first.size());
+    if (rest > 0) out += " and " + std::to_string(rest) + " more";
+    return out;
 }
 
 std::optional<std::int32_t> parseInt32(std::string_view text) {
@@ -224,8 +252,8 @@ private:
             std::unordered_set<std::string> present;
             for (const auto& dependency : pairs) present.insert(dependency.number);
             const auto missing = missingNumbers(count->first, present);
-            if (!missing.empty()) {
-                add<DependencyError>("Missing dependencies [" + joined(missing) + "]", atValue(*count->second));
+            if (missing.total > 0) {
+                add<DependencyError>("Missing dependencies " + listed(missing), atValue(*count->second));
             }
         }
         std::unordered_set<std::string> seen;
@@ -291,10 +319,9 @@ private:
         std::unordered_set<std::string> present;
         for (const auto* tag : scriptTags) present.insert(normalizedNumber(*scriptNumber(tagName(*tag))));
         const auto missing = missingNumbers(*count, present);
-        if (!missing.empty()) {
-            for (const auto* tag : countTags) {
-                add<BlockValidationError>("Missing expected script [" + joined(missing) + "]", atName(*tag));
-            }
+        if (missing.total > 0) {
+            const auto message = "Missing expected script " + listed(missing);
+            for (const auto* tag : countTags) add<BlockValidationError>(message, atName(*tag));
         }
         for (const auto* tag : scriptTags) {
             const auto number = toInt32(*scriptNumber(tagName(*tag)));
@@ -348,7 +375,8 @@ void validateBlocks(const PrayData& data, std::vector<PrayValidationError>& erro
     }
 }
 
-void validateInlineFiles(const PrayData& data, RelativeFileSystem& files, std::vector<PrayValidationError>& errors) {
+void validateInlineFiles(const PrayData& data, const AttachmentSource& attachments,
+                         std::vector<PrayValidationError>& errors) {
     const auto add = [&](const InlineFile& file, const TextValue& range, std::string message) {
         auto error = positioned<InlineFileError>(std::move(message), at(range), data.fullFilePath);
         error.inlineFile = file;
@@ -362,7 +390,7 @@ void validateInlineFiles(const PrayData& data, RelativeFileSystem& files, std::v
         if (text::isBlank(file.outputFileName.text)) {
             add(file, file.outputFileName, "Output file name cannot be blank");
         }
-        if (!blankInput && !files.fileExists(input.text)) {
+        if (!blankInput && !attachments.exists(input.text)) {
             add(file, input, "Failed to locate inline file: '" + input.text + "'");
         }
     }
@@ -370,11 +398,12 @@ void validateInlineFiles(const PrayData& data, RelativeFileSystem& files, std::v
 
 }  // namespace
 
-std::vector<PrayValidationError> PrayDataValidator::validate(const PrayData& data, RelativeFileSystem& files) {
+std::vector<PrayValidationError> PrayDataValidator::validate(const PrayData& data,
+                                                             const AttachmentSource& attachments) {
     std::vector<PrayValidationError> errors = data.parseErrors;
     validateLanguage(data, errors);
     validateBlocks(data, errors);
-    validateInlineFiles(data, files, errors);
+    validateInlineFiles(data, attachments, errors);
     return errors;
 }
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "pray/attachment_source.hpp"
 #include "pray/pray_data.hpp"
 #include "pray/pray_validation_error.hpp"
-#include "pray/relative_file_system.hpp"
 
 namespace ovicraft::pray {
 
@@ -12,9 +12,9 @@ namespace PrayDataValidator {
 
 // Every problem of the data, in this order: its own parse errors, the language, each
 // block (duplicate agent names, duplicate tags, dependencies, scripts), then each inline
-// file (blank names, files that `files` cannot find). Warnings are included; their
-// messages begin with "**WARN".
-std::vector<PrayValidationError> validate(const PrayData& data, RelativeFileSystem& files);
+// file (blank names, files that `attachments` does not have). Warnings are included;
+// their messages begin with "**WARN".
+std::vector<PrayValidationError> validate(const PrayData& data, const AttachmentSource& attachments);
 
 }  // namespace PrayDataValidator
 

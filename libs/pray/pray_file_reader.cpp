@@ -1,6 +1,7 @@
 #include "pray/pray_file_reader.hpp"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "bytes/byte_stream_reader_ex.hpp"
@@ -51,32 +52,48 @@ std::string blockName(bytes::ByteSpan field) {
 }
 
 // Names from the file go into messages that end up on terminals.
-std::string describe(std::size_t number, const PrayFileBlock& block) {
-    return "Block " + std::to_string(number) + " (" + text::escapeForTerminal(block.type) + ' ' +
+std::string describe(const StoredPrayBlock& block) {
+    return "Block " + std::to_string(block.number) + " (" + text::escapeForTerminal(block.type) + ' ' +
            text::quotedForTerminal(block.name) + ")";
 }
 
-bytes::Bytes blockData(bytes::ByteSpan stored, const PrayFileBlock& block, const std::string& label) {
-    if (!block.compressed()) {
-        if (block.storedLength != block.uncompressedLength) {
-            throw PrayException(label + ": stored length " + std::to_string(block.storedLength) +
-                                " and uncompressed length " + std::to_string(block.uncompressedLength) +
-                                " differ, but the block is not compressed");
-        }
-        return bytes::Bytes(stored.begin(), stored.end());
+void checkStoredLengths(const StoredPrayBlock& block) {
+    if (!block.compressed() && block.storedLength != block.uncompressedLength) {
+        throw PrayException(describe(block) + ": stored length " + std::to_string(block.storedLength) +
+                            " and uncompressed length " + std::to_string(block.uncompressedLength) +
+                            " differ, but the block is not compressed");
+    }
+}
+
+PrayException inflateFailure(const StoredPrayBlock& block, const IOException& failure) {
+    return PrayException(describe(block) + ": compressed data does not inflate to its uncompressed length " +
+                             std::to_string(block.uncompressedLength) + " (" + failure.what() + ")",
+                         std::current_exception());
+}
+
+void checkInflatedLength(const StoredPrayBlock& block, std::uint64_t inflated) {
+    if (inflated != block.uncompressedLength) {
+        throw PrayException(describe(block) + ": compressed data inflates to " + std::to_string(inflated) +
+                            " bytes, not to its uncompressed length " + std::to_string(block.uncompressedLength));
+    }
+}
+
+bytes::Bytes blockData(const StoredPrayBlock& block, std::uint64_t& inflatedSoFar) {
+    checkStoredLengths(block);
+    if (!block.compressed()) return bytes::Bytes(block.stored.begin(), block.stored.end());
+    if (block.uncompressedLength > MAX_INFLATED_SIZE - inflatedSoFar) {
+        throw PrayException(describe(block) + ": inflating its " + std::to_string(block.uncompressedLength) +
+                            " bytes would take the data inflated from this file past the limit of " +
+                            std::to_string(MAX_INFLATED_SIZE) + " bytes");
     }
     bytes::Bytes data;
     try {
-        data = bytes::Compressor::decompressThrowing(stored, block.uncompressedLength);
+        data = bytes::Compressor::decompressThrowing(block.stored, block.uncompressedLength);
     } catch (const IOException& failure) {
-        throw PrayException(label + ": compressed data does not inflate to its uncompressed length " +
-                                std::to_string(block.uncompressedLength) + " (" + failure.what() + ")",
-                            std::current_exception());
+        throw inflateFailure(block, failure);
     }
-    if (data.size() != block.uncompressedLength) {
-        throw PrayException(label + ": compressed data inflates to " + std::to_string(data.size()) +
-                            " bytes, not to its uncompressed length " + std::to_string(block.uncompressedLength));
-    }
+    checkInflatedLength(block, data.size());
+    inflatedSoFar += data.size();
     return data;
 }
 
@@ -110,14 +127,14 @@ PrayFileTags parseTagBlockData(bytes::ByteSpan data) {
     return tags;
 }
 
-PrayFile readPrayFile(bytes::ByteSpan file) {
+std::vector<StoredPrayBlock> readStoredPrayBlocks(bytes::ByteSpan file) {
     const bytes::ByteSpan magic(reinterpret_cast<const std::uint8_t*>(PRAY_MAGIC.data()), PRAY_MAGIC.size());
     if (file.size() < magic.size() || !std::equal(magic.begin(), magic.end(), file.begin())) {
         throw PrayException("Not a PRAY file: it does not begin with \"PRAY\"");
     }
     auto reader = ByteStreamReaderEx::view(file);
     reader.skip(static_cast<std::int64_t>(magic.size()));
-    PrayFile out;
+    std::vector<StoredPrayBlock> out;
     for (std::size_t number = 1; reader.hasBytes(1); ++number) {
         if (!reader.hasBytes(BLOCK_HEADER_SIZE)) {
             throw PrayException("Block " + std::to_string(number) + " at offset " +
@@ -125,28 +142,67 @@ PrayFile readPrayFile(bytes::ByteSpan file) {
                                 std::to_string(BLOCK_HEADER_SIZE) + " bytes, " + std::to_string(remaining(reader)) +
                                 " are left");
         }
-        PrayFileBlock block;
+        StoredPrayBlock block;
+        block.number = number;
         block.type = bytes::decodeToWindowsCP1252(reader.bytesView(BLOCK_TYPE_SIZE));
         block.name = blockName(reader.bytesView(BLOCK_NAME_FIELD_SIZE));
         block.storedLength = reader.uInt32();
         block.uncompressedLength = reader.uInt32();
         block.flags = reader.uInt32();
-        const auto label = describe(number, block);
         if (!reader.hasBytes(block.storedLength)) {
-            throw PrayException(label + ": its stored length " + std::to_string(block.storedLength) +
+            throw PrayException(describe(block) + ": its stored length " + std::to_string(block.storedLength) +
                                 " runs past the end of the file (" + std::to_string(remaining(reader)) +
                                 " bytes left)");
         }
-        block.data = blockData(reader.bytesView(block.storedLength), block, label);
-        if (!isDataBlockType(block.type)) {
+        block.stored = reader.bytesView(block.storedLength);
+        out.push_back(std::move(block));
+    }
+    return out;
+}
+
+PrayFileBlock readPrayBlock(const StoredPrayBlock& stored, std::uint64_t& inflatedSoFar) {
+    try {
+        PrayFileBlock block{.type = stored.type,
+                            .name = stored.name,
+                            .storedLength = stored.storedLength,
+                            .uncompressedLength = stored.uncompressedLength,
+                            .flags = stored.flags,
+                            .data = blockData(stored, inflatedSoFar)};
+        if (holdsTags(block.type)) {
             try {
                 block.tags = parseTagBlockData(block.data);
             } catch (const PrayException& failure) {
-                throw PrayException(label + ": " + failure.what());
+                throw PrayException(describe(stored) + ": " + failure.what());
             }
         }
-        out.blocks.push_back(std::move(block));
+        return block;
+    } catch (const std::bad_alloc&) {
+        throw PrayException(describe(stored) + ": not enough memory to read its " +
+                            std::to_string(stored.uncompressedLength) + " bytes");
     }
+}
+
+void streamPrayBlockData(const StoredPrayBlock& block, const std::function<void(bytes::ByteSpan)>& sink) {
+    checkStoredLengths(block);
+    if (!block.compressed()) {
+        for (std::size_t at = 0; at < block.stored.size(); at += bytes::Compressor::INFLATE_PIECE_SIZE) {
+            sink(block.stored.subspan(at, std::min(bytes::Compressor::INFLATE_PIECE_SIZE, block.stored.size() - at)));
+        }
+        return;
+    }
+    std::uint64_t inflated = 0;
+    try {
+        inflated = bytes::Compressor::decompressStreaming(block.stored, sink, block.uncompressedLength);
+    } catch (const IOException& failure) {
+        throw inflateFailure(block, failure);
+    }
+    checkInflatedLength(block, inflated);
+}
+
+PrayFile readPrayFile(bytes::ByteSpan file) {
+    PrayFile out;
+    std::uint64_t inflated = 0;
+    for (const auto& block : readStoredPrayBlocks(file)) out.blocks.push_back(readPrayBlock(block, inflated));
     return out;
 }
 

@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t WRITER_CAPACITY = 1000;
 constexpr std::size_t WRITER_GROWTH = 1000;
 
-// A "FILE" block ready to be laid out. Its data stays as the file system handed it over
+// A "FILE" block ready to be laid out. Its data stays as the source handed it over
 // until the finished file is assembled, so attached bytes are copied exactly once.
 struct FileBlock {
     bytes::Bytes header;
@@ -41,10 +41,10 @@ std::string blockNameOf(const InlineFile& file) {
     return paths::PathUtil::getLastPathComponent(output).value_or(output);
 }
 
-// A reader takes the data of any block type but the data types for tags; such data must
-// be tags, or the file could not be read back.
+// A reader takes the data of a block type that holds tags for tags; such data must be
+// tags, or the file could not be read back.
 void checkReadableAsTags(const InlineFile& file, const std::string& name, const bytes::Bytes& data) {
-    if (isDataBlockType(file.blockTag)) return;
+    if (!holdsTags(file.blockTag)) return;
     try {
         parseTagBlockData(data);
     } catch (const PrayException& failure) {
@@ -54,17 +54,18 @@ void checkReadableAsTags(const InlineFile& file, const std::string& name, const 
     }
 }
 
-FileBlock fileBlock(RelativeFileSystem& files, const InlineFile& file, std::optional<int> compressionLevel) {
+FileBlock fileBlock(const AttachmentSource& attachments, const InlineFile& file,
+                    std::optional<int> compressionLevel) {
     const auto name = blockNameOf(file);
     const auto typeField = blockTypeField(file.blockTag);
     const auto nameField = blockNameField(name);
 
     const auto& input = file.inputFileName.text;
-    if (!files.fileExists(input)) {
+    if (!attachments.exists(input)) {
         throw FileNotFoundException(input, "Failed to find inline file: " + input + " on line: " +
                                                std::to_string(file.lineNumber));
     }
-    auto content = files.readShared(input);
+    auto content = attachments.read(input);
     checkReadableAsTags(file, name, *content);
     auto stored = storeBlockData(std::move(content), compressionLevel, name);
 
@@ -89,13 +90,13 @@ bytes::Bytes assemble(bytes::ByteSpan head, const std::vector<FileBlock>& fileBl
 
 }  // namespace
 
-bytes::Bytes writePrayData(const std::stop_token& stop, RelativeFileSystem& files, const PrayData& data,
+bytes::Bytes writePrayData(const std::stop_token& stop, const AttachmentSource& attachments, const PrayData& data,
                            std::optional<int> compressionLevel) {
     bytes::ByteStreamWriterEx head(WRITER_CAPACITY, WRITER_GROWTH);
     head.writeStringWithCreaturesEncoding(PRAY_MAGIC);
     for (const auto& block : data.blocks) {
         throwIfCancelled(stop);
-        block->write(stop, files, head, compressionLevel);
+        block->write(stop, attachments, head, compressionLevel);
     }
 
     std::vector<FileBlock> fileBlocks;
@@ -112,7 +113,7 @@ bytes::Bytes writePrayData(const std::stop_token& stop, RelativeFileSystem& file
                        file.inputFileName.text + " as " + file.outputFileName.text;
             },
             {.replace = true});
-        fileBlocks.push_back(fileBlock(files, file, compressionLevel));
+        fileBlocks.push_back(fileBlock(attachments, file, compressionLevel));
     }
 
     logProgress("Finalizing bytes...");

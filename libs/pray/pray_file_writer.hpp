@@ -4,16 +4,16 @@
 #include <stop_token>
 
 #include "bytes/bytes.hpp"
+#include "pray/attachment_source.hpp"
 #include "pray/pray_data.hpp"
-#include "pray/relative_file_system.hpp"
 
 namespace ovicraft::pray {
 
 // The bytes of the PRAY file: the magic, every block in order, then a "FILE" block for
-// each inline file, read through `files`. Blocks are compressed when a level other than
-// 0 is given. Checks the stop token before every block and inline file
+// each inline file, its bytes taken from `attachments`. Blocks are compressed when a
+// level other than 0 is given. Checks the stop token before every block and inline file
 // (CancelledException); a missing attached file fails with FileNotFoundException.
-bytes::Bytes writePrayData(const std::stop_token& stop, RelativeFileSystem& files, const PrayData& data,
+bytes::Bytes writePrayData(const std::stop_token& stop, const AttachmentSource& attachments, const PrayData& data,
                            std::optional<int> compressionLevel);
 
 }  // namespace ovicraft::pray

@@ -4,9 +4,10 @@
 
 namespace ovicraft::pray {
 
-bool isDataBlockType(std::string_view blockType) {
-    static constexpr std::array<std::string_view, 5> DATA_TYPES{"FILE", "PHOT", "GENE", "CREA", "GLST"};
-    for (const auto type : DATA_TYPES) {
+bool holdsTags(std::string_view blockType) {
+    static constexpr std::array<std::string_view, 8> TAG_TYPES{"AGNT", "DSAG", "LIVE", "EGGS",
+                                                               "EXPC", "DSEX", "SFAM", "DFAM"};
+    for (const auto type : TAG_TYPES) {
         if (type == blockType) return true;
     }
     return false;

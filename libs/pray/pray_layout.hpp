@@ -16,8 +16,10 @@ inline constexpr std::size_t BLOCK_HEADER_SIZE = BLOCK_TYPE_SIZE + BLOCK_NAME_FI
 inline constexpr std::size_t MAX_BLOCK_NAME_LENGTH = BLOCK_NAME_FIELD_SIZE - 1;
 inline constexpr std::uint32_t PRAY_BLOCK_COMPRESS_FLAG = 1;
 
-// Blocks whose data is opaque bytes (attached files, photos, genomes, creatures); every
-// other block type holds tags.
-bool isDataBlockType(std::string_view blockType);
+// The block types known to hold tags: agents ("AGNT", "DSAG", "LIVE"), eggs ("EGGS"),
+// exported creatures ("EXPC", "DSEX") and starter families ("SFAM", "DFAM"). Every
+// other block (attached files, photos, genomes, types this program does not know) is
+// opaque data.
+bool holdsTags(std::string_view blockType);
 
 }  // namespace ovicraft::pray

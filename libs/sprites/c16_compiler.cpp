@@ -68,7 +68,7 @@ void checkFits(const image::RgbaImage& image, std::size_t index) {
 
 }  // namespace
 
-bytes::Bytes C16Compiler::compileSpriteFromLoadedImages(std::span<const image::RgbaImage> images, bool keepBlack,
+bytes::Bytes C16Compiler::compileSpriteFromLoadedImages(std::span<const image::RgbaImage> images, SpriteBlack black,
                                                         ColorEncoding colorEncoding,
                                                         const SpriteCompileProgress& progress) const {
     const auto count = static_cast<std::int64_t>(images.size());
@@ -91,6 +91,7 @@ bytes::Bytes C16Compiler::compileSpriteFromLoadedImages(std::span<const image::R
         dataOffset += 4 * (std::int64_t{images[i].height} - 1);
     }
     const auto cutoff = programAlphaCutoff.load();
+    const bool keepBlack = black == SpriteBlack::Opaque;
     ByteStreamWriterEx header(static_cast<std::size_t>(6 + 8 * count + 3 * pixels));
     ByteStreamWriterEx data(static_cast<std::size_t>(3 * pixels + 4 * count) + 16);
     header.writeUInt32(colorEncoding == ColorEncoding::X_565 ? 3 : 2);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bytes/io_exception.hpp"
+#include "sprites/frame_size_limit.hpp"
 #include "sprites/sprite_exceptions.hpp"
 
 namespace ovicraft::sprites {
@@ -35,7 +36,7 @@ ByteSpan frameRange(ByteStreamReaderEx& file, std::int64_t start, std::int64_t e
     return file.bytesView(static_cast<std::size_t>(end - start));
 }
 
-SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, bool keepBlack) {
+SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, SpriteBlack black) {
     return reader->readAtPositionReturning(0, [&](ByteStreamReaderEx& file) {
         const auto flags = file.uInt32();
         if ((flags & 2) == 0) {
@@ -48,8 +49,9 @@ SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, boo
         const auto count = file.uInt16();
         const auto size = file.size();
 
+        // Each frame's header takes at least 8 bytes, so what is left bounds the room to set aside.
         std::vector<FrameEntry> entries;
-        entries.reserve(count);
+        entries.reserve(std::min<std::size_t>(count, (size - static_cast<std::size_t>(file.position())) / 8));
         for (std::size_t i = 0; i < count; ++i) {
             const auto offset = file.uInt32();
             if (offset > size) {
@@ -64,22 +66,23 @@ SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, boo
                 throw SpriteParserException("C16 frame table is invalid. Frame '" + std::to_string(i) +
                                             "' has a height of 0");
             }
+            checkFrameSize("C16", i, width, height);
             // The line offsets are not needed: lines are read one after the other.
             file.skip((static_cast<std::int64_t>(height) - 1) * 4);
             entries.push_back({offset, width, height});
         }
 
         SpriteFrames frames;
-        frames.reserve(count);
+        frames.reserve(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const auto entry = entries[i];
             // A frame ends where the next begins; the last one just before the file's last byte.
             const std::int64_t end =
                 i + 1 < entries.size() ? std::int64_t{entries[i + 1].offset} : static_cast<std::int64_t>(size) - 1;
-            auto decode = [reader, entry, end, i, encoding, keepBlack] {
+            auto decode = [reader, entry, end, i, encoding, black] {
                 return reader->readAtPositionReturning(0, [&](ByteStreamReaderEx& whole) {
                     auto frameBytes = ByteStreamReaderEx::view(frameRange(whole, entry.offset, end));
-                    return decodeC16Frame(frameBytes, entry.width, entry.height, i, encoding, keepBlack);
+                    return decodeC16Frame(frameBytes, entry.width, entry.height, i, encoding, black);
                 });
             };
             frames.push_back(std::make_shared<SpriteFrameAsync>(entry.width, entry.height, std::move(decode)));
@@ -90,13 +93,13 @@ SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, boo
 
 }  // namespace
 
-C16SpriteFile::C16SpriteFile(std::shared_ptr<ByteStreamReader> reader, bool keepBlack)
+C16SpriteFile::C16SpriteFile(std::shared_ptr<ByteStreamReader> reader, SpriteBlack black)
     : table_(std::move(reader),
-             [keepBlack](const std::shared_ptr<ByteStreamReader>& r) { return readFrameTable(r, keepBlack); }) {}
+             [black](const std::shared_ptr<ByteStreamReader>& r) { return readFrameTable(r, black); }) {}
 
 image::RgbaImage decodeC16Frame(ByteStreamReaderEx& frameBytes, std::uint16_t width, std::uint16_t height,
-                                std::size_t index, ColorEncoding encoding, bool keepBlack) {
-    const auto spriteBlack = keepBlack ? image::OPAQUE_BLACK : image::TRANSPARENT_BLACK;
+                                std::size_t index, ColorEncoding encoding, SpriteBlack black) {
+    const auto spriteBlack = black == SpriteBlack::Opaque ? image::OPAQUE_BLACK : image::TRANSPARENT_BLACK;
     // Each line takes at least its end word and a run word per 16,383 pixels, so the frame's
     // bytes can hold only so many lines. Room is made for those alone: bytes that claim a
     // huge frame cannot make the decoder allocate more than their own content could fill.

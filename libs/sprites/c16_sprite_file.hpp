@@ -6,6 +6,7 @@
 #include "image/rgba_image.hpp"
 #include "sprites/color_encoding.hpp"
 #include "sprites/lazy_frame_table.hpp"
+#include "sprites/sprite_black.hpp"
 #include "sprites/sprite_frame_async.hpp"
 
 namespace ovicraft::sprites {
@@ -14,11 +15,11 @@ namespace ovicraft::sprites {
 // the first getAsyncFrames() and each frame's pixels on its first image() call.
 class C16SpriteFile {
 public:
-    // `keepBlack` shows transparent runs as opaque black instead of transparent.
-    C16SpriteFile(std::shared_ptr<bytes::ByteStreamReader> reader, bool keepBlack);
+    // `black` is what transparent runs show.
+    C16SpriteFile(std::shared_ptr<bytes::ByteStreamReader> reader, SpriteBlack black);
 
-    // Throws SpriteParserException for a header that is not a C16 one, and the byte
-    // reader's errors for a table that runs past the end.
+    // Throws SpriteParserException for a header that is not a C16 one or a frame larger than
+    // MAX_FRAME_PIXELS, and the byte reader's errors for a table that runs past the end.
     SpriteFrames getAsyncFrames() { return table_.frames(); }
     void close() { table_.close(); }
 
@@ -27,9 +28,9 @@ private:
 };
 
 // Decodes one frame from a reader over exactly the frame's own bytes. `index` only names
-// the frame in error messages. Transparent runs show the sprite's black (opaque only when
-// black is kept); in colour runs the word 0 is always opaque black.
+// the frame in error messages. Transparent runs show the sprite's black; in colour runs the
+// word 0 is always opaque black.
 image::RgbaImage decodeC16Frame(bytes::ByteStreamReaderEx& frameBytes, std::uint16_t width, std::uint16_t height,
-                                std::size_t index, ColorEncoding encoding, bool keepBlack);
+                                std::size_t index, ColorEncoding encoding, SpriteBlack black);
 
 }  // namespace ovicraft::sprites

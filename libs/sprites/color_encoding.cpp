@@ -19,7 +19,8 @@ std::unique_ptr<const ColorTable> buildTable(ColorEncoding encoding, bool keepBl
 
 }  // namespace
 
-const ColorTable& colorTable(ColorEncoding encoding, bool keepBlack) {
+const ColorTable& colorTable(ColorEncoding encoding, SpriteBlack black) {
+    const bool keepBlack = black == SpriteBlack::Opaque;
     static const auto t565 = buildTable(ColorEncoding::X_565, false);
     static const auto t565Black = buildTable(ColorEncoding::X_565, true);
     static const auto t555 = buildTable(ColorEncoding::X_555, false);

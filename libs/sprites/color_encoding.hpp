@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "image/rgba_image.hpp"
+#include "sprites/sprite_black.hpp"
 
 namespace ovicraft::sprites {
 
@@ -34,8 +35,7 @@ constexpr std::uint16_t encodeColor(ColorEncoding encoding, std::uint8_t red, st
 
 using ColorTable = std::array<image::Rgba, 65536>;
 
-// Every word decoded. Entry 0 is the sprite's black: transparent black, or opaque black when
-// black is kept. Built once per process and shared.
-const ColorTable& colorTable(ColorEncoding encoding, bool keepBlack);
+// Every word decoded. Entry 0 is the sprite's black. Built once per process and shared.
+const ColorTable& colorTable(ColorEncoding encoding, SpriteBlack black);
 
 }  // namespace ovicraft::sprites

@@ -1,8 +1,10 @@
 #include "sprites/s16_sprite_file.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "sprites/color_encoding.hpp"
+#include "sprites/frame_size_limit.hpp"
 #include "sprites/sprite_exceptions.hpp"
 
 namespace ovicraft::sprites {
@@ -12,20 +14,22 @@ namespace {
 using bytes::ByteStreamReader;
 using bytes::ByteStreamReaderEx;
 
-SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, bool keepBlack) {
+SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, SpriteBlack black) {
     return reader->readAtPositionReturning(0, [&](ByteStreamReaderEx& file) {
         const auto encodingValue = file.uInt32();
         if (encodingValue > 1) {
             throw SpriteParserException("S16 file encoding not recognized. ('" + std::to_string(encodingValue) + "')");
         }
-        const auto* table = &colorTable(encodingValue == 1 ? ColorEncoding::X_565 : ColorEncoding::X_555, keepBlack);
+        const auto* table = &colorTable(encodingValue == 1 ? ColorEncoding::X_565 : ColorEncoding::X_555, black);
         const auto count = file.uInt16();
+        // Each frame's header takes 8 bytes, so what is left bounds the room to set aside.
         SpriteFrames frames;
-        frames.reserve(count);
+        frames.reserve(std::min<std::size_t>(count, (file.size() - static_cast<std::size_t>(file.position())) / 8));
         for (std::size_t i = 0; i < count; ++i) {
             const auto offset = file.uInt32();
             const auto width = file.uInt16();
             const auto height = file.uInt16();
+            checkFrameSize("S16", i, width, height);
             auto decode = [reader, offset, width, height, table] {
                 return reader->readAtPositionReturning(offset, [&](ByteStreamReaderEx& whole) {
                     // Taken whole first, so a frame that runs past the end fails before allocating.
@@ -45,8 +49,8 @@ SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, boo
 
 }  // namespace
 
-S16SpriteFile::S16SpriteFile(std::shared_ptr<ByteStreamReader> reader, bool keepBlack)
+S16SpriteFile::S16SpriteFile(std::shared_ptr<ByteStreamReader> reader, SpriteBlack black)
     : table_(std::move(reader),
-             [keepBlack](const std::shared_ptr<ByteStreamReader>& r) { return readFrameTable(r, keepBlack); }) {}
+             [black](const std::shared_ptr<ByteStreamReader>& r) { return readFrameTable(r, black); }) {}
 
 }  // namespace ovicraft::sprites

@@ -24,13 +24,16 @@ public:
     std::uint16_t height() const { return height_; }
 
     // The decoded, not premultiplied image. A decoding failure propagates and the next call
-    // tries again. Fails with IOException once the frame is closed.
+    // tries again; running out of memory is a SpriteParserException. Fails with IOException
+    // once the frame is closed.
     std::shared_ptr<const image::RgbaImage> image();
 
     // Drops the decoder (and with it the frame's hold on the file's bytes) and the image.
     void close();
 
 private:
+    image::RgbaImage decode() const;
+
     const std::uint16_t width_;
     const std::uint16_t height_;
     std::mutex mutex_;

@@ -50,7 +50,7 @@ public:
 private:
     // Where a child directory really is: below its parent's real location unless it is
     // (or may be) a link, which is resolved.
-    std::string identity(const ChildEntry& child, const std::string& parentId) {
+    std::string identity(const DirEntry& child, const std::string& parentId) {
         if (child.isSymlink == false) {
             return parentId + "/" + PathUtil::getLastPathComponent(child.path).value_or(child.path);
         }
@@ -58,7 +58,7 @@ private:
     }
 
     void visit(const std::string& directory, const std::string& directoryId) {
-        auto children = fs_.listChildren(directory, stop_);
+        auto children = fs_.getChildrenNonRecursive(directory, stop_);
         if (!children) return;
         for (auto& child : *children) {
             throwIfCancelled(stop_);
@@ -85,16 +85,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<std::vector<ChildEntry>> FileSystem::listChildren(const std::string& directory,
-                                                                 const std::stop_token& stop) {
-    auto paths = getChildrenNonRecursive(directory, stop);
-    if (!paths) return std::nullopt;
-    std::vector<ChildEntry> children;
-    children.reserve(paths->size());
-    for (auto& path : *paths) children.push_back(ChildEntry{std::move(path), std::nullopt, std::nullopt});
-    return children;
-}
 
 std::shared_ptr<const bytes::Bytes> FileSystem::readShared(const std::string& path) {
     return std::make_shared<const bytes::Bytes>(read(path));

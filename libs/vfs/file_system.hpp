@@ -9,17 +9,14 @@
 
 #include "bytes/byte_stream_reader_ex.hpp"
 #include "bytes/bytes.hpp"
+#include "host/dir_entry.hpp"
 
 namespace ovicraft::vfs {
 
 using PathFilter = std::function<bool(const std::string& path)>;
 
-// A directory entry with what its listing already told about it.
-struct ChildEntry {
-    std::string path;
-    std::optional<bool> isDirectory;  // absent: ask isDirectory
-    std::optional<bool> isSymlink;    // absent: unknown
-};
+// A directory entry with what its listing already told about it (the host's own record).
+using DirEntry = host::DirEntry;
 
 // The one way the application reaches files: the host-backed file system, the overlay
 // of generated in-memory files above it, or a view relative to a folder. Paths are
@@ -41,19 +38,15 @@ public:
     // Creates or replaces (or appends to) a file; the parent folder must exist.
     virtual void write(const std::string& path, bytes::ByteSpan data, bool append = false) = 0;
     virtual void makeDirectory(const std::string& path, bool recursive = true) = 0;
-    // The direct children of a directory; absent when it cannot be listed.
-    virtual std::optional<std::vector<std::string>> getChildrenNonRecursive(const std::string& directory,
-                                                                         const std::stop_token& stop = {}) = 0;
+    // The direct children of a directory, with what the listing knows of each (so that a
+    // walk spares a question per entry); absent when it cannot be listed.
+    virtual std::optional<std::vector<DirEntry>> getChildrenNonRecursive(const std::string& directory,
+                                                                      const std::stop_token& stop = {}) = 0;
     virtual bool isVirtualFileSystem() const = 0;
     // Where a directory really is (links resolved), when the file system can tell.
     virtual std::optional<std::string> canonicalPath(const std::string& path) = 0;
     // The implementation's name, for log lines.
     virtual std::string typeName() const = 0;
-
-    // The direct children with what the listing knows of each; the walk uses it to spare
-    // a question per entry. By default it knows nothing beyond the paths.
-    virtual std::optional<std::vector<ChildEntry>> listChildren(const std::string& directory,
-                                                               const std::stop_token& stop = {});
 
     // The directory walk: each directory's contents come right before the directory, in
     // the order the directory lists them. A directory is entered at most once on a

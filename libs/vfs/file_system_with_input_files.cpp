@@ -43,9 +43,11 @@ void FileSystemWithInputFiles::OrderedMap<Value>::put(Value value) {
     values.push_back(std::move(value));
 }
 
-FileSystemWithInputFiles::FileSystemWithInputFiles(std::shared_ptr<FileSystem> beneath,
-                                                   std::optional<bool> matchFileNameOnly, bool disposeExistingOnSet)
-    : beneath_(std::move(beneath)), matchFileNameOnly_(matchFileNameOnly), disposeExistingOnSet_(disposeExistingOnSet) {}
+FileSystemWithInputFiles::FileSystemWithInputFiles(std::shared_ptr<FileSystem> beneath, NameMatching nameMatching,
+                                                   OnReplace onReplace)
+    : beneath_(std::move(beneath)),
+      matchFileNameOnly_(nameMatching == NameMatching::FileNameOnly ? std::optional<bool>(true) : std::nullopt),
+      disposeExistingOnSet_(onReplace == OnReplace::Dispose) {}
 
 void FileSystemWithInputFiles::store(const std::string& key, bool disposeExisting, std::shared_ptr<File> file,
                                      std::optional<bool> matchByName) {
@@ -185,25 +187,15 @@ std::vector<std::string> FileSystemWithInputFiles::memoryChildren(const std::str
     return children;
 }
 
-std::optional<std::vector<ChildEntry>> FileSystemWithInputFiles::listChildren(const std::string& directory,
-                                                                            const std::stop_token& stop) {
-    std::vector<ChildEntry> children;
-    for (auto& path : memoryChildren(directory)) children.push_back(ChildEntry{std::move(path), std::nullopt, std::nullopt});
-    if (auto below = beneath_->listChildren(directory, stop)) {
+std::optional<std::vector<DirEntry>> FileSystemWithInputFiles::getChildrenNonRecursive(const std::string& directory,
+                                                                                    const std::stop_token& stop) {
+    std::vector<DirEntry> children;
+    for (auto& path : memoryChildren(directory)) children.push_back(DirEntry{std::move(path), std::nullopt, std::nullopt});
+    if (auto below = beneath_->getChildrenNonRecursive(directory, stop)) {
         for (auto& child : *below) {
-            // A disk entry with generated files filed below it is a directory here too.
             if (child.isDirectory == false && holdsFilesBelow(child.path)) child.isDirectory = true;
             children.push_back(std::move(child));
         }
-    }
-    return children;
-}
-
-std::optional<std::vector<std::string>> FileSystemWithInputFiles::getChildrenNonRecursive(
-    const std::string& directory, const std::stop_token& stop) {
-    auto children = memoryChildren(directory);
-    if (const auto below = beneath_->getChildrenNonRecursive(directory, stop)) {
-        children.insert(children.end(), below->begin(), below->end());
     }
     return children;
 }

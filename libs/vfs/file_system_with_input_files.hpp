@@ -12,14 +12,22 @@
 
 namespace ovicraft::vfs {
 
+// How a read finds an in-memory file: by its exact key only (a file added with its own
+// match-by-name flag is still found by name), or, for every file, by its file name alone
+// without regard to case.
+enum class NameMatching { ExactKey, FileNameOnly };
+
+// What set() does by default with a file it replaces under the same key.
+enum class OnReplace { Keep, Dispose };
+
 // Files generated in memory (retargeted genomes, companions, glyph sprites), filed by
 // bare name ahead of the file system beneath, which serves everything else. Safe for
 // concurrent use.
 class FileSystemWithInputFiles final : public FileSystem {
 public:
     explicit FileSystemWithInputFiles(std::shared_ptr<FileSystem> beneath,
-                                      std::optional<bool> matchFileNameOnly = std::nullopt,
-                                      bool disposeExistingOnSet = false);
+                                      NameMatching nameMatching = NameMatching::ExactKey,
+                                      OnReplace onReplace = OnReplace::Keep);
 
     FileSystemWithInputFiles& set(const std::string& fileName, bool disposeExisting, std::shared_ptr<File> file);
     FileSystemWithInputFiles& set(const std::string& fileName, std::shared_ptr<File> file);
@@ -32,10 +40,12 @@ public:
     std::shared_ptr<const bytes::Bytes> readShared(const std::string& path) override;
     void write(const std::string& path, bytes::ByteSpan data, bool append = false) override;
     void makeDirectory(const std::string& path, bool recursive = true) override;
-    std::optional<std::vector<std::string>> getChildrenNonRecursive(const std::string& directory,
-                                                                 const std::stop_token& stop = {}) override;
-    std::optional<std::vector<ChildEntry>> listChildren(const std::string& directory,
-                                                       const std::stop_token& stop = {}) override;
+    // The in-memory files directly in the directory, then what the file system beneath
+    // lists. A directory that holds only generated files is listed by its own listing (its
+    // files), but not as a child of its parent unless that parent holds it on disk; a disk
+    // entry with generated files below it is marked a directory, as isDirectory answers.
+    std::optional<std::vector<DirEntry>> getChildrenNonRecursive(const std::string& directory,
+                                                              const std::stop_token& stop = {}) override;
     bool isVirtualFileSystem() const override { return true; }
     std::optional<std::string> canonicalPath(const std::string& path) override;
     std::string typeName() const override { return "FileSystemWithInputFiles"; }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "bytes/io_exception.hpp"
+#include "paths/normalised_path.hpp"
 #include "text/string_util.hpp"
 
 namespace ovicraft::vfs {
@@ -29,7 +31,12 @@ std::optional<std::string> resourceRelativePath(std::string_view path) {
     return std::string(rest);
 }
 
+void refuseNulByte(std::string_view path) {
+    if (paths::containsNulByte(path)) throw FileException(std::string(path), paths::nulBytePathMessage(path));
+}
+
 std::string memoryKey(std::string_view name) {
+    refuseNulByte(name);
     if (name.starts_with(MEMORY_SCHEME)) return std::string(name);
     if (name.starts_with('/')) name.remove_prefix(1);
     return std::string(MEMORY_SCHEME) + std::string(name);

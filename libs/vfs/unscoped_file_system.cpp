@@ -38,6 +38,7 @@ std::string UnscopedFileSystem::resolved(const std::string& path) {
 }
 
 bool UnscopedFileSystem::fileExists(const std::string& path) {
+    refuseNulByte(path);
     const auto expanded = expandTildeIfNecessary(path);
     try {
         return host_.exists(resolved(expanded));
@@ -48,6 +49,7 @@ bool UnscopedFileSystem::fileExists(const std::string& path) {
 }
 
 bool UnscopedFileSystem::isDirectory(const std::string& original) {
+    refuseNulByte(original);
     if (isResourcePath(original)) return false;
     if (original.ends_with('/') || original.ends_with('\\')) return true;
     auto path = expandTildeIfNecessary(original);
@@ -79,10 +81,11 @@ bytes::Bytes UnscopedFileSystem::read(const std::string& path) {
 
 bytes::ByteStreamReaderEx UnscopedFileSystem::readAsStreamReader(const std::string& path) {
     return bytes::ByteStreamReaderEx(
-        readChecked(path, "Cannot open read stream. File: <", "Cannot open read stream. File <"));
+        readChecked(path, "Cannot open read stream. File <", "Cannot open read stream. File <"));
 }
 
 void UnscopedFileSystem::write(const std::string& path, bytes::ByteSpan data, bool append) {
+    refuseNulByte(path);
     const auto target = expandTildeIfNecessary(path);
     const bool exists = fileExists(path);
     if (exists && isDirectory(path)) throw NotAFileException(path, "Write failed. File <" + path + "> is a directory");
@@ -97,42 +100,35 @@ void UnscopedFileSystem::write(const std::string& path, bytes::ByteSpan data, bo
 }
 
 void UnscopedFileSystem::makeDirectory(const std::string& path, bool recursive) {
+    refuseNulByte(path);
     host_.createDirectory(expandTildeIfNecessary(path), recursive);
 }
 
-std::optional<std::vector<ChildEntry>> UnscopedFileSystem::listChildren(const std::string& directory,
-                                                                     const std::stop_token& stop) {
+std::optional<std::vector<DirEntry>> UnscopedFileSystem::getChildrenNonRecursive(const std::string& directory,
+                                                                               const std::stop_token& stop) {
+    refuseNulByte(directory);
     try {
         const auto entries = host_.listDirectory(resolved(directory));
-        std::vector<ChildEntry> children;
+        std::vector<DirEntry> children;
         children.reserve(entries.size());
         for (const auto& entry : entries) {
             throwIfCancelled(stop);
             auto child = PathUtil::isAbsolute(entry.path) ? PathUtil::combine({entry.path})
                                                            : PathUtil::combine({directory, entry.path});
             std::replace(child.begin(), child.end(), '\\', '/');
-            children.push_back(ChildEntry{std::move(child), entry.isDirectory, entry.isSymlink});
+            children.push_back(DirEntry{std::move(child), entry.isDirectory, entry.isSymlink});
         }
         return children;
     } catch (const CancelledException&) {
         throw;
     } catch (const std::exception&) {
-        if (fileExists(directory)) return std::vector<ChildEntry>{ChildEntry{directory, std::nullopt, std::nullopt}};
+        if (fileExists(directory)) return std::vector<DirEntry>{DirEntry{directory, std::nullopt, std::nullopt}};
         return std::nullopt;
     }
 }
 
-std::optional<std::vector<std::string>> UnscopedFileSystem::getChildrenNonRecursive(const std::string& directory,
-                                                                                   const std::stop_token& stop) {
-    auto children = listChildren(directory, stop);
-    if (!children) return std::nullopt;
-    std::vector<std::string> paths;
-    paths.reserve(children->size());
-    for (auto& child : *children) paths.push_back(std::move(child.path));
-    return paths;
-}
-
 std::optional<std::string> UnscopedFileSystem::canonicalPath(const std::string& path) {
+    refuseNulByte(path);
     try {
         return host_.realPath(resolved(path));
     } catch (const std::exception&) {

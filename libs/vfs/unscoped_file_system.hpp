@@ -6,7 +6,8 @@
 namespace ovicraft::vfs {
 
 // The file system on the host's file services; the host enforces the file-access
-// scope. Paths beginning "resource:" are resolved in the host's resource folder.
+// scope. Paths beginning "resource:" are resolved in the host's resource folder. A path
+// holding a NUL byte is refused by every operation (FileException) before it is used.
 class UnscopedFileSystem final : public FileSystem {
 public:
     explicit UnscopedFileSystem(host::HostPort& host) : host_(host) {}
@@ -17,10 +18,8 @@ public:
     bytes::ByteStreamReaderEx readAsStreamReader(const std::string& path) override;
     void write(const std::string& path, bytes::ByteSpan data, bool append = false) override;
     void makeDirectory(const std::string& path, bool recursive = true) override;
-    std::optional<std::vector<std::string>> getChildrenNonRecursive(const std::string& directory,
-                                                                 const std::stop_token& stop = {}) override;
-    std::optional<std::vector<ChildEntry>> listChildren(const std::string& directory,
-                                                       const std::stop_token& stop = {}) override;
+    std::optional<std::vector<DirEntry>> getChildrenNonRecursive(const std::string& directory,
+                                                              const std::stop_token& stop = {}) override;
     bool isVirtualFileSystem() const override { return false; }
     std::optional<std::string> canonicalPath(const std::string& path) override;
     std::string typeName() const override { return "UnscopedFileSystem"; }

@@ -11,7 +11,8 @@
 #include "log/callback_logger.hpp"
 #include "log/log.hpp"
 #include "project/project_file_system_holder.hpp"
-#include "support/temp_dir.hpp"
+#include "support/scoped_value.hpp"
+#include "support/temp_host.hpp"
 #include "vfs/vfs_switches.hpp"
 
 namespace ovicraft::genome {
@@ -19,17 +20,13 @@ namespace {
 
 namespace fixtures = genetics::fixtures;
 
-class GenomeFileTest : public ::testing::Test {
+class GenomeFileTest : public ::testing::Test, public ovicraft::testing::TempHost<> {
 protected:
     GenomeFileTest() {
-        vfs::VfsSwitches::pathsMustBeAbsolute = false;
         genomePath = root.write("breeds/base.gen", fixtures::everyKindGenome(3).bytes()).string();
         host.scope().allowFile(genomePath);
     }
-    ~GenomeFileTest() override {
-        vfs::VfsSwitches::pathsMustBeAbsolute = true;
-        log::Log::reset();
-    }
+    ~GenomeFileTest() override { log::Log::reset(); }
 
     std::string failureOf(GenomeFile& file, std::int32_t genus, BreedSlot slot) {
         try {
@@ -40,10 +37,7 @@ protected:
         return "(no failure)";
     }
 
-    ovicraft::testing::TempDir root;
-    std::ostringstream diagnostics;
-    host::HeadlessHost host{host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"},
-                            diagnostics};
+    ovicraft::testing::ScopedValue<std::atomic<bool>> relativePaths{vfs::VfsSwitches::pathsMustBeAbsolute, false};
     project::ProjectFileSystemHolder holder{host};
     std::string genomePath;
 };
@@ -63,7 +57,7 @@ TEST_F(GenomeFileTest, ReadsTheSourceOnceAndRetargetsFromTheCachedParse) {
     EXPECT_EQ(lines, std::vector<std::string>{"LoadGenome in FS: FileSystemWithInputFiles"});
 
     // What came out is the retargeted source: parse it and look at the two rewritten kinds.
-    const auto genome = genetics::GenomeParser::parseGenome(first, false);
+    const auto genome = genetics::GenomeParser::parseGenome(first, genetics::ParseMode::Strict);
     EXPECT_EQ(genome.version, 3);
     std::size_t appearance = 0;
     for (const auto& gene : genome) {
@@ -77,6 +71,40 @@ TEST_F(GenomeFileTest, ReadsTheSourceOnceAndRetargetsFromTheCachedParse) {
         }
     }
     EXPECT_EQ(appearance, 2u);
+}
+
+// The lenient read keeps what it can of a damaged source, and says what it passed over.
+TEST_F(GenomeFileTest, WarnsOfASourceCutShortOrWithBytesThatBelongToNoGene) {
+    const auto kinds = fixtures::everyKind(3);
+    fixtures::GenomeBytes whole(3);
+    for (std::size_t k = 0; k < 200; ++k) {
+        whole.gene(kinds[k % kinds.size()], static_cast<std::uint8_t>(k / kinds.size()));
+    }
+    whole.end();
+    // Cut three bytes into the 22nd gene's marker.
+    const auto cutAt = whole.geneOffsets()[21] + 3;
+    const bytes::Bytes cut(whole.bytes().begin(), whole.bytes().begin() + static_cast<std::ptrdiff_t>(cutAt));
+    const auto junk = fixtures::GenomeBytes(3).raw("junk").gene(kinds[0]).end().bytes();
+    const struct {
+        bytes::Bytes source;
+        std::size_t genes;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {cut, 21,
+         {"Genome " + genomePath + " has no end marker \"gend\" and may be cut short: 21 genes read, 3 bytes skipped"}},
+        {junk, 1, {"Genome " + genomePath + ": 4 bytes that belong to no gene were skipped"}},
+        {whole.bytes(), 200, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> warnings;
+        log::Log::setLogger(
+            log::LoggerBuilder().warning([&](const std::string& m, auto) { warnings.push_back(m); }).build());
+        root.write("breeds/base.gen", c.source);
+        GenomeFile file(":norn.gen", genomePath);
+        const auto written = file.getGenomeForSlot(*holder.vfs(), 0, BreedSlot{0, 'a'});
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(genetics::GenomeParser::parseGenome(written).size(), c.genes);
+    }
 }
 
 TEST_F(GenomeFileTest, AnUnreadableSourceFailsWithItsCauseAndCachesNothing) {
@@ -144,8 +172,7 @@ public:
 
 TEST_F(GenomeFileTest, NoCompanionWhenTheHostRefusesIt) {
     root.write("breeds/base.gno", "notes");
-    RefusingHost refusing(host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"},
-                          diagnostics);
+    RefusingHost refusing(ovicraft::testing::hostFoldersIn(root), diagnostics);
     refusing.scope().allowDirectory(root.str() + "/breeds", true);  // readable, yet not admitted
     project::ProjectFileSystemHolder refusingHolder(refusing);
     EXPECT_EQ(GenomeFile("x", genomePath).gnoFile(*refusingHolder.vfs(), refusingHolder), std::nullopt);

@@ -60,7 +60,7 @@ TEST(GenomeRetarget, RewritesEveryGenusAndAppearanceGeneAndNothingElse) {
         {{0, 'z'}, 0, 25, 0},
     };
     const auto source = genetics::fixtures::everyKindGenome(3);
-    const auto genome = parseGenome(source.bytes(), true);
+    const auto genome = parseGenome(source.bytes(), genetics::ParseMode::Lenient);
     const auto kinds = creatureKinds(genome);
     ASSERT_EQ(std::count(kinds.begin(), kinds.end(), APPEARANCE), 2);
     ASSERT_EQ(std::count(kinds.begin(), kinds.end(), GENUS), 1);
@@ -75,7 +75,7 @@ TEST(GenomeRetarget, RewritesEveryGenusAndAppearanceGeneAndNothingElse) {
 }
 
 TEST(GenomeRetarget, BreedMustBeALetter) {
-    const auto genome = parseGenome(genetics::fixtures::everyKindGenome(3).bytes(), true);
+    const auto genome = parseGenome(genetics::fixtures::everyKindGenome(3).bytes(), genetics::ParseMode::Lenient);
     struct Case {
         char breed;
         std::string found;
@@ -96,7 +96,7 @@ TEST(GenomeRetarget, GenomeWithoutAGenusGeneChangesOnlyItsAppearanceGenes) {
         kinds.push_back(kind.type == CREATURE ? kind.subType : 255);
     }
     source.end();
-    const auto genome = parseGenome(source.bytes(), true);
+    const auto genome = parseGenome(source.bytes(), genetics::ParseMode::Lenient);
     EXPECT_EQ(retargetGenome(genome, 3, {2, 'q'}), expectedOutput(source, kinds, 0, 'q' - 'a', 2));
 }
 
@@ -116,7 +116,7 @@ TEST(GenomeRetarget, OutputHasNoPaddingOrStrayBytes) {
                            .bytes();
     const auto expected = expectedOutput(clean, {255, APPEARANCE}, 0, 4, 1);
     for (const auto& input : {padded, stray}) {
-        const auto genome = parseGenome(input, true);
+        const auto genome = parseGenome(input, genetics::ParseMode::Lenient);
         EXPECT_EQ(retargetGenome(genome, 0, {1, 'e'}), expected);
     }
 }
@@ -125,7 +125,8 @@ TEST(GenomeRetarget, OutputHasNoPaddingOrStrayBytes) {
 // a file the game cannot read.
 TEST(GenomeRetarget, RefusesGenomesOfEarlierVersions) {
     for (const std::int32_t version : {1, 2}) {
-        const auto genome = parseGenome(genetics::fixtures::everyKindGenome(version).bytes(), true);
+        const auto genome =
+            parseGenome(genetics::fixtures::everyKindGenome(version).bytes(), genetics::ParseMode::Lenient);
         EXPECT_EQ(failureOf([&] { retargetGenome(genome, 0, {0, 'a'}); }),
                   "GenomeRetargetException: Cannot retarget a version-" + std::to_string(version) +
                       " genome; only version-3 genomes can be written for a breed slot");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "bytes/byte_stream_reader.hpp"
@@ -14,6 +16,7 @@
 #include "sprites/c16_compiler.hpp"
 #include "sprites/c16_sprite_file.hpp"
 #include "sprites/sprite_exceptions.hpp"
+#include "sprites/tests/sprite_fixtures.hpp"
 
 namespace ovicraft::glyphs {
 namespace {
@@ -35,7 +38,7 @@ Bytes nineFrameSprite() {
         }
         frames.push_back(frame);
     }
-    return sprites::C16Compiler{}.compileSpriteFromLoadedImages(frames, false);
+    return sprites::testing::compiledC16(frames);
 }
 
 // A file system in memory that counts its reads.
@@ -54,7 +57,7 @@ struct Files {
 };
 
 RgbaImage decodeGlyphBytes(const Bytes& bytes) {
-    sprites::C16SpriteFile sprite(bytes::ByteStreamReader::create(bytes), false);
+    sprites::C16SpriteFile sprite(bytes::ByteStreamReader::create(bytes), sprites::SpriteBlack::Transparent);
     const auto frames = sprite.getAsyncFrames();
     EXPECT_EQ(frames.size(), 1u);
     return *frames.at(0)->image();
@@ -100,8 +103,8 @@ TEST(SpriteGlyph, CopiesShareOneReadOfTheSprite) {
 
 TEST(SpriteGlyph, EqualityIgnoresManualAndCaches) {
     Files files;
-    const SpriteGlyph glyph("egg", "/p/a.c16", 9, files.reader(), false);
-    EXPECT_EQ(glyph, SpriteGlyph("egg", "/p/a.c16", 9, files.reader(), true));
+    const SpriteGlyph glyph("egg", "/p/a.c16", 9, files.reader(), GlyphOrigin::Automatic);
+    EXPECT_EQ(glyph, SpriteGlyph("egg", "/p/a.c16", 9, files.reader(), GlyphOrigin::Manual));
     EXPECT_NE(glyph, glyph.withFrame(8));
     EXPECT_NE(glyph, glyph.withName("egg2"));
     EXPECT_NE(glyph, SpriteGlyph("egg", "/p/b.c16", 9, files.reader()));
@@ -110,17 +113,10 @@ TEST(SpriteGlyph, EqualityIgnoresManualAndCaches) {
 
 TEST(SpriteGlyph, ReadsEachSpriteTypeByItsExtension) {
     // One 2 by 1 frame in each format: the S16 and SPR ones hold a white pixel on the right.
-    bytes::ByteStreamWriterEx s16;
-    s16.writeUInt32(1);
-    s16.writeUInt16(1);
-    s16.writeUInt32(14);
-    s16.writeUInt16(2);
-    s16.writeUInt16(1);
-    s16.writeUInt16s({0x0000, 0xFFFF});
-    const Bytes spr{1, 0, 10, 0, 0, 0, 2, 0, 1, 0, 0, 255};
-    const auto c16 = sprites::C16Compiler{}.compileSpriteFromLoadedImages(
-        std::vector<RgbaImage>{RgbaImage(2, 1, {image::TRANSPARENT_BLACK, {255, 255, 255, 255}})}, false);
-    Files files{{{"/p/a.s16", s16.bytes()},
+    const auto s16 = sprites::testing::s16File(1, {{2, 1, {0x0000, 0xFFFF}}});
+    const auto spr = sprites::testing::sprFile({{2, 1, {0, 255}}});
+    const auto c16 = sprites::testing::compiledC16({RgbaImage(2, 1, {image::TRANSPARENT_BLACK, {255, 255, 255, 255}})});
+    Files files{{{"/p/a.s16", s16},
                  {"/p/a.SPR", spr},
                  {"/p/noext", c16},
                  {"/p/a.blk", c16},
@@ -164,14 +160,7 @@ TEST(SpriteGlyph, WithoutAFileSystemOrFileThereAreNoFrames) {
 
 TEST(SpriteGlyph, ADecodingFailurePropagates) {
     // Frame 0's only line runs past its width.
-    bytes::ByteStreamWriterEx c16;
-    c16.writeUInt32(3);
-    c16.writeUInt16(1);
-    c16.writeUInt32(14);
-    c16.writeUInt16(1);
-    c16.writeUInt16(1);
-    c16.writeUInt16s({0x0004, 0, 0});
-    Files files{{{"/p/bad.c16", c16.bytes()}}};
+    Files files{{{"/p/bad.c16", sprites::testing::c16File(3, {{1, 1, {{0x0004}}}})}}};
     const SpriteGlyph glyph("", "/p/bad.c16", 0, files.reader());
     EXPECT_THROW(glyph.getBitmap32(), sprites::SpriteParserException);
     EXPECT_THROW(glyph.getGlyphData(), sprites::SpriteParserException);
@@ -204,10 +193,10 @@ TEST(BitmapGlyph, StretchesAPictureTo60By60) {
 TEST(BitmapGlyph, EqualityIsByPictureObject) {
     const auto picture = std::make_shared<const RgbaImage>(2, 2);
     const auto samePixels = std::make_shared<const RgbaImage>(2, 2);
-    const BitmapGlyph glyph("egg", picture, true);
-    EXPECT_EQ(glyph, BitmapGlyph("egg", picture, true));
-    EXPECT_NE(glyph, BitmapGlyph("egg", samePixels, true));
-    EXPECT_NE(glyph, BitmapGlyph("egg", picture, false));
+    const BitmapGlyph glyph("egg", picture, GlyphOrigin::Manual);
+    EXPECT_EQ(glyph, BitmapGlyph("egg", picture, GlyphOrigin::Manual));
+    EXPECT_NE(glyph, BitmapGlyph("egg", samePixels, GlyphOrigin::Manual));
+    EXPECT_NE(glyph, BitmapGlyph("egg", picture, GlyphOrigin::Automatic));
     EXPECT_EQ(glyph.withName("egg"), glyph);
     EXPECT_NE(Glyph(glyph), Glyph(SpriteGlyph("egg", "/p/a.c16", 9, ReadFile())));
     EXPECT_EQ(filename(withName(Glyph(glyph), "other")), "other");
@@ -233,6 +222,59 @@ TEST(BitmapGlyph, UndecodablePicturesAreLoggedAndGiveNothing) {
     EXPECT_EQ(sink.entries[2].message,
               "Failed to load image at /pics/locked.png; IOException:Failed to read file\n"
               "Caused by: IOReadException: Permission denied");
+}
+
+// Pictures too small to leave a solid pixel at 60 by 60 still give a glyph, but an invisible
+// one: the user is warned, once per glyph.
+TEST(BitmapGlyph, AFullyTransparentGlyphIsKeptWithAWarning) {
+    const std::string warning =
+        "The glyph 'egg' is fully transparent: nothing of its source is solid enough to show at 60 by 60";
+    struct Case {
+        RgbaImage picture;
+        bool invisible;
+    };
+    RgbaImage tall(1, 1000);
+    for (auto& p : tall.pixels) p = RED;
+    RgbaImage faint(60, 60);
+    for (auto& p : faint.pixels) p = {200, 200, 200, 99};  // below the writer's alpha cutoff
+    const Case cases[] = {
+        {RgbaImage(1, 1, {RED}), true},
+        {tall, true},
+        {faint, true},
+        {RgbaImage(60, 60, std::vector<Rgba>(3600, RED)), false},
+    };
+    for (const auto& c : cases) {
+        log::testing::RecordingSink sink;
+        const BitmapGlyph glyph("egg", std::make_shared<const RgbaImage>(c.picture), GlyphOrigin::Manual);
+        const auto data = glyph.getGlyphData();
+        ASSERT_TRUE(data) << c.picture.width << "x" << c.picture.height;
+        EXPECT_EQ(glyph.getGlyphData(), data);
+        std::vector<log::testing::Entry> warnings;
+        std::ranges::copy_if(sink.entries, std::back_inserter(warnings),
+                             [](const auto& e) { return e.op == "warning"; });
+        if (c.invisible) {
+            ASSERT_EQ(warnings.size(), 1u) << c.picture.width << "x" << c.picture.height;
+            EXPECT_EQ(warnings[0].message, warning);
+            const auto decoded = decodeGlyphBytes(*data);
+            EXPECT_TRUE(std::ranges::all_of(decoded.pixels, [](const Rgba& p) { return p.a == 0; }));
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings.front().message;
+        }
+    }
+}
+
+TEST(SpriteGlyph, AFullyTransparentFrameGivesAGlyphWithAWarning) {
+    log::testing::RecordingSink sink;
+    Files files{{{"/p/clear.c16", sprites::testing::compiledC16({RgbaImage(40, 30)})}}};
+    const SpriteGlyph glyph("clear_glyph", "/p/clear.c16", 0, files.reader());
+    ASSERT_TRUE(glyph.getGlyphData());
+    EXPECT_TRUE(glyph.getGlyphData());
+    const auto warnings = std::ranges::count_if(sink.entries, [](const auto& e) {
+        return e.op == "warning" &&
+               e.message == "The glyph 'clear_glyph' is fully transparent: nothing of its source is solid enough to "
+                            "show at 60 by 60";
+    });
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST(BitmapGlyph, AGlyphThatCannotBeMadeStaysAbsent) {

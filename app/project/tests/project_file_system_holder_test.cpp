@@ -7,7 +7,8 @@
 #include "log/callback_logger.hpp"
 #include "log/log.hpp"
 #include "project/project_file_system_holder.hpp"
-#include "support/temp_dir.hpp"
+#include "support/scoped_value.hpp"
+#include "support/temp_host.hpp"
 #include "vfs/vfs_switches.hpp"
 
 namespace ovicraft::project {
@@ -15,15 +16,9 @@ namespace {
 
 bytes::Bytes text(std::string_view s) { return bytes::Bytes(s.begin(), s.end()); }
 
-class HolderTest : public ::testing::Test {
+class HolderTest : public ::testing::Test, public ovicraft::testing::TempHost<> {
 protected:
-    HolderTest() { vfs::VfsSwitches::pathsMustBeAbsolute = false; }
-    ~HolderTest() override { vfs::VfsSwitches::pathsMustBeAbsolute = true; }
-
-    ovicraft::testing::TempDir root;
-    std::ostringstream diagnostics;
-    host::HeadlessHost host{host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"},
-                            diagnostics};
+    ovicraft::testing::ScopedValue<std::atomic<bool>> relativePaths{vfs::VfsSwitches::pathsMustBeAbsolute, false};
     ProjectFileSystemHolder holder{host};
 };
 
@@ -68,7 +63,7 @@ public:
 };
 
 TEST_F(HolderTest, AddGnoSafeTurnsARefusalIntoFalseWithOneConsoleLine) {
-    RefusingHost refusing(host::HostFolders{root.str() + "/cfg", root.str() + "/res", root.str() + "/log"});
+    RefusingHost refusing(ovicraft::testing::hostFoldersIn(root));
     ProjectFileSystemHolder refused(refusing);
     std::vector<std::string> errors;
     log::Log::reset();

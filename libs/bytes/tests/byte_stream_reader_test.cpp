@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <stop_token>
 #include <thread>
 
 #include "bytes/byte_stream_reader.hpp"
@@ -92,6 +93,30 @@ TEST(ByteStreamReaderEx, TokenSearch) {
     stop.request_stop();
     r.setPosition(0);
     EXPECT_THROW(r.offsetToNextTokenOrNull({GEND}, stop.get_token()), CancelledException);
+}
+
+// A stop requested while a read runs (here by the work itself, after its second marker) ends
+// the read at its next search with the cancellation, not with a result; the locked reader
+// comes out of it unlocked and usable.
+TEST(ByteStreamReader, AStopRequestedMidReadEndsItAtTheNextSearch) {
+    constexpr std::uint32_t GENE = 0x67656E65;  // "gene"
+    Bytes data;
+    for (int k = 0; k < 100; ++k) data.insert(data.end(), {'g', 'e', 'n', 'e', 1, 2, 3});
+    ByteStreamReader reader(data);
+    std::stop_source stop;
+    int found = 0;
+    EXPECT_THROW(reader.readAtPositionReturning(0,
+                                                [&](ByteStreamReaderEx& r) {
+                                                    while (const auto offset = r.offsetToNextTokenOrNull(
+                                                               {GENE}, stop.get_token())) {
+                                                        r.skip(*offset + 4);
+                                                        if (++found == 2) stop.request_stop();
+                                                    }
+                                                }),
+                 CancelledException);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(reader.position(), 11);  // where the work stopped, just after its second marker
+    EXPECT_EQ(reader.readAtPositionReturning(7, [](ByteStreamReaderEx& r) { return r.peakToken(); }), GENE);
 }
 
 TEST(ByteStreamReaderEx, TextDecoding) {

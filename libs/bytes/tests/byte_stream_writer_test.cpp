@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
 #include "bytes/byte_stream_reader_ex.hpp"
 #include "bytes/byte_stream_writer.hpp"
 #include "bytes/byte_stream_writer_ex.hpp"
@@ -57,6 +62,16 @@ TEST(ByteStreamWriterEx, GrowsInWholeStepsForALargeWrite) {
     EXPECT_EQ(w.size(), 2500u);
 }
 
+TEST(ByteStreamWriterEx, TakenBytesAreWhatWasWrittenAndLeaveTheWriterEmpty) {
+    ByteStreamWriterEx w(100, 10);
+    w.write(Bytes{1, 2, 3});
+    EXPECT_EQ(w.takeBytes(), (Bytes{1, 2, 3}));
+    EXPECT_EQ(w.size(), 0u);
+    EXPECT_EQ(w.bytes(), Bytes{});
+    w.writeUInt16(0x0504);
+    EXPECT_EQ(w.takeBytes(), (Bytes{4, 5}));
+}
+
 TEST(ByteStreamWriterEx, CreaturesEncodingWritesOneBytePerCodeUnit) {
     ByteStreamWriterEx w;
     w.writeStringWithCreaturesEncoding("\u00e9\u20ac|\u0100|\u00ff|\U0001F600");
@@ -89,6 +104,39 @@ TEST(MemoryByteStreamWriter, FailedInitialWorkIsReRaisedAndHandsOutNoBytes) {
     });
     EXPECT_THROW(writer.bytes(), std::runtime_error);
     EXPECT_THROW(writer.bytes(), std::runtime_error);
+}
+
+// Both callers wait for the same initial work and see its outcome, bytes or failure. The
+// work is held until both have started, so that they wait for it at the same time.
+TEST(MemoryByteStreamWriter, ConcurrentBytesCallsBothWaitForTheInitialWork) {
+    for (const bool fails : {false, true}) {
+        for (int round = 0; round < 20; ++round) {
+            std::latch started(2);
+            std::latch release(1);
+            MemoryByteStreamWriter writer(4, 4, [&](ByteStreamWriterEx& w) {
+                release.wait();
+                w.writeUInt8(7);
+                if (fails) throw std::runtime_error("half written");
+            });
+            std::vector<std::string> results(2);
+            std::vector<std::thread> callers;
+            for (auto& result : results) {
+                callers.emplace_back([&] {
+                    started.count_down();
+                    try {
+                        result = writer.bytes() == Bytes{7} ? "bytes" : "other bytes";
+                    } catch (const std::runtime_error& e) {
+                        result = e.what();
+                    }
+                });
+            }
+            started.wait();
+            release.count_down();
+            for (auto& caller : callers) caller.join();
+            const std::string expected = fails ? "half written" : "bytes";
+            EXPECT_EQ(results, std::vector<std::string>(2, expected));
+        }
+    }
 }
 
 }  // namespace

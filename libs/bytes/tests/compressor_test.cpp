@@ -78,9 +78,11 @@ TEST(Compressor, FailuresAreLoggedAndAnswerAbsent) {
     EXPECT_EQ(Compressor::decompress(truncated), std::nullopt);
     log::Log::reset();
 
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_TRUE(errors[0].starts_with("Failed to compress byte array ")) << errors[0];
-    EXPECT_TRUE(errors[1].starts_with("Failed to decompress byte array ")) << errors[1];
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Failed to compress byte array zlib error -2",  // Z_STREAM_ERROR: no such level
+                          "Failed to decompress byte array incorrect header check",
+                          "Failed to decompress byte array unexpected end of compressed data",
+                      }));
     EXPECT_THROW(Compressor::decompressThrowing(truncated), IOException);
     EXPECT_THROW(Compressor::decompressThrowing(damaged), IOException);
 }
@@ -91,6 +93,50 @@ TEST(Compressor, OutputLimitStopsADecompressionBomb) {
     ASSERT_LT(bomb.size(), 20000u);
     EXPECT_THROW(Compressor::decompressThrowing(bomb, 1024 * 1024), IOException);
     EXPECT_EQ(Compressor::decompressThrowing(bomb, zeros.size()).size(), zeros.size());
+}
+
+TEST(Compressor, StreamingHandsOverBoundedPiecesOfTheWholeOutput) {
+    // 64 MiB of zeros from a stream of 64 KiB: never held whole.
+    constexpr std::uint64_t SIZE = 64ull * 1024 * 1024;
+    z_stream s{};
+    ASSERT_EQ(deflateInit(&s, 9), Z_OK);
+    const Bytes zeros(4 * 1024 * 1024, 0);
+    Bytes bomb(deflateBound(&s, SIZE));
+    s.next_out = bomb.data();
+    s.avail_out = static_cast<uInt>(bomb.size());
+    for (std::uint64_t fed = 0; fed < SIZE; fed += zeros.size()) {
+        s.next_in = const_cast<Bytef*>(zeros.data());
+        s.avail_in = static_cast<uInt>(zeros.size());
+        ASSERT_EQ(deflate(&s, fed + zeros.size() < SIZE ? Z_NO_FLUSH : Z_FINISH),
+                  fed + zeros.size() < SIZE ? Z_OK : Z_STREAM_END);
+    }
+    bomb.resize(s.total_out);
+    deflateEnd(&s);
+    ASSERT_LT(bomb.size(), 100000u);
+
+    std::uint64_t total = 0;
+    std::size_t largest = 0;
+    bool allZero = true;
+    EXPECT_EQ(Compressor::decompressStreaming(bomb,
+                                              [&](ByteSpan piece) {
+                                                  total += piece.size();
+                                                  largest = std::max(largest, piece.size());
+                                                  for (const auto b : piece) allZero = allZero && b == 0;
+                                              }),
+              SIZE);
+    EXPECT_EQ(total, SIZE);
+    EXPECT_EQ(largest, Compressor::INFLATE_PIECE_SIZE);
+    EXPECT_TRUE(allZero);
+
+    // The limit stops it before a piece past it is handed over.
+    total = 0;
+    EXPECT_THROW(Compressor::decompressStreaming(bomb, [&](ByteSpan piece) { total += piece.size(); }, 1000000),
+                 IOException);
+    EXPECT_LE(total, 1000000u);
+
+    // A failing sink ends the inflation with its own failure.
+    EXPECT_THROW(Compressor::decompressStreaming(bomb, [](ByteSpan) { throw std::runtime_error("full"); }),
+                 std::runtime_error);
 }
 
 }  // namespace

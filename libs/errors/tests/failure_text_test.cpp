@@ -18,5 +18,15 @@ TEST(FailureText, TypeNameAndMessage) {
     EXPECT_EQ(exceptionTypeName(CancelledException()), "CancelledException");
 }
 
+TEST(FailureText, CauseTraceFollowsTheWholeChain) {
+    EXPECT_EQ(causeTrace(ReadFailure("alone")), "");
+    EXPECT_EQ(causeTrace(std::runtime_error("not ours")), "");
+    const auto root = std::make_exception_ptr(std::runtime_error("disk gone"));
+    const auto middle = std::make_exception_ptr(ReadFailure("block 7 unreadable", root));
+    EXPECT_EQ(causeTrace(ReadFailure("cannot load genome", middle)),
+              "Caused by: ReadFailure: block 7 unreadable\nCaused by: runtime_error: disk gone");
+    EXPECT_EQ(causeTrace(ReadFailure("odd", std::make_exception_ptr(42))), "Caused by: unknown failure");
+}
+
 }  // namespace
 }  // namespace ovicraft

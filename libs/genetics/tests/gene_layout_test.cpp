@@ -35,7 +35,7 @@ const Member& first(const Genome& genome) {
 }
 
 Genome oneGene(std::int32_t version, std::uint8_t type, std::uint8_t subType, const Bytes& body) {
-    return parseGenome(GenomeBytes(version).gene(type, subType, body).end().bytes(), false);
+    return parseGenome(GenomeBytes(version).gene(type, subType, body).end().bytes(), ParseMode::Strict);
 }
 
 // The body a one-gene genome is written back with.
@@ -46,7 +46,7 @@ Bytes writtenBody(const Genome& genome, std::size_t headerLength) {
 }
 
 TEST(GeneLayout, Version3FieldsReadWithTheirWidthsAndByteOrders) {
-    const auto genome = parseGenome(fixtures::everyKindGenome(3).bytes(), false);
+    const auto genome = parseGenome(fixtures::everyKindGenome(3).bytes(), ParseMode::Strict);
 
     const auto& lobe = first<NewBrainLobeGene>(genome);
     EXPECT_EQ(lobe.id(), "driv");
@@ -178,7 +178,7 @@ TEST(GeneLayout, BodiesAreWrittenBackAsTheirRecordsModelThem) {
         const auto input = GenomeBytes(c.version).gene(c.type, c.subType, c.body).end().bytes();
         ovicraft::testing::writeFuzzSeed("fuzz_genome", "layout-" + std::to_string(&c - cases),
                                          concat({{0}, input}));
-        const auto genome = parseGenome(input, false);
+        const auto genome = parseGenome(input, ParseMode::Strict);
         EXPECT_EQ(writtenBody(genome, GenomeBytes(c.version).headerLength()), c.writtenBack);
     }
 }
@@ -208,7 +208,7 @@ TEST(GeneLayout, PigmentExtensionOnlyWhenGextFollowsItsBody) {
                            .gene(3, 0, {0, 0, 0, 0, 0})
                            .end()
                            .bytes();
-    const auto genome = parseGenome(input, false);
+    const auto genome = parseGenome(input, ParseMode::Strict);
     ASSERT_EQ(genome.size(), 3u);
     EXPECT_EQ(genome[0].getIf<PigmentGene>()->extensionData, (PigmentGeneExtension{16, 32}));
     EXPECT_FALSE(genome[1].getIf<PigmentGene>()->extensionData.has_value());
@@ -217,7 +217,7 @@ TEST(GeneLayout, PigmentExtensionOnlyWhenGextFollowsItsBody) {
 
 TEST(GeneLayout, OrganAndBrainOrganShareOneRecordAndKeepTheirKinds) {
     const auto input = GenomeBytes(3).gene(0, 1, {1, 2, 3, 4, 5}).gene(3, 0, {1, 2, 3, 4, 5}).end().bytes();
-    const auto genome = parseGenome(input, false);
+    const auto genome = parseGenome(input, ParseMode::Strict);
     auto brainOrgan = *genome[0].getIf<OrganGene>();
     const auto& organ = *genome[1].getIf<OrganGene>();
     EXPECT_EQ(genome[0].typeName(), "Brain");
@@ -256,8 +256,8 @@ TEST(GeneLayout, TextFieldsThatDecodeShortFailToRead) {
     };
     for (const auto& c : cases) {
         const auto input = GenomeBytes(3).gene(c.type, c.subType, c.body).end().bytes();
-        for (const bool lenient : {false, true}) {
-            EXPECT_EQ(failureOf([&] { parseGenome(input, lenient); }), c.failure);
+        for (const auto mode : {ParseMode::Strict, ParseMode::Lenient}) {
+            EXPECT_EQ(failureOf([&] { parseGenome(input, mode); }), c.failure);
         }
     }
 }

@@ -121,7 +121,7 @@ TEST(GeneRecords, CopiesKeepNumbersAndDropTrailingData) {
                            .raw("zz")
                            .end()
                            .bytes();
-    const auto genome = GenomeParser::parseGenome(input, true);
+    const auto genome = GenomeParser::parseGenome(input, ParseMode::Lenient);
     const auto& appearance = *genome[1].getIf<AppearanceGene>();
     const auto& genus = *genome[2].getIf<GenusGene>();
     ASSERT_TRUE(appearance.unexpectedInvalidTrailingData.has_value());
@@ -240,7 +240,7 @@ TEST(GeneRecords, HeaderDefaultsFollowTheVersion) {
 }
 
 TEST(GeneRecords, GenomeFindsGenesOfOneKindInOrder) {
-    const auto genome = GenomeParser::parseGenome(fixtures::everyKindGenome(3).bytes(), false);
+    const auto genome = GenomeParser::parseGenome(fixtures::everyKindGenome(3).bytes(), ParseMode::Strict);
     const auto appearances = genome.genesOfType(2, 2);
     ASSERT_EQ(appearances.size(), 2u);
     EXPECT_EQ(appearances[0].geneIndexOfType(), 0);

@@ -38,7 +38,7 @@ TEST(GenomeCompiler, NumbersGenesMadeInMemoryAndKeepsStoredNumbers) {
     EXPECT_EQ(written[4 + 2 * 17 + 4], 0);  // the brain organ keeps its type and subtype
     EXPECT_EQ(written[4 + 2 * 17 + 5], 1);
 
-    const auto parsed = GenomeParser::parseGenome(written, false);
+    const auto parsed = GenomeParser::parseGenome(written, ParseMode::Strict);
     EXPECT_EQ(parsed[3].geneIndexOfType(), 7);
     EXPECT_EQ(GenomeCompiler::compile(parsed), written);
 }
@@ -75,7 +75,7 @@ TEST(GenomeCompiler, PadsWithZerosAfterTheEndMarkerOnlyWhenAsked) {
 
     // A version-1 file that was not padded when read gets the first usual size.
     const auto v1 = fixtures::everyKindGenome(1).bytes();
-    EXPECT_EQ(GenomeCompiler::compile(GenomeParser::parseGenome(v1, false)).size(), 10001u);
+    EXPECT_EQ(GenomeCompiler::compile(GenomeParser::parseGenome(v1, ParseMode::Strict)).size(), 10001u);
 }
 
 TEST(GenomeCompiler, RefusesVersionsWithoutALayout) {
@@ -91,7 +91,7 @@ TEST(GenomeCompiler, RefusesVersionsWithoutALayout) {
 // Each record follows its own header's version and its gene's version, not the genome's.
 TEST(GenomeCompiler, GenesKeepTheirOwnLayoutUnderAnotherHeader) {
     const auto v2 = fixtures::everyKindGenome(2).bytes();
-    auto genome = GenomeParser::parseGenome(v2, false);
+    auto genome = GenomeParser::parseGenome(v2, ParseMode::Strict);
     genome.version = 3;
     EXPECT_EQ(GenomeCompiler::compile(genome), concat({ascii("dna3"), Bytes(v2.begin() + 4, v2.end())}));
 }
@@ -99,7 +99,7 @@ TEST(GenomeCompiler, GenesKeepTheirOwnLayoutUnderAnotherHeader) {
 TEST(GenomeCompiler, WritesTrailingDataOnRequestAndAppendsToAWriter) {
     const auto input =
         GenomeBytes(3).gene(3, 0, {1, 2, 3, 4, 5}).raw("stray").gene(2, 7, {1, 2}).end().bytes();
-    const auto genome = GenomeParser::parseGenome(input, true);
+    const auto genome = GenomeParser::parseGenome(input, ParseMode::Lenient);
     EXPECT_EQ(GenomeCompiler::compile(genome, false, true), input);
 
     bytes::ByteStreamWriterEx writer;

@@ -36,9 +36,9 @@ TEST(GenomeRoundTrip, EveryKindOfVersion3IsWrittenBackByteForByteInBothModes) {
     const auto& input = file.bytes();
     seed("every-kind-v3", input);
     const auto kinds = fixtures::everyKind(3);
-    for (const bool lenient : {false, true}) {
-        SCOPED_TRACE(lenient ? "lenient" : "strict");
-        const auto genome = parseGenome(input, lenient);
+    for (const auto mode : {ParseMode::Strict, ParseMode::Lenient}) {
+        SCOPED_TRACE(mode == ParseMode::Lenient ? "lenient" : "strict");
+        const auto genome = parseGenome(input, mode);
         EXPECT_EQ(genome.version, 3);
         EXPECT_EQ(genome.originalSize, static_cast<std::int32_t>(input.size()));
         ASSERT_EQ(genome.size(), kinds.size() + 1);
@@ -61,8 +61,8 @@ TEST(GenomeRoundTrip, Versions1And2RoundTripInTheirOwnLayoutsWithTheirPadding) {
         auto input = genome.bytes();
         input.resize(10001, 0);
         seed("every-kind-v" + std::to_string(version), input);
-        for (const bool lenient : {false, true}) {
-            const auto parsed = parseGenome(input, lenient);
+        for (const auto mode : {ParseMode::Strict, ParseMode::Lenient}) {
+            const auto parsed = parseGenome(input, mode);
             EXPECT_EQ(parsed.version, version);
             EXPECT_EQ(parsed.size(), kinds.size() + 1);
             EXPECT_TRUE(parsed[0].getIf<OldBrainLobeGene>() != nullptr);
@@ -74,7 +74,7 @@ TEST(GenomeRoundTrip, Versions1And2RoundTripInTheirOwnLayoutsWithTheirPadding) {
 TEST(GenomeParser, EmptyVersion3GenomeHasNoGenesAndWritesBackItsEightBytes) {
     const auto input = ascii("dna3gend");
     seed("empty-v3", input);
-    const auto genome = parseGenome(input, false);
+    const auto genome = parseGenome(input, ParseMode::Strict);
     EXPECT_EQ(genome.version, 3);
     EXPECT_EQ(genome.size(), 0u);
     EXPECT_EQ(genome.originalSize, 8);
@@ -84,7 +84,7 @@ TEST(GenomeParser, EmptyVersion3GenomeHasNoGenesAndWritesBackItsEightBytes) {
 TEST(GenomeParser, ReadsFromOffsetZeroWhereverTheReaderStands) {
     auto reader = bytes::ByteStreamReaderEx(fixtures::everyKindGenome(3).bytes());
     reader.setPosition(40);
-    EXPECT_EQ(parseGenome(reader, false), parseGenome(fixtures::everyKindGenome(3).bytes(), false));
+    EXPECT_EQ(parseGenome(reader, ParseMode::Strict), parseGenome(fixtures::everyKindGenome(3).bytes()));
 }
 
 TEST(GenomeParser, BadHeadersFailInBothModes) {
@@ -105,8 +105,8 @@ TEST(GenomeParser, BadHeadersFailInBothModes) {
         {concat({ascii("dna"), {0xE9}, ascii("gend")}), "IllegalArgumentException: Char \xC3\xA9 is not a decimal digit"},
     };
     for (const auto& c : cases) {
-        for (const bool lenient : {false, true}) {
-            EXPECT_EQ(failureOf([&] { parseGenome(c.input, lenient); }), c.failure);
+        for (const auto mode : {ParseMode::Strict, ParseMode::Lenient}) {
+            EXPECT_EQ(failureOf([&] { parseGenome(c.input, mode); }), c.failure);
         }
     }
 }
@@ -114,14 +114,14 @@ TEST(GenomeParser, BadHeadersFailInBothModes) {
 // The reader accepts any digit after "dna"; versions without a layout fail where a layout
 // needs the version, and the writer refuses them.
 TEST(GenomeParser, VersionsWithoutALayoutFailWhereTheLayoutMatters) {
-    const auto empty = parseGenome(ascii("dna7gend"), false);
+    const auto empty = parseGenome(ascii("dna7gend"), ParseMode::Strict);
     EXPECT_EQ(empty.version, 7);
     EXPECT_EQ(failureOf([&] { GenomeCompiler::compile(empty); }),
               "Exception: Genome version is invalid. Expected integer 1..3; Found: <7>");
 
     // Version 0 sends a lobe to the old layout, which has no rule length for it.
     const auto lobe = concat({ascii("dna0gene"), {0, 0, 0, 1, 2, 3}, Bytes(9, 0), Bytes(200, 0)});
-    EXPECT_EQ(failureOf([&] { parseGenome(lobe, true); }),
+    EXPECT_EQ(failureOf([&] { parseGenome(lobe, ParseMode::Lenient); }),
               "GenomeParseException: Cannot determine SVRule length for Genome version 0");
 }
 
@@ -141,8 +141,8 @@ TEST(GenomeParser, UnknownGeneKindsFailInBothModes) {
     };
     for (const auto& c : cases) {
         const auto input = GenomeBytes(3).gene(c.type, c.subType, ORGAN_BODY).end().bytes();
-        for (const bool lenient : {false, true}) {
-            EXPECT_EQ(failureOf([&] { parseGenome(input, lenient); }), c.failure);
+        for (const auto mode : {ParseMode::Strict, ParseMode::Lenient}) {
+            EXPECT_EQ(failureOf([&] { parseGenome(input, mode); }), c.failure);
         }
     }
 }
@@ -156,51 +156,61 @@ TEST(GenomeParser, StrayBytesFailTheStrictWalkAndBecomeTrailingDataInTheLenientO
         std::size_t lenientGenes;
         std::vector<Bytes> firstGeneTrailing;  // empty: none kept
         Bytes writtenBack;                     // by the default write of the lenient parse
+        ParseNotes notes;                      // what the lenient parse noticed
     };
     const auto organ = [](GenomeBytes genome) { return genome.gene(3, 0, ORGAN_BODY); };
     const auto twoOrgans = organ(GenomeBytes(3)).gene(3, 0, ORGAN_BODY, 1).end().bytes();
     const Case cases[] = {
         {"between two genes", organ(GenomeBytes(3)).raw("xyz").gene(3, 0, ORGAN_BODY, 1).end().bytes(),
          "InvalidGeneHeaderSequenceException: Header failed after first time reading gene of type: Organ::Organ]; ",
-         2, {ascii("xyz")}, twoOrgans},
+         2, {ascii("xyz")}, twoOrgans, {.strayBytes = 3}},
         {"after the second gene of a kind",
          organ(organ(GenomeBytes(3))).raw("xyz").gene(2, 7, {1, 2}).end().bytes(),
          "InvalidGeneHeaderSequenceException: Header failed after gene: Organ::Organ]; Count of Gene: 2", 3, {},
-         organ(organ(GenomeBytes(3))).gene(2, 7, {1, 2}).end().bytes()},
+         organ(organ(GenomeBytes(3))).gene(2, 7, {1, 2}).end().bytes(), {.strayBytes = 3}},
         {"before the first gene", organ(GenomeBytes(3).raw("junk")).end().bytes(),
          "InvalidGeneHeaderSequenceException: Header failed after first time reading gene of type: null::null]; ", 1,
-         {}, organ(GenomeBytes(3)).end().bytes()},
+         {}, organ(GenomeBytes(3)).end().bytes(), {.junkBeforeFirstGene = 4}},
         {"gext after a gene that has no extension", organ(GenomeBytes(3)).raw("gext").raw(Bytes{1, 2}).end().bytes(),
          "InvalidGeneHeaderSequenceException: Header failed after first time reading gene of type: Organ::Organ]; ",
-         1, {{1, 2}}, organ(GenomeBytes(3)).end().bytes()},
+         1, {{1, 2}}, organ(GenomeBytes(3)).end().bytes(), {.strayBytes = 2}},
         {"no end marker", organ(GenomeBytes(3)).bytes(),
          "NotEnoughBytesException: Not enough bytes. Expected 4; Found: 0 at 21", 1, {},
-         organ(GenomeBytes(3)).end().bytes()},
+         organ(GenomeBytes(3)).end().bytes(), {.endMarkerMissing = true}},
         {"no end marker, stray bytes at the end", organ(GenomeBytes(3)).raw("abcdef").bytes(),
          "InvalidGeneHeaderSequenceException: Header failed after first time reading gene of type: Organ::Organ]; ",
-         1, {}, organ(GenomeBytes(3)).end().bytes()},
+         1, {}, organ(GenomeBytes(3)).end().bytes(), {.endMarkerMissing = true, .unreadTail = 6}},
+        {"cut inside the next gene's marker", organ(GenomeBytes(3)).raw("gen").bytes(),
+         "NotEnoughBytesException: Not enough bytes. Expected 4; Found: 3 at 21", 1, {},
+         organ(GenomeBytes(3)).end().bytes(), {.endMarkerMissing = true, .unreadTail = 3}},
+        {"junk and no gene at all", GenomeBytes(3).raw("junk").end().bytes(),
+         "InvalidGeneHeaderSequenceException: Header failed after first time reading gene of type: null::null]; ", 0,
+         {}, GenomeBytes(3).end().bytes(), {.junkBeforeFirstGene = 4}},
         {"a body longer than its layout", GenomeBytes(3).gene(3, 0, concat({ORGAN_BODY, {9, 9}})).end().bytes(),
          "InvalidGeneHeaderSequenceException: Header failed after first time reading gene of type: Organ::Organ]; ",
-         1, {{9, 9}}, organ(GenomeBytes(3)).end().bytes()},
+         1, {{9, 9}}, organ(GenomeBytes(3)).end().bytes(), {.strayBytes = 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seed("stray-" + std::to_string(&c - cases), c.input);
-        EXPECT_EQ(failureOf([&] { parseGenome(c.input, false); }), c.strictFailure);
-        const auto genome = parseGenome(c.input, true);
+        EXPECT_EQ(failureOf([&] { parseGenome(c.input, ParseMode::Strict); }), c.strictFailure);
+        const auto [genome, notes] = GenomeParser::parseGenomeWithNotes(c.input, ParseMode::Lenient);
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(parseGenome(c.input, ParseMode::Lenient), genome);
         ASSERT_EQ(genome.size(), c.lenientGenes);
+        EXPECT_EQ(GenomeCompiler::compile(genome), c.writtenBack);
+        if (genome.size() == 0) continue;
         if (c.firstGeneTrailing.empty()) {
             EXPECT_FALSE(genome[0].unexpectedInvalidTrailingData().has_value());
         } else {
             EXPECT_EQ(genome[0].unexpectedInvalidTrailingData(), c.firstGeneTrailing);
         }
-        EXPECT_EQ(GenomeCompiler::compile(genome), c.writtenBack);
     }
 }
 
 TEST(GenomeParser, GextBeforeAnyGeneFailsInBothModes) {
-    for (const bool lenient : {false, true}) {
-        EXPECT_EQ(failureOf([&] { parseGenome(ascii("dna3gextgend"), lenient); }),
+    for (const auto mode : {ParseMode::Strict, ParseMode::Lenient}) {
+        EXPECT_EQ(failureOf([&] { parseGenome(ascii("dna3gextgend"), mode); }),
                   "GenomeParseException: Gene extra data (GEXT) found before any gene");
     }
 }
@@ -209,8 +219,8 @@ TEST(GenomeParser, BytesAfterTheEndMarkerAreKeptOnlyWhenAMarkerFollowsThem) {
     const auto body = GenomeBytes(3).gene(3, 0, ORGAN_BODY).end();
     const auto withMarker = concat({body.bytes(), ascii("pad"), ascii("gene"), {1, 2}});
     const auto withoutMarker = concat({body.bytes(), Bytes(100, 0)});
-    for (const bool lenient : {false, true}) {
-        const auto kept = parseGenome(withMarker, lenient);
+    for (const auto mode : {ParseMode::Strict, ParseMode::Lenient}) {
+        const auto kept = parseGenome(withMarker, mode);
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].unexpectedInvalidTrailingData(), std::vector<Bytes>{ascii("pad")});
         EXPECT_EQ(kept.originalSize, static_cast<std::int32_t>(withMarker.size()));
@@ -218,7 +228,7 @@ TEST(GenomeParser, BytesAfterTheEndMarkerAreKeptOnlyWhenAMarkerFollowsThem) {
         EXPECT_EQ(GenomeCompiler::compile(kept, false, true),
                   concat({GenomeBytes(3).gene(3, 0, ORGAN_BODY).raw("pad").bytes(), ascii("gend")}));
 
-        const auto ignored = parseGenome(withoutMarker, lenient);
+        const auto ignored = parseGenome(withoutMarker, mode);
         EXPECT_FALSE(ignored[0].unexpectedInvalidTrailingData().has_value());
         EXPECT_EQ(GenomeCompiler::compile(ignored), body.bytes());
     }
@@ -245,8 +255,8 @@ TEST(GenomeParser, BodiesCutShortFailInBothModes) {
     };
     for (const auto& c : cases) {
         const auto input = GenomeBytes(3).gene(c.type, c.subType, c.body).bytes();
-        for (const bool lenient : {false, true}) {
-            EXPECT_EQ(failureOf([&] { parseGenome(input, lenient); }), c.failure);
+        for (const auto mode : {ParseMode::Strict, ParseMode::Lenient}) {
+            EXPECT_EQ(failureOf([&] { parseGenome(input, mode); }), c.failure);
         }
     }
 }
@@ -273,20 +283,21 @@ TEST(GenomeParser, EveryPrefixOfAGenomeParsesOrFailsCleanly) {
         for (std::size_t length = 0; length <= full.size(); ++length) {
             const bytes::ByteSpan prefix(full.data(), length);
             const auto boundary = std::find(offsets.begin(), offsets.end(), length);
-            for (const bool lenient : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << "length " << length << (lenient ? " lenient" : " strict"));
+            for (const auto mode : {ParseMode::Strict, ParseMode::Lenient}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "length " << length << (mode == ParseMode::Lenient ? " lenient" : " strict"));
                 try {
-                    const auto genome = parseGenome(prefix, lenient);
-                    EXPECT_TRUE(length == full.size() || lenient);
+                    const auto genome = parseGenome(prefix, mode);
+                    EXPECT_TRUE(length == full.size() || mode == ParseMode::Lenient);
                     const auto written = GenomeCompiler::compile(genome);
-                    EXPECT_EQ(GenomeCompiler::compile(parseGenome(written, false)), written);
+                    EXPECT_EQ(GenomeCompiler::compile(parseGenome(written, ParseMode::Strict)), written);
                     if (boundary != offsets.end()) {
                         EXPECT_EQ(genome.size(), static_cast<std::size_t>(boundary - offsets.begin()));
                     }
                 } catch (const Exception& failure) {
                     EXPECT_TRUE(isParseFailure(failure)) << describeFailure(failure);
                     EXPECT_TRUE(length < full.size()) << describeFailure(failure);
-                    if (lenient && length > 4) {
+                    if (mode == ParseMode::Lenient && length > 4) {
                         EXPECT_EQ(boundary, offsets.end()) << describeFailure(failure);
                     }
                 }

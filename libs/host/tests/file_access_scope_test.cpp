@@ -4,21 +4,11 @@
 #include <thread>
 
 #include "host/file_access_scope.hpp"
-#include "host/normalised_path.hpp"
 
 namespace ovicraft::host {
 namespace {
 
 FileAccessScope makeScope() { return FileAccessScope(ScopeFolders{"/res", "/cfg/ovi", "/log"}); }
-
-TEST(NormalisedPath, ResolvesByName) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/a/./b//c/", "/a/b/c"}, {"/a/../../b", "/b"}, {"/", "/"}, {"//", "/"}, {"/a/b/..", "/a"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(normalisedAbsolutePath(in), out) << in;
-    EXPECT_TRUE(normalisedAbsolutePath("relative/x").ends_with("/relative/x"));
-    EXPECT_TRUE(normalisedAbsolutePath("relative/x").starts_with("/"));
-}
 
 TEST(FileAccessScope, FixedPatterns) {
     const auto scope = makeScope();

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/headless_host.hpp"
-#include "support/temp_dir.hpp"
+#include "host/regular_file.hpp"
+#include "support/scoped_value.hpp"
+#include "support/temp_host.hpp"
+#include "version/version.hpp"
 
 namespace ovicraft::host {
 namespace {
@@ -14,16 +24,10 @@ using bytes::Bytes;
 
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-class HeadlessHostTest : public ::testing::Test {
+using namespace std::string_literals;
+
+class HeadlessHostTest : public ::testing::Test, public testing::TempHost<> {
 protected:
-    testing::TempDir root;
-    std::ostringstream diagnostics;
-    HeadlessHost host{HostFolders{root.str() + "/config/com.quillfern.ovicraft", root.str() + "/resources",
-                                  root.str() + "/logs"},
-                      diagnostics};
-
-    std::string path(std::string_view relative) const { return root.str() + "/" + std::string(relative); }
-
     template <class Fn>
     std::string rejection(Fn&& fn) {
         try {
@@ -94,8 +98,8 @@ TEST_F(HeadlessHostTest, LinksInsideAPickedFolderAreFollowedButDotDotIsResolvedB
     EXPECT_EQ(host.readBytes(path("proj/shared/a04a.c16")), text("shared sprite"));
     ASSERT_EQ(host.listDirectory(path("proj/shared")).size(), 1u);
     // Through the link, ".." would reach the link target's parent; by name it stays in the grant.
-    EXPECT_NE(rejection([&] { host.readBytes(path("proj/shared/../secret.txt")); }).find("Cannot read"),
-              std::string::npos);
+    EXPECT_EQ(rejection([&] { host.readBytes(path("proj/shared/../secret.txt")); }),
+              "File <" + path("proj/shared/../secret.txt") + "> does not exist");
     EXPECT_NE(rejection([&] { host.readBytes(path("proj/shared/../../secret.txt")); }), "(no rejection)");
     EXPECT_EQ(host.realPath(path("proj/shared")), fs::canonical(path("shared")).string());
 }
@@ -119,7 +123,7 @@ TEST_F(HeadlessHostTest, WritesReplaceFilesAtomically) {
 
 TEST_F(HeadlessHostTest, ConfigurationDirectoryCanBeCreatedAndUsed) {
     const auto config = host.appConfigDirectory();
-    EXPECT_EQ(config, path("config/com.quillfern.ovicraft"));
+    EXPECT_EQ(config, path("config"));
     EXPECT_FALSE(host.exists(config));
     host.createDirectory(config, true);
     EXPECT_FALSE(host.exists("ovicraft.config.json", true));
@@ -142,23 +146,183 @@ TEST_F(HeadlessHostTest, WindowlessServices) {
     EXPECT_EQ(rejection([&] { host.saveDialog({}); }), "Dialogs are not available without a window");
     EXPECT_EQ(rejection([&] { host.message("hi", {}); }), "Dialogs are not available without a window");
     EXPECT_EQ(host.platform(), "linux");
-    EXPECT_EQ(host.version(), "0.2.2");
-    host.setTitle("Ovicraft - v0.2.2");
-    EXPECT_EQ(host.title(), "Ovicraft - v0.2.2");
+    EXPECT_EQ(host.version(), APP_VERSION);
+    const auto title = "Ovicraft - v" + std::string(APP_VERSION);
+    host.setTitle(title);
+    EXPECT_EQ(host.title(), title);
+}
+
+// The operating system reads a path up to its first NUL: "secret.txt\0.gno" would be
+// granted as a ".gno" file and opened as "secret.txt".
+TEST_F(HeadlessHostTest, PathsWithANulByteAreRefusedByEveryService) {
+    root.write("dir/secret.txt", "secret");
+    const auto smuggled = path("dir/secret.txt") + "\0.gno"s;
+    EXPECT_EQ(host.invoke("add_gno", {{"path", smuggled}}), nlohmann::json(false));
+    EXPECT_NE(diagnostics.str().find("Failed to add gno path Path contains a NUL byte"), std::string::npos)
+        << diagnostics.str();
+
+    // Even inside a granted folder, where the scope would otherwise admit the path.
+    host.scope().allowDirectory(path("proj"), true);
+    root.write("proj/a.c16", "a");
+    const auto inside = path("proj/a.c16") + "\0/x"s;
+    const std::string expected = "Path contains a NUL byte: " + path("proj/a.c16") + "\\0/x";
+    const std::function<void()> services[] = {
+        [&] { host.readBytes(smuggled); },
+        [&] { host.readBytes(inside); },
+        [&] { host.writeBytes(inside, text("x")); },
+        [&] { host.exists(inside); },
+        [&] { host.exists("ovicraft.config.json\0x"s, true); },
+        [&] { host.createDirectory(inside); },
+        [&] { host.listDirectory(path("proj") + "\0"s); },
+        [&] { host.realPath(inside); },
+        [&] { host.readText("x\0"s); },
+        [&] { host.writeText("x\0"s, "x"); },
+        [&] { host.resolveResource("genomes/x.gen\0"s); },
+        [&] { host.scope().allowFile(inside); },
+        [&] { host.scope().allowDirectory(inside, true); },
+    };
+    for (std::size_t k = 0; k < std::size(services); ++k) {
+        EXPECT_NE(rejection(services[k]).find("Path contains a NUL byte"), std::string::npos) << "service " << k;
+    }
+    EXPECT_EQ(rejection([&] { host.readBytes(inside); }), expected);
+    EXPECT_FALSE(host.scope().isAllowed(smuggled));
+    EXPECT_EQ(testing::readFileBytes(path("proj/a.c16")), text("a"));
+}
+
+// A socket file in the folder, made by binding a socket to it.
+void makeSocketFile(const std::string& file) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(file.size(), sizeof address.sun_path);
+    file.copy(address.sun_path, file.size());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << file;
+    ::close(fd);
+}
+
+TEST_F(HeadlessHostTest, ReadsTakeInRegularFilesOnlyAndNeverBlock) {
+    host.scope().allowDirectory(path("proj"), true);
+    fs::create_directories(path("proj/folder"));
+    ASSERT_EQ(::mkfifo(path("proj/pipe").c_str(), 0600), 0);
+    makeSocketFile(path("proj/socket"));
+    fs::create_symlink("/dev/zero", path("proj/zero.c16"));
+    fs::create_symlink("/dev/null", path("proj/null.gen"));
+    const std::pair<std::string, std::string> refused[] = {
+        {"proj/pipe", "a FIFO (named pipe)"},
+        {"proj/socket", "a socket"},
+        {"proj/zero.c16", "a device"},
+        {"proj/null.gen", "a device"},
+        {"proj/folder", "a directory"},
+    };
+    for (const auto& [name, kind] : refused) {
+        EXPECT_EQ(rejection([&] { host.readBytes(path(name)); }),
+                  "Cannot read " + path(name) + ": it is " + kind + ", not a regular file");
+    }
+    EXPECT_EQ(rejection([&] { host.readBytes(path("proj/gone.c16")); }), "File <" + path("proj/gone.c16") + "> does not exist");
+
+    // Listing the folder asks nothing that could wait on the FIFO or the socket.
+    const auto entries = host.listDirectory(path("proj"));
+    ASSERT_EQ(entries.size(), 5u);
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.isDirectory, entry.path == path("proj/folder")) << entry.path;
+    }
+}
+
+TEST_F(HeadlessHostTest, AFileLargerThanTheReadCapIsRefusedBeforeItIsRead) {
+    host.scope().allowDirectory(path("proj"), true);
+    const auto big = path("proj/huge.agents");
+    fs::create_directories(path("proj"));
+    { std::ofstream(big).put('x'); }
+    fs::resize_file(big, MAX_READ_BYTES + 1);  // sparse: no disk space taken
+    EXPECT_EQ(rejection([&] { host.readBytes(big); }), "Cannot read " + big + ": the file is larger than 256 MiB");
+    fs::resize_file(big, 3);
+    EXPECT_EQ(host.readBytes(big).size(), 3u);
+}
+
+mode_t permissionsOf(const std::string& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 0777;
+}
+
+TEST_F(HeadlessHostTest, WritesGoThroughLinksAndKeepTheReplacedFilesPermissions) {
+    host.scope().allowDirectory(path("out"), true);
+    root.write("real/agent.agents", "old");
+    ::chmod(path("real/agent.agents").c_str(), 0640);
+    fs::create_directories(path("out"));
+    fs::create_symlink(path("real/agent.agents"), path("out/link.agents"));
+    fs::create_symlink("link.agents", path("out/chain.agents"));  // a relative link to a link
+    fs::create_symlink("../real/new.agents", path("out/dangling.agents"));
+
+    host.writeBytes(path("out/chain.agents"), text("new"));
+    EXPECT_TRUE(fs::is_symlink(path("out/link.agents")));
+    EXPECT_TRUE(fs::is_symlink(path("out/chain.agents")));
+    EXPECT_EQ(testing::readFileBytes(path("real/agent.agents")), text("new"));
+    EXPECT_EQ(permissionsOf(path("real/agent.agents")), 0640u);
+
+    // A link to a file still to be made makes that file, and stays a link.
+    host.writeBytes(path("out/dangling.agents"), text("made"));
+    EXPECT_TRUE(fs::is_symlink(path("out/dangling.agents")));
+    EXPECT_EQ(testing::readFileBytes(path("real/new.agents")), text("made"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("real")), fs::directory_iterator()), 2);  // no temporary
+}
+
+TEST_F(HeadlessHostTest, WritesRefuseWhatIsNotARegularFileAndLeaveItUntouched) {
+    host.scope().allowDirectory(path("out"), true);
+    fs::create_directories(path("out/folder.agents"));
+    ASSERT_EQ(::mkfifo(path("out/pipe.agents").c_str(), 0600), 0);
+    makeSocketFile(path("out/socket.agents"));
+    fs::create_symlink("/dev/null", path("out/null.agents"));
+    const std::pair<std::string, std::string> refused[] = {
+        {"out/folder.agents", "a directory"},
+        {"out/pipe.agents", "a FIFO (named pipe)"},
+        {"out/socket.agents", "a socket"},
+        {"out/null.agents", "a device"},
+    };
+    for (const auto& [name, kind] : refused) {
+        EXPECT_EQ(rejection([&] { host.writeBytes(path(name), text("x")); }),
+                  "Cannot write " + path(name) + ": it is " + kind + ", not a regular file; it was left untouched");
+    }
+    EXPECT_TRUE(fs::is_directory(path("out/folder.agents")));
+    EXPECT_TRUE(fs::is_fifo(path("out/pipe.agents")));
+    EXPECT_TRUE(fs::is_socket(path("out/socket.agents")));
+    EXPECT_TRUE(fs::is_symlink(path("out/null.agents")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("out")), fs::directory_iterator()), 4);  // no temporary
+}
+
+TEST_F(HeadlessHostTest, SeveralFilesAreWrittenAllOrNone) {
+    host.scope().allowDirectory(path("out"), true);
+    root.write("out/glyph.c16", "old glyph");
+    ASSERT_EQ(::mkfifo(path("out/pipe.png").c_str(), 0600), 0);
+    fs::create_symlink("glyph.c16", path("out/alias.png"));
+
+    const auto failure = [&](std::vector<OutputFile> files) { return rejection([&] { host.writeFiles(files); }); };
+    const auto sprite = text("new glyph");
+    const auto png = text("png");
+    EXPECT_NE(failure({{path("out/glyph.c16"), sprite}, {path("out/pipe.png"), png}}).find("not a regular file"),
+              std::string::npos);
+    EXPECT_NE(failure({{path("out/glyph.c16"), sprite}, {path("out/missing/x.png"), png}}), "(no rejection)");
+    // One file named twice, by another spelling or through a link.
+    for (const auto& twice : {path("out/./glyph.c16"), path("out/alias.png")}) {
+        EXPECT_EQ(failure({{path("out/glyph.c16"), sprite}, {twice, png}}),
+                  "Cannot write " + twice + ": it is the same file as " + path("out/glyph.c16") +
+                      "; each output needs a file of its own");
+    }
+    EXPECT_EQ(testing::readFileBytes(path("out/glyph.c16")), text("old glyph"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("out")), fs::directory_iterator()), 3);  // no temporary
+
+    EXPECT_EQ(failure({{path("out/glyph.c16"), sprite}, {path("out/preview.png"), png}}), "(no rejection)");
+    EXPECT_EQ(testing::readFileBytes(path("out/glyph.c16")), sprite);
+    EXPECT_EQ(testing::readFileBytes(path("out/preview.png")), png);
 }
 
 TEST(DefaultHostFolders, ConfigurationFollowsXdgConfigHome) {
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string restore = saved != nullptr ? saved : "";
-    ::setenv("XDG_CONFIG_HOME", "/tmp/xdg-test", 1);
+    const testing::ScopedEnvironmentVariable xdg("XDG_CONFIG_HOME", "/tmp/xdg-test");
     EXPECT_EQ(defaultHostFolders().appConfig, "/tmp/xdg-test/com.quillfern.ovicraft");
-    ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    xdg.set("relative/ignored");
     EXPECT_TRUE(defaultHostFolders().appConfig.ends_with("/.config/com.quillfern.ovicraft"));
-    if (saved != nullptr) {
-        ::setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_CONFIG_HOME");
-    }
     EXPECT_FALSE(defaultHostFolders().resource.empty());
 }
 

@@ -57,6 +57,19 @@ TEST_F(NativeCommandsTest, AddGnoGrantsOneCompanionFile) {
     EXPECT_FALSE(scope.isAllowed("/home/u/other.gno"));
 }
 
+TEST_F(NativeCommandsTest, PathsWithANulByteAnswerFalseAndGrantNothing) {
+    using namespace std::string_literals;
+    std::filesystem::create_directory(dir.path() / "sub");
+    const auto smuggled = dir.str() + "/sub\0/../x.gno"s;
+    EXPECT_EQ(answer("is_dir", {{"path", smuggled}}), json(false));
+    EXPECT_EQ(out.str(), "Error checking is dir; Path contains a NUL byte; <\"" + dir.str() + "/sub\\x00/../x.gno\"> \n");
+    out.str("");
+    EXPECT_EQ(answer("add_gno", {{"path", "/d/secret.txt\0.gno"s}}), json(false));
+    EXPECT_EQ(out.str(), "Failed to add gno path Path contains a NUL byte: /d/secret.txt\\0.gno\n");
+    EXPECT_FALSE(scope.isAllowed("/d/secret.txt"));
+    EXPECT_FALSE(scope.isAllowed("/d/secret.txt\0.gno"s));
+}
+
 TEST_F(NativeCommandsTest, MalformedCallsAreRejected) {
     EXPECT_EQ(answer("delete_everything", {{"path", "/"}}), json("rejected: command delete_everything not found"));
     for (const json& arguments : {json::object(), json{{"path", 3}}, json{{"path", nullptr}}, json::array()}) {

@@ -7,7 +7,7 @@
 
 #include "bytes/byte_stream_writer_ex.hpp"
 #include "image/bytes_to_image.hpp"
-#include "picture_files.hpp"
+#include "image/tests/picture_files.hpp"
 #include "support/fuzz_seeds.hpp"
 
 namespace ovicraft::image {
@@ -17,6 +17,7 @@ using bytes::Bytes;
 using testing::makeBmp24;
 using testing::makeBmp32WithAlpha;
 using testing::makeGif;
+using testing::makeInterlacedPng;
 using testing::makePng;
 using testing::Rgb;
 
@@ -125,6 +126,101 @@ TEST(ImageCodec, DecodesJfifJpegWithoutAlpha) {
     ovicraft::testing::writeFuzzSeed("fuzz_image", "flat.jpg", jpeg);
 }
 
+// A segment inserted right after the start-of-image marker, as cameras and editors write them.
+Bytes withSegmentAfterSoi(const Bytes& jpeg, std::uint8_t marker, const Bytes& payload) {
+    const auto length = static_cast<std::int64_t>(payload.size() + 2);
+    bytes::ByteStreamWriterEx out;
+    out.write(bytes::ByteSpan(jpeg).first(2));
+    for (const std::int64_t byte : {std::int64_t{0xFF}, std::int64_t{marker}, length >> 8, length & 0xFF}) {
+        out.writeUInt8(byte);
+    }
+    out.write(payload);
+    out.write(bytes::ByteSpan(jpeg).subspan(2));
+    return out.bytes();
+}
+
+// Camera (Exif, APP1) and Adobe (APP14) JPEGs do not start with the JFIF segment; they are
+// JPEGs all the same.
+TEST(BytesToImage, DecodesJpegsWhateverTheirFirstSegment) {
+    RgbaImage flat(16, 16);
+    for (auto& p : flat.pixels) p = {40, 160, 220, 255};
+    const auto jfif = jpegOf(flat);
+    // "Exif\0\0", then an empty little-endian TIFF directory.
+    const Bytes exif{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // "Adobe", version 100, no flags, transform 1 (YCbCr, as the JFIF data is).
+    const Bytes adobe{'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 1};
+    const struct {
+        Bytes file;
+        Bytes lead;
+    } cases[] = {
+        {withSegmentAfterSoi(jfif, 0xE1, exif), {0xFF, 0xD8, 0xFF, 0xE1}},
+        {withSegmentAfterSoi(jfif, 0xEE, adobe), {0xFF, 0xD8, 0xFF, 0xEE}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Bytes(c.file.begin(), c.file.begin() + 4), c.lead);
+        const auto decoded = bytesToImage(c.file);
+        ASSERT_EQ(decoded.width, 16);
+        ASSERT_EQ(decoded.height, 16);
+        for (const auto& p : decoded.pixels) {
+            EXPECT_NEAR(p.r, 40, 3);
+            EXPECT_NEAR(p.g, 160, 3);
+            EXPECT_NEAR(p.b, 220, 3);
+            EXPECT_EQ(p.a, 255);
+        }
+    }
+    ovicraft::testing::writeFuzzSeed("fuzz_image", "exif.jpg", cases[0].file);
+}
+
+// Some decoders close without complaint on a file that ends early and leave the rows they
+// never saw blank; such a picture must fail, not become a grey or empty glyph.
+TEST(BytesToImage, RefusesPicturesCutShort) {
+    RgbaImage busy(64, 64);
+    for (std::int32_t y = 0; y < 64; ++y) {
+        for (std::int32_t x = 0; x < 64; ++x) {
+            busy.at(x, y) = {static_cast<std::uint8_t>(x * 37 + y), static_cast<std::uint8_t>(y * 91 ^ x),
+                             static_cast<std::uint8_t>(x * y), 255};
+        }
+    }
+    const auto png = encodePng(busy);
+    const auto interlaced = makeInterlacedPng(busy);
+    const auto bmp = makeBmp24(busy);
+    const auto jpeg = jpegOf(busy);
+    const Rgb palette[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const auto gif = makeGif(8, 8, palette, 0, {std::vector<std::uint8_t>(64, 1)});
+    const auto cut = [](const Bytes& file, std::size_t size) { return Bytes(file.begin(), file.begin() + size); };
+    const struct {
+        std::string fault;
+        Bytes file;
+        std::string message;  // the start of it
+    } cases[] = {
+        {"PNG cut at 60 bytes", cut(png, 60), "Failed to decode PNG image: the file ends after 0 of its 64 rows"},
+        {"half a PNG", cut(png, png.size() / 2), "Failed to decode PNG image: the file ends after "},
+        {"PNG without its end chunk", cut(png, png.size() - 12),
+         "Failed to decode PNG image: the file ends before its IEND chunk"},
+        {"interlaced PNG cut in its last pass", cut(interlaced, interlaced.size() - 200),
+         "Failed to decode PNG image: the file ends before its IEND chunk"},
+        {"BMP cut in its pixels", cut(bmp, 54 + 64 * 64 * 3 / 2),
+         "Failed to decode BMP image: the file ends after 32 of its 64 rows"},
+        {"BMP cut after its headers", cut(bmp, 60), "Failed to decode BMP image: the file ends after 0 of its 64 rows"},
+        {"half a JPEG", cut(jpeg, jpeg.size() / 2),
+         "Failed to decode JPEG image: the file ends before its end-of-image marker"},
+        {"JPEG without its end marker", cut(jpeg, jpeg.size() - 2),
+         "Failed to decode JPEG image: the file ends before its end-of-image marker"},
+        {"JPEG cut in its headers", cut(jpeg, 100), "Failed to decode JPEG image: "},
+        {"GIF without its last bytes", cut(gif, gif.size() - 3), "Failed to decode GIF image: "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageOf(c.file).rfind(c.message, 0), 0u) << c.fault << ": " << messageOf(c.file);
+    }
+    EXPECT_EQ(bytesToImage(png), busy);
+    EXPECT_EQ(bytesToImage(interlaced), busy);
+    EXPECT_EQ(bytesToImage(bmp), busy);
+    // Bytes after the end marker, as some cameras append, are no cut.
+    auto trailing = jpeg;
+    trailing.insert(trailing.end(), 16, 0);
+    EXPECT_EQ(bytesToImage(trailing).height, 64);
+}
+
 TEST(BytesToImage, RejectsUnknownAndShortHeaders) {
     struct Case {
         Bytes bytes;
@@ -134,8 +230,7 @@ TEST(BytesToImage, RejectsUnknownAndShortHeaders) {
         {{0x89, 0x50, 0x4E, 0x47}, "Unexpected header bytes: 89504E47"},
         {{}, "Unexpected header bytes: "},
         {{'B', 'M'}, "Unexpected header bytes: 424D"},
-        // Only the JFIF marker is recognised; an Exif JPEG is not.
-        {{0xFF, 0xD8, 0xFF, 0xE1, 0, 0x10, 'E', 'x', 'i', 'f'}, "Unexpected header bytes: FFD8FFE100104578"},
+        {{0xFF, 0xD8, 0xFE, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'}, "Unexpected header bytes: FFD8FEE000104A46"},
         {{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0B, 0, 0}, "Unexpected header bytes: 89504E470D0A1A0B"},
         {{'G', 'I', 'G', '8', '9', 'a', 0, 0}, "Unexpected header bytes: 4749473839610000"},
         {{0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89, 0xff}, "Unexpected header bytes: ABCDEF0123456789"},

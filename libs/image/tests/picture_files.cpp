@@ -1,4 +1,4 @@
-#include "picture_files.hpp"
+#include "image/tests/picture_files.hpp"
 
 #include <zlib.h>
 
@@ -46,6 +46,35 @@ Bytes makePng(std::uint32_t width, std::uint32_t height, std::uint8_t colorType,
         raw.push_back(0);  // filter type None
         raw.insert(raw.end(), row.begin(), row.end());
     }
+    writeChunk(out, "IDAT", deflate(raw));
+    writeChunk(out, "IEND", {});
+    return out.bytes();
+}
+
+Bytes makeInterlacedPng(const RgbaImage& image) {
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    static constexpr Pass PASSES[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    Bytes raw;
+    for (const auto& pass : PASSES) {
+        if (pass.x0 >= image.width) continue;  // a pass without columns has no rows either
+        for (int y = pass.y0; y < image.height; y += pass.dy) {
+            raw.push_back(0);  // filter type None
+            for (int x = pass.x0; x < image.width; x += pass.dx) {
+                const auto& p = image.at(x, y);
+                raw.insert(raw.end(), {p.r, p.g, p.b, p.a});
+            }
+        }
+    }
+    ByteStreamWriterEx out;
+    out.write(Bytes{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A});
+    ByteStreamWriterEx header;
+    header.writeUInt32BE(image.width);
+    header.writeUInt32BE(image.height);
+    header.write(Bytes{8, 6, 0, 0, 1});  // RGBA, Adam7
+    writeChunk(out, "IHDR", header.bytes());
     writeChunk(out, "IDAT", deflate(raw));
     writeChunk(out, "IEND", {});
     return out.bytes();

@@ -24,6 +24,10 @@ struct PngChunk {
 bytes::Bytes makePng(std::uint32_t width, std::uint32_t height, std::uint8_t colorType,
                      const std::vector<bytes::Bytes>& rows, const std::vector<PngChunk>& beforeData = {});
 
+// An 8-bit RGBA PNG of the image in Adam7 interlacing: seven passes, each over the whole
+// picture.
+bytes::Bytes makeInterlacedPng(const RgbaImage& image);
+
 // An uncompressed 24-bit BMP, rows stored bottom-up as usual.
 bytes::Bytes makeBmp24(const RgbaImage& image);
 

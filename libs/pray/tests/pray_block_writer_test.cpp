@@ -12,18 +12,16 @@
 namespace ovicraft::pray {
 namespace {
 
-using testing::operator+;
-using testing::tagBlock;
-using testing::text;
-using testing::u32;
+using fixtures::operator+;
+using fixtures::tagBlock;
+using fixtures::text;
+using fixtures::u32;
 
 bytes::Bytes writeBlocks(std::vector<std::shared_ptr<const GeneralBlockWithTags>> blocks,
                          std::optional<int> level = std::nullopt) {
-    testing::PrayFiles files;
     PrayData data;
     data.blocks.assign(blocks.begin(), blocks.end());
-    auto access = files.access();
-    return writePrayData({}, access, data, level);
+    return writePrayData({}, fixtures::MemoryAttachments().source(), data, level);
 }
 
 std::vector<std::string> intTagNamesInFile(const std::vector<Tag>& tags) {

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "pray/pray_data_validator.hpp"
 #include "pray/tests/pray_fixture.hpp"
 
 namespace ovicraft::pray {
 namespace {
 
-using testing::PrayFiles;
-using testing::tagBlock;
+using fixtures::tagBlock;
 
 // Each error as "{kind}: {message}".
 std::vector<std::string> described(const std::vector<PrayValidationError>& errors) {
@@ -17,12 +18,10 @@ std::vector<std::string> described(const std::vector<PrayValidationError>& error
 }
 
 std::vector<std::string> validateTags(std::vector<Tag> tags) {
-    PrayFiles files;
     PrayData data;
     data.language = TextValue("en-GB");
     data.blocks.push_back(tagBlock("AGNT", "Agent", std::move(tags)));
-    auto access = files.access();
-    return described(PrayDataValidator::validate(data, access));
+    return described(PrayDataValidator::validate(data, fixtures::MemoryAttachments().source()));
 }
 
 TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
@@ -31,6 +30,16 @@ TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
         return Tag(makeIntTag("Dependency Category " + std::to_string(n), value));
     };
     const auto count = [](std::int32_t n) { return Tag(makeIntTag("Dependency Count", n)); };
+    // A count far above the tags lists the first hundred missing numbers and how many more.
+    const auto firstHundredFrom = [](int first, int skipped) {
+        std::string out = "[" + std::to_string(first);
+        for (int n = first + 1, listed = 1; listed < 100; ++n) {
+            if (n == skipped) continue;
+            out += ", " + std::to_string(n);
+            ++listed;
+        }
+        return out + "]";
+    };
     const struct {
         const char* fault;
         std::vector<Tag> tags;
@@ -39,6 +48,10 @@ TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
         {"consistent dependencies", {count(2), file(1, "a.c16"), category(1, 2), file(2, "b.att"), category(2, 4)}, {}},
         {"count above the pairs", {count(2), file(1, "a.c16"), category(1, 2)},
          {"DependencyError: Missing dependencies [2]"}},
+        {"count far above the pairs", {count(INT32_MAX), file(2, "a.c16"), category(2, 2)},
+         {"DependencyError: Missing dependencies " + firstHundredFrom(1, 2) + " and 2147483546 more"}},
+        {"count just above a hundred pairs", {count(101), file(101, "a.c16"), category(101, 2)},
+         {"DependencyError: Missing dependencies " + firstHundredFrom(1, 0)}},
         {"invalid category", {count(1), file(1, "a.c16"), category(1, 9)},
          {"DependencyError: Invalid dependency category for Dependency 1. Did you mean Category 2 (Images)"}},
         {"invalid category, unknown extension", {count(1), file(1, "a.txt"), category(1, 11)},
@@ -87,6 +100,9 @@ TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
           "BlockValidationError: Invalid script index. Indices start at 1",
           "BlockValidationError: Script index out of range. Expected scripts in range 1..3",
           "BlockValidationError: Invalid script index type. Expected integer"}},
+        {"script count far above the scripts",
+         {Tag(makeIntTag("Script Count", INT32_MAX)), Tag(makeStringTag("Script 1", "a"))},
+         {"BlockValidationError: Missing expected script " + firstHundredFrom(2, 0) + " and 2147483546 more"}},
         {"string script count still counts",
          {Tag(makeStringTag("Script Count", "1")), Tag(makeStringTag("Script 2", "b"))},
          {"BlockValidationError: Script Count tag should have integer value",
@@ -97,8 +113,8 @@ TEST(PrayDataValidator, TagChecksReportEveryProblemInOrder) {
 }
 
 TEST(PrayDataValidator, DataChecksComeInOrderWithTheirPositions) {
-    PrayFiles files;
-    files.inMemory("here.c16", testing::text("x"));
+    fixtures::MemoryAttachments files;
+    files.set("here.c16", fixtures::text("x"));
     PrayData data;
     data.fullFilePath = "vfs://pray.txt";
     data.language = TextValue("en", 3, 10, 12);
@@ -106,8 +122,8 @@ TEST(PrayDataValidator, DataChecksComeInOrderWithTheirPositions) {
                    tagBlock("DSAG", "Norn", {})};
     data.inlineFiles = {{.outputFileName = "here.c16", .inputFileName = "here.c16"},
                         {.outputFileName = "", .inputFileName = " "},
-                        {.outputFileName = "gone.c16", .inputFileName = TextValue(files.root.str() + "/gone.c16")}};
-    auto access = files.access();
+                        {.outputFileName = "gone.c16", .inputFileName = TextValue("/p/gone.c16")}};
+    const auto access = files.source();
     const auto errors = PrayDataValidator::validate(data, access);
     EXPECT_EQ(described(errors), (std::vector<std::string>{
                                      "InvalidLanguage: Invalid language format",
@@ -115,7 +131,7 @@ TEST(PrayDataValidator, DataChecksComeInOrderWithTheirPositions) {
                                      "DuplicateAgentNameError: Duplicate agent name 'norn'",
                                      "InlineFileError: Input file name cannot be blank",
                                      "InlineFileError: Output file name cannot be blank",
-                                     "InlineFileError: Failed to locate inline file: '" + files.root.str() + "/gone.c16'",
+                                     "InlineFileError: Failed to locate inline file: '/p/gone.c16'",
                                  }));
     const auto& language = std::get<InvalidLanguage>(errors[0]);
     EXPECT_EQ(language.language, "en");
@@ -134,15 +150,13 @@ TEST(PrayDataValidator, DataChecksComeInOrderWithTheirPositions) {
 }
 
 TEST(PrayDataValidator, ParseErrorsComeFirstAndDuplicateTagsPointAtTheTag) {
-    PrayFiles files;
     auto repeated = makeIntTag("Agent Type", 1);
     repeated.tagRange = TextValue("Agent Type", 7, 2, 12);
     PrayData data;
     data.language = TextValue("en-GB");
     data.parseErrors.push_back(BlockValidationError{{.message = "earlier"}});
     data.blocks = {tagBlock("EGGS", "Egg", {makeIntTag("Agent Type", 0), repeated})};
-    auto access = files.access();
-    const auto errors = PrayDataValidator::validate(data, access);
+    const auto errors = PrayDataValidator::validate(data, fixtures::MemoryAttachments().source());
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errorBase(errors[0]).message, "earlier");
     const auto& duplicate = std::get<DuplicateTagError>(errors[2]);

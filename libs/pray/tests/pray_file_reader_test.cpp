@@ -11,25 +11,12 @@
 namespace ovicraft::pray {
 namespace {
 
-using testing::operator+;
-using testing::text;
-using testing::u32;
-
-bytes::Bytes header(std::string_view type, std::string_view name, std::uint32_t stored, std::uint32_t uncompressed,
-                    std::uint32_t flags) {
-    return text(type) + text(name) + bytes::Bytes(128 - name.size(), 0) + u32(stored) + u32(uncompressed) + u32(flags);
-}
-
-bytes::Bytes block(std::string_view type, std::string_view name, const bytes::Bytes& data) {
-    return header(type, name, static_cast<std::uint32_t>(data.size()), static_cast<std::uint32_t>(data.size()), 0) +
-           data;
-}
-
-bytes::Bytes compressedBlock(std::string_view type, std::string_view name, const bytes::Bytes& data) {
-    const auto stored = *bytes::Compressor::compress(data, 9);
-    return header(type, name, static_cast<std::uint32_t>(stored.size()), static_cast<std::uint32_t>(data.size()), 1) +
-           stored;
-}
+using fixtures::blockHeader;
+using fixtures::compressedBlock;
+using fixtures::operator+;
+using fixtures::storedBlock;
+using fixtures::text;
+using fixtures::u32;
 
 const bytes::Bytes EGG_TAGS = u32(1) + u32(10) + text("Agent Type") + u32(0xFFFFFFFE) + u32(1) + u32(13) +
                               text("Genetics File") + u32(4) + text("norn");
@@ -45,8 +32,8 @@ std::string failureOf(const bytes::Bytes& file) {
 
 TEST(PrayFileReader, ReadsStoredAndCompressedTagAndFileBlocks) {
     const auto sprite = text(std::string(3000, 's'));
-    const auto file = text("PRAY") + block("EGGS", "Egg", EGG_TAGS) + compressedBlock("FILE", "a04a.c16", sprite) +
-                      block("FILE", "empty.att", {}) + compressedBlock("DSAG", "Agent", EGG_TAGS);
+    const auto file = text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS) + compressedBlock("FILE", "a04a.c16", sprite) +
+                      storedBlock("FILE", "empty.att", {}) + compressedBlock("DSAG", "Agent", EGG_TAGS);
     const auto read = readPrayFile(file);
     ASSERT_EQ(read.blocks.size(), 4u);
 
@@ -69,45 +56,45 @@ TEST(PrayFileReader, ReadsStoredAndCompressedTagAndFileBlocks) {
 }
 
 TEST(PrayFileReader, DamagedFilesFailNamingTheBlock) {
-    const auto egg = text("PRAY") + block("EGGS", "Egg", EGG_TAGS);
+    const auto egg = text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS);
     const auto zlib = *bytes::Compressor::compress(text(std::string(100, 'z')), 6);
     const struct {
         const char* fault;
         bytes::Bytes file;
         std::string message;
     } cases[] = {
-        {"wrong magic", text("PRAZ") + block("EGGS", "Egg", EGG_TAGS), "Not a PRAY file: it does not begin with \"PRAY\""},
+        {"wrong magic", text("PRAZ") + storedBlock("EGGS", "Egg", EGG_TAGS), "Not a PRAY file: it does not begin with \"PRAY\""},
         {"empty file", {}, "Not a PRAY file: it does not begin with \"PRAY\""},
         {"header cut short", egg + text("FILE"),
          "Block 2 at offset 199 is cut short: its header needs 144 bytes, 4 are left"},
-        {"stored length past the end", text("PRAY") + header("FILE", "a.c16", 10, 10, 0) + text("abc"),
+        {"stored length past the end", text("PRAY") + blockHeader("FILE", "a.c16", 10, 10, 0) + text("abc"),
          "Block 1 (FILE \"a.c16\"): its stored length 10 runs past the end of the file (3 bytes left)"},
-        {"control characters in the name", text("PRAY") + header("FILE", "\x1b[2Jx\n", 10, 10, 0),
+        {"control characters in the name", text("PRAY") + blockHeader("FILE", "\x1b[2Jx\n", 10, 10, 0),
          "Block 1 (FILE \"\\x1b[2Jx\\n\"): its stored length 10 runs past the end of the file (0 bytes left)"},
-        {"huge stored length", egg + header("FILE", "a.c16", 0xFFFFFFFF, 0xFFFFFFFF, 0),
+        {"huge stored length", egg + blockHeader("FILE", "a.c16", 0xFFFFFFFF, 0xFFFFFFFF, 0),
          "Block 2 (FILE \"a.c16\"): its stored length 4294967295 runs past the end of the file (0 bytes left)"},
-        {"lengths differ uncompressed", text("PRAY") + header("FILE", "a.c16", 3, 4, 0) + text("abc"),
+        {"lengths differ uncompressed", text("PRAY") + blockHeader("FILE", "a.c16", 3, 4, 0) + text("abc"),
          "Block 1 (FILE \"a.c16\"): stored length 3 and uncompressed length 4 differ, but the block is not "
          "compressed"},
-        {"inflates to less", text("PRAY") + header("FILE", "z", static_cast<std::uint32_t>(zlib.size()), 101, 1) + zlib,
+        {"inflates to less", text("PRAY") + blockHeader("FILE", "z", static_cast<std::uint32_t>(zlib.size()), 101, 1) + zlib,
          "Block 1 (FILE \"z\"): compressed data inflates to 100 bytes, not to its uncompressed length 101"},
-        {"inflates to more", text("PRAY") + header("FILE", "z", static_cast<std::uint32_t>(zlib.size()), 99, 1) + zlib,
+        {"inflates to more", text("PRAY") + blockHeader("FILE", "z", static_cast<std::uint32_t>(zlib.size()), 99, 1) + zlib,
          "Block 1 (FILE \"z\"): compressed data does not inflate to its uncompressed length 99 (inflated data is "
          "larger than 99 bytes)"},
-        {"integer tag count cannot fit", text("PRAY") + block("EGGS", "Egg", u32(3) + u32(0) + u32(0) + u32(0)),
+        {"integer tag count cannot fit", text("PRAY") + storedBlock("EGGS", "Egg", u32(3) + u32(0) + u32(0) + u32(0)),
          "Block 1 (EGGS \"Egg\"): integer tag count 3 cannot fit in the 12 bytes left of the tag data"},
-        {"string tag count cannot fit", text("PRAY") + block("EGGS", "Egg", u32(0) + u32(0x20000000)),
+        {"string tag count cannot fit", text("PRAY") + storedBlock("EGGS", "Egg", u32(0) + u32(0x20000000)),
          "Block 1 (EGGS \"Egg\"): string tag count 536870912 cannot fit in the 0 bytes left of the tag data"},
-        {"name past the tag data", text("PRAY") + block("EGGS", "Egg", u32(1) + u32(50) + u32(0) + u32(0)),
+        {"name past the tag data", text("PRAY") + storedBlock("EGGS", "Egg", u32(1) + u32(50) + u32(0) + u32(0)),
          "Block 1 (EGGS \"Egg\"): the name of integer tag 1 of 50 bytes runs past the end of the tag data (8 bytes "
          "left)"},
         {"value past the tag data",
-         text("PRAY") + block("EGGS", "Egg", u32(0) + u32(1) + u32(1) + text("n") + u32(9) + text("abc")),
+         text("PRAY") + storedBlock("EGGS", "Egg", u32(0) + u32(1) + u32(1) + text("n") + u32(9) + text("abc")),
          "Block 1 (EGGS \"Egg\"): the value of string tag 1 of 9 bytes runs past the end of the tag data (3 bytes "
          "left)"},
-        {"no string count", text("PRAY") + block("EGGS", "Egg", u32(0)),
+        {"no string count", text("PRAY") + storedBlock("EGGS", "Egg", u32(0)),
          "Block 1 (EGGS \"Egg\"): the tag data ends inside the string tag count"},
-        {"bytes after the tags", text("PRAY") + block("EGGS", "Egg", EGG_TAGS + text("xy")),
+        {"bytes after the tags", text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS + text("xy")),
          "Block 1 (EGGS \"Egg\"): 2 bytes follow the last tag"},
     };
     for (const auto& c : cases) EXPECT_EQ(failureOf(c.file), c.message) << c.fault;
@@ -117,14 +104,81 @@ TEST(PrayFileReader, DamagedFilesFailNamingTheBlock) {
     damaged[4] ^= 0xFF;
     damaged[5] ^= 0xFF;
     const auto message =
-        failureOf(text("PRAY") + header("FILE", "z", static_cast<std::uint32_t>(damaged.size()), 100, 1) + damaged);
+        failureOf(text("PRAY") + blockHeader("FILE", "z", static_cast<std::uint32_t>(damaged.size()), 100, 1) + damaged);
     EXPECT_TRUE(message.starts_with("Block 1 (FILE \"z\"): compressed data does not inflate")) << message;
 }
 
+TEST(PrayFileReader, OnlyBlockTypesKnownToHoldTagsAreReadAsTags) {
+    const auto raw = text("raw \x01 bytes that are not tags");
+    const auto file = text("PRAY") + storedBlock("ZZZZ", "odd", raw) + compressedBlock("DSGB", "gallery", raw) +
+                      storedBlock("AGNT", "Agent", EGG_TAGS) + storedBlock("eggs", "lower case", raw);
+    const auto read = readPrayFile(file);
+    ASSERT_EQ(read.blocks.size(), 4u);
+    for (const std::size_t k : {0u, 1u, 3u}) {
+        EXPECT_EQ(read.blocks[k].data, raw) << k;
+        EXPECT_FALSE(read.blocks[k].tags.has_value()) << k;
+    }
+    EXPECT_TRUE(read.blocks[2].tags.has_value());
+    for (const auto* type : {"AGNT", "DSAG", "LIVE", "EGGS", "EXPC", "DSEX", "SFAM", "DFAM"}) {
+        EXPECT_TRUE(failureOf(text("PRAY") + storedBlock(type, "x", raw)).starts_with("Block 1 (")) << type;
+    }
+    ovicraft::testing::writeFuzzSeed("fuzz_pray", "unknown-types", file);
+}
+
+TEST(PrayFileReader, InflatedDataIsCappedForTheWholeFile) {
+    const auto zlib = *bytes::Compressor::compress(text(std::string(100, 'z')), 6);
+    const auto limit = std::to_string(MAX_INFLATED_SIZE);
+    // Refused on the stated length, before anything is inflated.
+    EXPECT_EQ(failureOf(text("PRAY") + blockHeader("FILE", "big", static_cast<std::uint32_t>(zlib.size()),
+                                                   0x40000000, 1) + zlib),
+              "Block 1 (FILE \"big\"): inflating its 1073741824 bytes would take the data inflated from this file "
+              "past the limit of " + limit + " bytes");
+    const auto rest = static_cast<std::uint32_t>(MAX_INFLATED_SIZE - 99);
+    EXPECT_EQ(failureOf(text("PRAY") + compressedBlock("FILE", "small", text(std::string(100, 'z'))) +
+                        blockHeader("FILE", "rest", static_cast<std::uint32_t>(zlib.size()), rest, 1) + zlib),
+              "Block 2 (FILE \"rest\"): inflating its " + std::to_string(rest) +
+                  " bytes would take the data inflated from this file past the limit of " + limit + " bytes");
+    // Stored data is the file's own bytes and counts for nothing.
+    const auto big = text(std::string(100000, 's'));
+    EXPECT_EQ(readPrayFile(text("PRAY") + storedBlock("FILE", "big", big)).blocks.at(0).data, big);
+}
+
+TEST(PrayFileReader, StreamedDataComesInBoundedPiecesAndIsChecked) {
+    const bytes::Bytes zeros(8 * 1024 * 1024, 0);
+    const auto file = text("PRAY") + compressedBlock("FILE", "zeros", zeros) + storedBlock("FILE", "s", text("abc"));
+    const auto blocks = readStoredPrayBlocks(file);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].number, 1u);
+    EXPECT_EQ(blocks[0].uncompressedLength, zeros.size());
+    EXPECT_LT(blocks[0].stored.size(), 10000u);
+
+    std::size_t total = 0;
+    std::size_t largest = 0;
+    streamPrayBlockData(blocks[0], [&](bytes::ByteSpan piece) {
+        total += piece.size();
+        largest = std::max(largest, piece.size());
+    });
+    EXPECT_EQ(total, zeros.size());
+    EXPECT_LE(largest, bytes::Compressor::INFLATE_PIECE_SIZE);
+    bytes::Bytes stored;
+    streamPrayBlockData(blocks[1], [&](bytes::ByteSpan piece) { stored.insert(stored.end(), piece.begin(), piece.end()); });
+    EXPECT_EQ(stored, text("abc"));
+
+    // A stated length the data does not reach fails as the reader does.
+    const auto zlib = *bytes::Compressor::compress(text(std::string(100, 'z')), 6);
+    const auto claims = text("PRAY") + blockHeader("FILE", "z", static_cast<std::uint32_t>(zlib.size()), 101, 1) + zlib;
+    try {
+        streamPrayBlockData(readStoredPrayBlocks(claims).at(0), [](bytes::ByteSpan) {});
+        FAIL();
+    } catch (const PrayException& failure) {
+        EXPECT_EQ(std::string(failure.what()), failureOf(claims));
+    }
+}
+
 TEST(PrayFileReader, EveryPrefixIsAnErrorOrTheWholeBlocksSoFar) {
-    const auto first = block("EGGS", "Egg", EGG_TAGS);
+    const auto first = storedBlock("EGGS", "Egg", EGG_TAGS);
     const auto second = compressedBlock("FILE", "a04a.c16", text(std::string(700, 'q') + "tail"));
-    const auto third = block("FILE", "b.att", text("att data"));
+    const auto third = storedBlock("FILE", "b.att", text("att data"));
     const auto file = text("PRAY") + first + second + third;
     const auto full = readPrayFile(file);
     ASSERT_EQ(full.blocks.size(), 3u);

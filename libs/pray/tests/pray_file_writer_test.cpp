@@ -11,15 +11,17 @@
 #include "pray/pray_exception.hpp"
 #include "pray/pray_file_reader.hpp"
 #include "pray/pray_file_writer.hpp"
+#include "log/callback_logger.hpp"
+#include "log/log.hpp"
 #include "pray/tests/pray_fixture.hpp"
 #include "support/fuzz_seeds.hpp"
 
 namespace ovicraft::pray {
 namespace {
 
-using testing::LogCapture;
-using testing::PrayFiles;
-using testing::text;
+using fixtures::LogCapture;
+using fixtures::MemoryAttachments;
+using fixtures::text;
 
 bytes::Bytes noise(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -28,9 +30,10 @@ bytes::Bytes noise(std::size_t size, unsigned seed) {
     return out;
 }
 
-// An egg with project files on disk and generated files in memory.
+// An egg whose attachments are named as a compile names them: project files by their
+// full paths, generated files by bare names.
 struct EggProject {
-    PrayFiles files;
+    MemoryAttachments files;
     std::vector<std::string> attachments;
     std::vector<bytes::Bytes> contents;
 
@@ -38,12 +41,8 @@ struct EggProject {
         for (int k = 0; k < count; ++k) {
             auto content = noise(500 + 97 * static_cast<std::size_t>(k), static_cast<unsigned>(k));
             const auto name = std::string(1, static_cast<char>('a' + k % 26)) + std::to_string(k) + "4a.c16";
-            if (k % 2 == 0) {
-                attachments.push_back(files.onDisk("Sprites/" + name, content));
-            } else {
-                files.inMemory(name, content);
-                attachments.push_back(name);
-            }
+            attachments.push_back(k % 2 == 0 ? "/home/u/project/Sprites/" + name : name);
+            files.set(attachments.back(), content);
             contents.push_back(std::move(content));
         }
     }
@@ -59,8 +58,7 @@ struct EggProject {
     }
 
     bytes::Bytes write(std::optional<int> level, const std::stop_token& stop = {}) {
-        auto access = files.access();
-        return writePrayData(stop, access, data(), level);
+        return writePrayData(stop, files.source(), data(), level);
     }
 };
 
@@ -72,11 +70,17 @@ bytes::Bytes inflate(const bytes::Bytes& stored, std::size_t size) {
     return out;
 }
 
+// The 32-bit little-endian field at `at`.
+std::uint32_t u32At(const bytes::Bytes& file, std::size_t at) {
+    return static_cast<std::uint32_t>(file.at(at)) | static_cast<std::uint32_t>(file.at(at + 1)) << 8 |
+           static_cast<std::uint32_t>(file.at(at + 2)) << 16 | static_cast<std::uint32_t>(file.at(at + 3)) << 24;
+}
+
 // The stored bytes of every block, found by walking the headers.
 std::vector<bytes::Bytes> storedData(const bytes::Bytes& file) {
     std::vector<bytes::Bytes> out;
     for (std::size_t at = 4; at < file.size();) {
-        const std::uint32_t length = file[at + 132] | file[at + 133] << 8 | file[at + 134] << 16 | file[at + 135] << 24;
+        const auto length = u32At(file, at + 132);
         out.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at + 144),
                          file.begin() + static_cast<std::ptrdiff_t>(at + 144 + length));
         at += 144 + length;
@@ -111,9 +115,8 @@ TEST(PrayFileWriter, LevelNineCompressesEveryBlockAsAZlibStream) {
     const auto compressed = storedData(compressedFile);
     ASSERT_EQ(compressed.size(), plain.size());
     for (std::size_t k = 0, at = 4; k < plain.size(); ++k) {
-        const std::uint32_t flags = compressedFile[at + 140];
-        const std::uint32_t uncompressed = compressedFile[at + 136] | compressedFile[at + 137] << 8;
-        EXPECT_EQ(flags, 1u) << k;
+        EXPECT_EQ(u32At(compressedFile, at + 140), 1u) << k;
+        const auto uncompressed = u32At(compressedFile, at + 136);
         EXPECT_EQ(uncompressed, plain[k].size()) << k;
         EXPECT_EQ(inflate(compressed[k], plain[k].size()), plain[k]) << k;
         at += 144 + compressed[k].size();
@@ -146,11 +149,9 @@ TEST(PrayFileWriter, ReportsEachInlinedFileAsProgress) {
 }
 
 TEST(PrayFileWriter, AMissingAttachmentStopsTheWriting) {
-    PrayFiles files;
     const auto data = PrayDataBuilder().tagBlock("EGGS", "Egg").withAttachment("gone.c16").build().build();
-    auto access = files.access();
     try {
-        writePrayData({}, access, data, std::nullopt);
+        writePrayData({}, MemoryAttachments().source(), data, std::nullopt);
         FAIL();
     } catch (const FileNotFoundException& failure) {
         EXPECT_STREQ(failure.what(), "Failed to find inline file: gone.c16 on line: 0");
@@ -159,13 +160,12 @@ TEST(PrayFileWriter, AMissingAttachmentStopsTheWriting) {
 }
 
 TEST(PrayFileWriter, AttachedFileNamesMustFitTheNameField) {
-    PrayFiles files;
+    MemoryAttachments files;
     const std::string longName = std::string(124, 'g') + ".c16";
-    files.inMemory(longName, text("x"));
+    files.set(longName, text("x"));
     const auto data = PrayDataBuilder().tagBlock("EGGS", "Egg").withAttachment(longName).build().build();
-    auto access = files.access();
     try {
-        writePrayData({}, access, data, std::nullopt);
+        writePrayData({}, files.source(), data, std::nullopt);
         FAIL();
     } catch (const PrayException& failure) {
         EXPECT_NE(std::string(failure.what()).find("Block name '" + longName + "' is too long"), std::string::npos);
@@ -173,12 +173,12 @@ TEST(PrayFileWriter, AttachedFileNamesMustFitTheNameField) {
 }
 
 TEST(PrayFileWriter, InlineDataUnderATagBlockTypeMustBeTags) {
-    PrayFiles files;
-    files.inMemory("notes.bin", text("not tags"));
-    files.inMemory("tags.bin", bytes::Bytes(8, 0));
+    MemoryAttachments files;
+    files.set("notes.bin", text("not tags"));
+    files.set("tags.bin", bytes::Bytes(8, 0));
     PrayData data;
     data.inlineFiles.push_back({.blockTag = "AGNT", .outputFileName = "notes.bin", .inputFileName = "notes.bin"});
-    auto access = files.access();
+    const auto access = files.source();
     EXPECT_THROW(writePrayData({}, access, data, std::nullopt), PrayException);
 
     // Empty tags and photo data are fine: the reader takes them as they are.
@@ -238,8 +238,7 @@ TEST(PrayFileWriter, FiftyTagsAndTwentyAttachmentsReadBackAsWritten) {
     std::sort(expected.stringTags.begin(), expected.stringTags.end(), byName);
 
     for (const std::optional<int> level : {std::optional<int>(), std::optional<int>(6)}) {
-        auto access = project.files.access();
-        const auto bytes = writePrayData({}, access, data, level);
+        const auto bytes = writePrayData({}, project.files.source(), data, level);
         const auto file = readPrayFile(bytes);
         ASSERT_EQ(file.blocks.size(), 21u);
         EXPECT_EQ(file.blocks[0].name, "Round \u00e9 trip");

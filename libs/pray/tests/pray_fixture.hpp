@@ -1,90 +1,70 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bytes/bytes.hpp"
-#include "host/headless_host.hpp"
-#include "log/callback_logger.hpp"
-#include "log/log.hpp"
+#include "pray/attachment_source.hpp"
 #include "pray/block_with_tags.hpp"
-#include "pray/pray_data.hpp"
-#include "pray/relative_file_system.hpp"
-#include "support/temp_dir.hpp"
-#include "vfs/file_system_with_input_files.hpp"
-#include "vfs/unscoped_file_system.hpp"
+#include "pray/pray_file.hpp"
 
-namespace ovicraft::pray::testing {
+// Builds PRAY bytes and data by hand for the tests of pray and of its callers, so that
+// every byte a test checks is visible where the file is made and none comes from the
+// writer under test.
+namespace ovicraft::pray::fixtures {
 
-inline bytes::Bytes text(std::string_view s) { return bytes::Bytes(s.begin(), s.end()); }
+using bytes::Bytes;
 
-inline bytes::Bytes operator+(bytes::Bytes a, const bytes::Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+Bytes text(std::string_view s);
+Bytes operator+(Bytes a, const Bytes& b);
+Bytes u32(std::uint32_t value);
 
-inline bytes::Bytes u32(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-}
+// The 144-byte block header; the name is padded with NUL bytes to 128.
+Bytes blockHeader(std::string_view type, std::string_view name, std::uint32_t storedLength,
+                  std::uint32_t uncompressedLength, std::uint32_t flags);
+// A whole block with its data stored as it is (flags 0).
+Bytes storedBlock(std::string_view type, std::string_view name, const Bytes& data);
+// A whole block with its data as a zlib stream (flags 1).
+Bytes compressedBlock(std::string_view type, std::string_view name, const Bytes& data, int level = 9);
+// A zlib stream of `size` zero bytes, made without holding them: about a thousandth of
+// their size, a small file that claims a great deal of memory once inflated.
+Bytes zlibOfZeros(std::uint64_t size);
+// Tag data as a tag block holds it, the tags in the order given.
+Bytes tagData(const PrayFileTags& tags);
 
-// The files a compile reads, as the program has them: project files on disk through the
-// headless host, generated files in the in-memory overlay above it.
-class PrayFiles {
+std::shared_ptr<const GeneralBlockWithTags> tagBlock(std::string type, std::string name, std::vector<Tag> tags);
+
+// Files to attach, held in memory under their exact names.
+class MemoryAttachments {
 public:
-    PrayFiles() { host.scope().allowDirectory(root.str(), true); }
+    void set(const std::string& name, Bytes content);
+    // A source over these files; it refers to this object, which must outlive it.
+    AttachmentSource source() const;
 
-    // Writes a project file and answers its absolute path.
-    std::string onDisk(std::string_view relative, const bytes::Bytes& content) const {
-        return root.write(relative, content).string();
-    }
-    // Files a generated file under its bare name.
-    void inMemory(const std::string& name, bytes::Bytes content) { overlay.set(name, std::move(content)); }
-
-    // The access a compile gets: relative names resolve against "/".
-    RelativeFileSystem access() { return RelativeFileSystem(overlay, "/", false); }
-
-    ovicraft::testing::TempDir root;
-    std::ostringstream diagnostics;
-    host::HeadlessHost host{host::HostFolders{root.str() + "/config", root.str() + "/resources", root.str() + "/logs"},
-                            diagnostics};
-    std::shared_ptr<vfs::UnscopedFileSystem> disk = std::make_shared<vfs::UnscopedFileSystem>(host);
-    vfs::FileSystemWithInputFiles overlay{disk};
+private:
+    std::map<std::string, std::shared_ptr<const Bytes>> files_;
 };
 
-inline std::shared_ptr<const GeneralBlockWithTags> tagBlock(std::string type, std::string name,
-                                                            std::vector<Tag> tags) {
-    return std::make_shared<const GeneralBlockWithTags>(0, TextValue(std::move(type)), TextValue(std::move(name)),
-                                                        true, false, TagSource::fixed(std::move(tags)));
-}
-
 // Collects the logger's lines for the life of the object.
-struct LogCapture {
+class LogCapture {
+public:
     struct Line {
         std::string kind;
         std::string text;
         bool replace = false;
     };
 
-    explicit LogCapture(std::initializer_list<std::string_view> modes = {}) {
-        for (const auto mode : modes) log::Log::setMode(mode, true);
-        log::Log::setLogger(log::LoggerBuilder()
-                                .info([this](bool replace, const std::string& line, auto) {
-                                    lines.push_back({"info", line, replace});
-                                })
-                                .error([this](const std::string& line, auto) { lines.push_back({"error", line}); })
-                                .warning([this](const std::string& line, auto) {
-                                    lines.push_back({"warning", line});
-                                })
-                                .build());
-    }
-    ~LogCapture() { log::Log::reset(); }
+    explicit LogCapture(std::initializer_list<std::string_view> modes = {});
+    ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<Line> lines;
 };
 
-}  // namespace ovicraft::pray::testing
+}  // namespace ovicraft::pray::fixtures

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "bytes/byte_stream_reader_ex.hpp"
-#include "sprite_files.hpp"
+#include "sprites/tests/sprite_fixtures.hpp"
 #include "sprites/c16_sprite_file.hpp"
 #include "sprites/program_alpha_cutoff.hpp"
 #include "sprites/sprite_compiler.hpp"
@@ -21,10 +21,26 @@ using image::RgbaImage;
 using image::TRANSPARENT_BLACK;
 using testing::readerOf;
 
-Bytes compile(const std::vector<RgbaImage>& images, bool keepBlack = false,
+constexpr auto CLEAR = SpriteBlack::Transparent;
+constexpr auto KEPT = SpriteBlack::Opaque;
+
+Bytes compile(const std::vector<RgbaImage>& images, SpriteBlack black = CLEAR,
               ColorEncoding encoding = ColorEncoding::X_565) {
-    return C16Compiler{}.compileSpriteFromLoadedImages(images, keepBlack, encoding);
+    return C16Compiler{}.compileSpriteFromLoadedImages(images, black, encoding);
 }
+
+// Sets the program-wide cutoff for one scope and puts back what was there, also when a
+// failed assertion leaves the test early.
+class AlphaCutoffOverride {
+public:
+    explicit AlphaCutoffOverride(std::int32_t cutoff) : saved_(programAlphaCutoff.exchange(cutoff)) {}
+    ~AlphaCutoffOverride() { programAlphaCutoff = saved_; }
+    AlphaCutoffOverride(const AlphaCutoffOverride&) = delete;
+    AlphaCutoffOverride& operator=(const AlphaCutoffOverride&) = delete;
+
+private:
+    std::int32_t saved_;
+};
 
 // The words of frame 0's first line, from its first run word to its end word.
 std::vector<std::uint16_t> firstLine(const Bytes& file) {
@@ -52,25 +68,31 @@ TEST(C16Compiler, WritesTheSmallestFrameExactly) {
 TEST(C16Compiler, DecidesTransparencyByAlphaCutoffAndBlack) {
     struct Case {
         Rgba pixel;
-        bool keepBlack;
+        SpriteBlack black;
         std::vector<std::uint16_t> line;
     };
     const Case cases[] = {
-        {{255, 255, 255, 99}, false, {0x0002, 0}},
-        {{255, 255, 255, 100}, false, {0x0003, 0xFFFF, 0}},
-        {{0, 0, 0, 255}, false, {0x0002, 0}},
-        {{0, 0, 0, 255}, true, {0x0003, 0x0000, 0}},
-        {{0, 0, 0, 99}, true, {0x0002, 0}},
+        {{255, 255, 255, 99}, CLEAR, {0x0002, 0}},
+        {{255, 255, 255, 100}, CLEAR, {0x0003, 0xFFFF, 0}},
+        {{0, 0, 0, 255}, CLEAR, {0x0002, 0}},
+        {{0, 0, 0, 255}, KEPT, {0x0003, 0x0000, 0}},
+        {{0, 0, 0, 99}, KEPT, {0x0002, 0}},
         // Dark enough to quantise to the word 0; reads back as opaque black.
-        {{7, 3, 7, 255}, false, {0x0003, 0x0000, 0}},
+        {{7, 3, 7, 255}, CLEAR, {0x0003, 0x0000, 0}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(firstLine(compile({RgbaImage(1, 1, {c.pixel})}, c.keepBlack)), c.line)
-            << int(c.pixel.r) << "," << int(c.pixel.a) << " keepBlack " << c.keepBlack;
+        EXPECT_EQ(firstLine(compile({RgbaImage(1, 1, {c.pixel})}, c.black)), c.line)
+            << int(c.pixel.r) << "," << int(c.pixel.a) << " black kept " << (c.black == KEPT);
     }
-    programAlphaCutoff = 200;
-    EXPECT_EQ(firstLine(compile({RgbaImage(1, 1, {{255, 255, 255, 199}})})), (std::vector<std::uint16_t>{0x0002, 0}));
-    programAlphaCutoff = 100;
+    const auto before = programAlphaCutoff.load();
+    {
+        const AlphaCutoffOverride cutoff(200);
+        EXPECT_EQ(firstLine(compile({RgbaImage(1, 1, {{255, 255, 255, 199}})})),
+                  (std::vector<std::uint16_t>{0x0002, 0}));
+        EXPECT_EQ(firstLine(compile({RgbaImage(1, 1, {{255, 255, 255, 200}})})),
+                  (std::vector<std::uint16_t>{0x0003, 0xFFFF, 0}));
+    }
+    EXPECT_EQ(programAlphaCutoff.load(), before);
 }
 
 TEST(C16Compiler, SplitsRunsAt32767Pixels) {
@@ -100,12 +122,12 @@ TEST(C16Compiler, EndsEveryLineAndPointsLineOffsetsAtTheirFirstRun) {
     for (int k = 0; k < 3; ++k) lineStarts.push_back(reader.uInt32());
     const auto secondFrame = reader.uInt32();
     EXPECT_EQ(lineStarts[0], 6 + 8 * 2 + 4 * 3u);
+    // 565 words: (10, 20, 30) is 0x08A3 and (200, 100, 50) is 0xCB26, the low bits dropped.
     const std::vector<std::vector<std::uint16_t>> lines{
-        {3 << 1, 0},
-        {1 << 1, (1 << 1) | 1, encodeColor(ColorEncoding::X_565, 10, 20, 30), 1 << 1, 0},
-        {3 << 1, 0},
-        {(1 << 1) | 1, encodeColor(ColorEncoding::X_565, 200, 100, 50), 1 << 1, (1 << 1) | 1,
-         encodeColor(ColorEncoding::X_565, 200, 100, 50), 0},
+        {0x0006, 0},
+        {0x0002, 0x0003, 0x08A3, 0x0002, 0},
+        {0x0006, 0},
+        {0x0003, 0xCB26, 0x0002, 0x0003, 0xCB26, 0},
     };
     for (std::size_t y = 0; y < lines.size(); ++y) {
         reader.setPosition(lineStarts[y]);
@@ -143,13 +165,13 @@ TEST(C16Compiler, WritesColumnlessFramesAndRefusesLinelessOnes) {
 TEST(C16Compiler, ReportsProgressAndStopsWhenAsked) {
     std::vector<std::pair<int, int>> calls;
     const std::vector<RgbaImage> images(3, RgbaImage(1, 1));
-    C16Compiler{}.compileSpriteFromLoadedImages(images, false, ColorEncoding::X_565, [&](int done, int total) {
+    C16Compiler{}.compileSpriteFromLoadedImages(images, CLEAR, ColorEncoding::X_565, [&](int done, int total) {
         calls.emplace_back(done, total);
         return true;
     });
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     try {
-        C16Compiler{}.compileSpriteFromLoadedImages(images, false, ColorEncoding::X_565,
+        C16Compiler{}.compileSpriteFromLoadedImages(images, CLEAR, ColorEncoding::X_565,
                                                     [](int done, int) { return done < 2; });
         ADD_FAILURE();
     } catch (const SpriteCompilerCancelledException& e) {
@@ -191,14 +213,15 @@ RgbaImage randomImage(std::mt19937& random, std::int32_t width, std::int32_t hei
 TEST(C16Compiler, RoundTripsThroughTheReader) {
     std::mt19937 random(1234);
     for (const auto encoding : {ColorEncoding::X_565, ColorEncoding::X_555}) {
-        for (const bool keepBlack : {false, true}) {
+        for (const auto black : {CLEAR, KEPT}) {
+            const bool keepBlack = black == KEPT;
             std::vector<RgbaImage> images;
             for (int f = 0; f < 4; ++f) {
                 images.push_back(randomImage(random, 1 + static_cast<std::int32_t>(random() % 70),
                                              1 + static_cast<std::int32_t>(random() % 40)));
             }
-            const auto file = compile(images, keepBlack, encoding);
-            C16SpriteFile sprite(readerOf(file), keepBlack);
+            const auto file = compile(images, black, encoding);
+            C16SpriteFile sprite(readerOf(file), black);
             const auto frames = sprite.getAsyncFrames();
             ASSERT_EQ(frames.size(), images.size());
             for (std::size_t f = 0; f < images.size(); ++f) {
@@ -212,15 +235,18 @@ TEST(C16Compiler, RoundTripsThroughTheReader) {
                     if (clear) {
                         ASSERT_EQ(out, keepBlack ? OPAQUE_BLACK : TRANSPARENT_BLACK) << "pixel " << k;
                     } else {
-                        ASSERT_EQ(out.a, 255) << "pixel " << k;
-                        ASSERT_EQ(encodeColor(encoding, out.r, out.g, out.b), encodeColor(encoding, in.r, in.g, in.b))
-                            << "pixel " << k;
+                        // Each channel keeps its top 5 bits (green 6 in 565).
+                        const std::uint8_t greenMask = encoding == ColorEncoding::X_565 ? 0xFC : 0xF8;
+                        const Rgba expected{static_cast<std::uint8_t>(in.r & 0xF8),
+                                            static_cast<std::uint8_t>(in.g & greenMask),
+                                            static_cast<std::uint8_t>(in.b & 0xF8), 255};
+                        ASSERT_EQ(out, expected) << "pixel " << k;
                     }
                 }
             }
             if (!keepBlack) {
                 // Small files make better seeds: the fuzzer's input size follows its seeds.
-                const auto seed = compile({randomImage(random, 12, 5), randomImage(random, 7, 9)}, false, encoding);
+                const auto seed = compile({randomImage(random, 12, 5), randomImage(random, 7, 9)}, CLEAR, encoding);
                 ovicraft::testing::writeFuzzSeed("fuzz_c16",
                                                  "random-" + std::string(colorEncodingName(encoding)) + ".c16", seed);
             }

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "bytes/io_exception.hpp"
-#include "sprite_files.hpp"
+#include "sprites/tests/sprite_fixtures.hpp"
 #include "sprites/sprite_exceptions.hpp"
 #include "support/fuzz_seeds.hpp"
 
@@ -18,8 +18,10 @@ using image::TRANSPARENT_BLACK;
 using testing::c16File;
 using testing::readerOf;
 
-image::RgbaImage decodeOnly(const bytes::Bytes& file, bool keepBlack = false) {
-    C16SpriteFile sprite(readerOf(file), keepBlack);
+constexpr auto CLEAR = SpriteBlack::Transparent;
+
+image::RgbaImage decodeOnly(const bytes::Bytes& file, SpriteBlack black = CLEAR) {
+    C16SpriteFile sprite(readerOf(file), black);
     const auto frames = sprite.getAsyncFrames();
     EXPECT_EQ(frames.size(), 1u);
     return *frames.at(0)->image();
@@ -28,7 +30,7 @@ image::RgbaImage decodeOnly(const bytes::Bytes& file, bool keepBlack = false) {
 template <class E>
 std::string failure(const bytes::Bytes& file) {
     try {
-        C16SpriteFile sprite(readerOf(file), false);
+        C16SpriteFile sprite(readerOf(file), CLEAR);
         for (const auto& frame : sprite.getAsyncFrames()) frame->image();
     } catch (const E& e) {
         return e.what();
@@ -44,8 +46,8 @@ TEST(ColorEncoding, DecodesTheExtremeWords) {
     EXPECT_EQ(encodeColor(ColorEncoding::X_565, 255, 255, 255), 0xFFFF);
     EXPECT_EQ(encodeColor(ColorEncoding::X_555, 255, 255, 255), 0x7FFF);
     EXPECT_EQ(encodeColor(ColorEncoding::X_565, 7, 3, 7), 0);  // low bits dropped, not rounded
-    EXPECT_EQ(colorTable(ColorEncoding::X_565, false)[0], TRANSPARENT_BLACK);
-    EXPECT_EQ(colorTable(ColorEncoding::X_565, true)[0], OPAQUE_BLACK);
+    EXPECT_EQ(colorTable(ColorEncoding::X_565, SpriteBlack::Transparent)[0], TRANSPARENT_BLACK);
+    EXPECT_EQ(colorTable(ColorEncoding::X_565, SpriteBlack::Opaque)[0], OPAQUE_BLACK);
     EXPECT_EQ(colorEncodingName(ColorEncoding::X_555), "555");
 }
 
@@ -73,10 +75,10 @@ TEST(C16SpriteFile, RejectsOtherFlags) {
 TEST(C16SpriteFile, BlackDependsOnTheRunKind) {
     // Transparent run of 1, then a colour run of 1 whose colour is the word 0.
     const auto file = c16File(3, {{2, 1, {{0x0002, 0x0003, 0x0000}}}});
-    const auto plain = decodeOnly(file, false);
+    const auto plain = decodeOnly(file, SpriteBlack::Transparent);
     EXPECT_EQ(plain.at(0, 0), TRANSPARENT_BLACK);
     EXPECT_EQ(plain.at(1, 0), OPAQUE_BLACK);
-    const auto kept = decodeOnly(file, true);
+    const auto kept = decodeOnly(file, SpriteBlack::Opaque);
     EXPECT_EQ(kept.at(0, 0), OPAQUE_BLACK);
     EXPECT_EQ(kept.at(1, 0), OPAQUE_BLACK);
 }
@@ -86,7 +88,7 @@ TEST(C16SpriteFile, DecodesLinesAndFrames) {
                                      {3, 2, {{0x0005, 0xF800, 0x07E0, 0x0002}, {0x0006}}},
                                      {1, 1, {{0x0003, 0x001F}}},
                                  });
-    C16SpriteFile sprite(readerOf(file), false);
+    C16SpriteFile sprite(readerOf(file), CLEAR);
     const auto frames = sprite.getAsyncFrames();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0]->width(), 3);
@@ -114,7 +116,7 @@ TEST(C16SpriteFile, SkipsRunsOfLengthZero) {
 }
 
 TEST(C16SpriteFile, ZeroFramesGiveAnEmptyList) {
-    C16SpriteFile sprite(readerOf(c16File(3, {})), false);
+    C16SpriteFile sprite(readerOf(c16File(3, {})), CLEAR);
     EXPECT_TRUE(sprite.getAsyncFrames().empty());
 }
 
@@ -146,18 +148,6 @@ TEST(C16SpriteFile, RefusesBrokenFrames) {
     EXPECT_EQ(failure<NotEnoughBytesException>(bytes::Bytes{3, 0, 0, 0, 1}).rfind("Not enough bytes", 0), 0u);
 }
 
-// A header may claim 65,535 by 65,535 pixels (17 GB of RGBA); the few bytes behind it
-// cannot describe them, and the decoder must fail without reserving that much.
-TEST(C16SpriteFile, AHugeFrameWithFewBytesFailsWithoutAllocatingItsSize) {
-    auto file = c16File(3, {{1, 1, {{0x0002}}}});
-    file[10] = file[11] = file[12] = file[13] = 0xFF;
-    file.insert(file.begin() + 14, 65534 * 4, 0);  // the line offsets the height calls for
-    file[6] = 0x06;
-    file[7] = 0x00;
-    file[8] = 0x04;  // the data moves behind the line offsets: 14 + 65534 * 4 = 0x40006
-    EXPECT_THROW(decodeOnly(file), NotEnoughBytesException);
-}
-
 // The decoded frame must come from the frame's own bytes only: a last frame that needs the
 // file's final byte is cut short.
 TEST(C16SpriteFile, LastFrameEndsBeforeTheFilesLastByte) {
@@ -167,7 +157,7 @@ TEST(C16SpriteFile, LastFrameEndsBeforeTheFilesLastByte) {
 }
 
 TEST(C16SpriteFile, DecodesEachFrameOnceAndClosesEverything) {
-    C16SpriteFile sprite(readerOf(c16File(3, {{1, 1, {{0x0003, 0xFFFF}}}})), false);
+    C16SpriteFile sprite(readerOf(c16File(3, {{1, 1, {{0x0003, 0xFFFF}}}})), CLEAR);
     const auto frames = sprite.getAsyncFrames();
     EXPECT_EQ(sprite.getAsyncFrames(), frames);
     std::shared_ptr<const image::RgbaImage> first;

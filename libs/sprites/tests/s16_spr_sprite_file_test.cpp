@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes/io_exception.hpp"
-#include "sprite_files.hpp"
+#include "sprites/tests/sprite_fixtures.hpp"
 #include "sprites/color_palette.hpp"
 #include "sprites/s16_sprite_file.hpp"
 #include "sprites/spr_sprite_file.hpp"
@@ -13,7 +13,6 @@ namespace ovicraft::sprites {
 namespace {
 
 using bytes::Bytes;
-using bytes::ByteStreamWriterEx;
 using image::OPAQUE_BLACK;
 using image::Rgba;
 using image::RgbaImage;
@@ -21,58 +20,43 @@ using image::TRANSPARENT_BLACK;
 using testing::readerOf;
 
 // One S16 frame of 2 by 1 pixels: the word 0 and 0xFFFF.
-Bytes s16File(std::uint32_t encoding) {
-    ByteStreamWriterEx out;
-    out.writeUInt32(encoding);
-    out.writeUInt16(1);
-    out.writeUInt32(14);
-    out.writeUInt16(2);
-    out.writeUInt16(1);
-    out.writeUInt16s({0x0000, 0xFFFF});
-    return out.bytes();
-}
+Bytes twoPixelS16(std::uint32_t encoding) { return testing::s16File(encoding, {{2, 1, {0x0000, 0xFFFF}}}); }
 
-Bytes sprFile(const std::vector<std::uint8_t>& pixels, std::uint16_t width, std::uint16_t height) {
-    ByteStreamWriterEx out;
-    out.writeUInt16(1);
-    out.writeUInt32(10);
-    out.writeUInt16(width);
-    out.writeUInt16(height);
-    out.write(pixels);
-    return out.bytes();
+Bytes oneFrameSpr(const std::vector<std::uint8_t>& pixels, std::uint16_t width, std::uint16_t height) {
+    return testing::sprFile({{width, height, pixels}});
 }
 
 TEST(S16SpriteFile, DecodesBothEncodingsAndItsBlack) {
     struct Case {
         std::uint32_t encoding;
-        bool keepBlack;
+        SpriteBlack black;
         RgbaImage expected;
     };
     const Case cases[] = {
-        {1, false, RgbaImage(2, 1, {TRANSPARENT_BLACK, {248, 252, 248, 255}})},
-        {1, true, RgbaImage(2, 1, {OPAQUE_BLACK, {248, 252, 248, 255}})},
-        {0, false, RgbaImage(2, 1, {TRANSPARENT_BLACK, {248, 248, 248, 255}})},
+        {1, SpriteBlack::Transparent, RgbaImage(2, 1, {TRANSPARENT_BLACK, {248, 252, 248, 255}})},
+        {1, SpriteBlack::Opaque, RgbaImage(2, 1, {OPAQUE_BLACK, {248, 252, 248, 255}})},
+        {0, SpriteBlack::Transparent, RgbaImage(2, 1, {TRANSPARENT_BLACK, {248, 248, 248, 255}})},
     };
     for (const auto& c : cases) {
-        S16SpriteFile sprite(readerOf(s16File(c.encoding)), c.keepBlack);
+        S16SpriteFile sprite(readerOf(twoPixelS16(c.encoding)), c.black);
         const auto frames = sprite.getAsyncFrames();
         ASSERT_EQ(frames.size(), 1u);
-        EXPECT_EQ(*frames[0]->image(), c.expected) << c.encoding << c.keepBlack;
+        EXPECT_EQ(*frames[0]->image(), c.expected) << c.encoding << (c.black == SpriteBlack::Opaque);
     }
-    ovicraft::testing::writeFuzzSeed("fuzz_s16", "565.s16", s16File(1));
-    ovicraft::testing::writeFuzzSeed("fuzz_s16", "555.s16", s16File(0));
+    ovicraft::testing::writeFuzzSeed("fuzz_s16", "565.s16", twoPixelS16(1));
+    ovicraft::testing::writeFuzzSeed("fuzz_s16", "555.s16", twoPixelS16(0));
 }
 
 TEST(S16SpriteFile, RefusesUnknownEncodingsAndShortFrames) {
     try {
-        S16SpriteFile(readerOf(s16File(2)), false).getAsyncFrames();
+        S16SpriteFile(readerOf(twoPixelS16(2)), SpriteBlack::Transparent).getAsyncFrames();
         ADD_FAILURE();
     } catch (const SpriteParserException& e) {
         EXPECT_STREQ(e.what(), "S16 file encoding not recognized. ('2')");
     }
-    auto cut = s16File(1);
+    auto cut = twoPixelS16(1);
     cut.pop_back();
-    S16SpriteFile sprite(readerOf(cut), false);
+    S16SpriteFile sprite(readerOf(cut), SpriteBlack::Transparent);
     const auto frames = sprite.getAsyncFrames();  // the table alone is fine
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_THROW(frames[0]->image(), NotEnoughBytesException);
@@ -113,11 +97,11 @@ TEST(ColorPalette, LooksUpSpecialAndInvalidIndices) {
 }
 
 TEST(SprSpriteFile, MapsBytesThroughThePalette) {
-    const auto file = sprFile({0, 1, 255, 244}, 2, 2);
-    SprSpriteFile transparent(readerOf(file), false, false);
+    const auto file = oneFrameSpr({0, 1, 255, 244}, 2, 2);
+    SprSpriteFile transparent(readerOf(file), SprLayout::Standard, SpriteBlack::Transparent);
     EXPECT_EQ(*transparent.getAsyncFrames().at(0)->image(),
               RgbaImage(2, 2, {TRANSPARENT_BLACK, {126, 3, 8, 255}, {255, 255, 255, 255}, OPAQUE_BLACK}));
-    SprSpriteFile opaque(readerOf(file), false, true);
+    SprSpriteFile opaque(readerOf(file), SprLayout::Standard, SpriteBlack::Opaque);
     EXPECT_EQ(opaque.getAsyncFrames().at(0)->image()->at(0, 0), OPAQUE_BLACK);
     ovicraft::testing::writeFuzzSeed("fuzz_spr", "two-by-two.spr", file);
 }
@@ -125,13 +109,13 @@ TEST(SprSpriteFile, MapsBytesThroughThePalette) {
 TEST(SprSpriteFile, ReadsThePrototypeLayout) {
     // 2-byte offset, 1-byte width and height.
     const Bytes file{1, 0, 6, 0, 2, 1, 9, 0};
-    SprSpriteFile sprite(readerOf(file), true, ColorPalette::C1TransparentBlack());
+    SprSpriteFile sprite(readerOf(file), SprLayout::Prototype, ColorPalette::C1TransparentBlack());
     EXPECT_EQ(*sprite.getAsyncFrames().at(0)->image(), RgbaImage(2, 1, {{167, 203, 238, 255}, TRANSPARENT_BLACK}));
 }
 
 TEST(SprSpriteFile, RefusesFramesPastTheEndWhenTheTableIsRead) {
-    const auto file = sprFile({1, 2, 3}, 2, 2);
-    SprSpriteFile sprite(readerOf(file), false, false);
+    const auto file = oneFrameSpr({1, 2, 3}, 2, 2);
+    SprSpriteFile sprite(readerOf(file), SprLayout::Standard, SpriteBlack::Transparent);
     try {
         sprite.getAsyncFrames();
         ADD_FAILURE();
@@ -139,7 +123,7 @@ TEST(SprSpriteFile, RefusesFramesPastTheEndWhenTheTableIsRead) {
         EXPECT_STREQ(e.what(),
                      "Invalid byte range requested. Total Bytes: 13; Offset: 10, Width:2, Height:2; EndByte: 14}");
     }
-    SprSpriteFile empty(readerOf(Bytes{0, 0}), false, false);
+    SprSpriteFile empty(readerOf(Bytes{0, 0}), SprLayout::Standard, SpriteBlack::Transparent);
     EXPECT_TRUE(empty.getAsyncFrames().empty());
 }
 

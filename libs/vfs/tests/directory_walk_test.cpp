@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "bytes/io_exception.hpp"
 #include "paths/path_util.hpp"
@@ -68,10 +74,9 @@ public:
     bytes::Bytes read(const std::string&) override { return {}; }
     void write(const std::string&, bytes::ByteSpan, bool) override {}
     void makeDirectory(const std::string&, bool) override {}
-    std::optional<std::vector<std::string>> getChildrenNonRecursive(const std::string& d,
-                                                                 const std::stop_token&) override {
-        if (d == "/top") return std::vector<std::string>{"/top/file", "/top/stuck"};
-        return std::vector<std::string>{d};
+    std::optional<std::vector<DirEntry>> getChildrenNonRecursive(const std::string& d, const std::stop_token&) override {
+        if (d == "/top") return std::vector<DirEntry>{{"/top/file", {}, {}}, {"/top/stuck", {}, {}}};
+        return std::vector<DirEntry>{{d, {}, {}}};
     }
     bool isVirtualFileSystem() const override { return false; }
     std::optional<std::string> canonicalPath(const std::string&) override { return std::nullopt; }
@@ -103,6 +108,86 @@ TEST_F(WalkTest, CancellationStopsTheWalk) {
     std::stop_source stop;
     stop.request_stop();
     EXPECT_THROW(disk->listAllFiles(path("proj"), true, {}, stop.get_token()), CancelledException);
+}
+
+// The disk, with a hook that runs after each directory listing.
+class ListingHook final : public FileSystem {
+public:
+    ListingHook(FileSystem& disk, std::function<void()> afterListing)
+        : disk_(disk), afterListing_(std::move(afterListing)) {}
+    bool fileExists(const std::string& p) override { return disk_.fileExists(p); }
+    bool isDirectory(const std::string& p) override { return disk_.isDirectory(p); }
+    bytes::Bytes read(const std::string& p) override { return disk_.read(p); }
+    void write(const std::string& p, bytes::ByteSpan d, bool a) override { disk_.write(p, d, a); }
+    void makeDirectory(const std::string& p, bool r) override { disk_.makeDirectory(p, r); }
+    std::optional<std::vector<DirEntry>> getChildrenNonRecursive(const std::string& d,
+                                                              const std::stop_token& stop) override {
+        auto children = disk_.getChildrenNonRecursive(d, stop);
+        ++listings;
+        afterListing_();
+        return children;
+    }
+    bool isVirtualFileSystem() const override { return false; }
+    std::optional<std::string> canonicalPath(const std::string& p) override { return disk_.canonicalPath(p); }
+    std::string typeName() const override { return "ListingHook"; }
+
+    int listings = 0;
+
+private:
+    FileSystem& disk_;
+    std::function<void()> afterListing_;
+};
+
+TEST_F(WalkTest, AWalkStoppedMidRunEndsAtTheNextEntry) {
+    root.write("proj/l1/l2/l3/l4/l5/a.c16", "");
+    root.write("proj/m1/b.c16", "");
+    std::stop_source stop;
+    ListingHook walked(*disk, [&] {
+        if (walked.listings == 2) stop.request_stop();
+    });
+    EXPECT_THROW(walked.listAllFiles(path("proj"), true, {}, stop.get_token()), CancelledException);
+    EXPECT_EQ(walked.listings, 2);  // nothing listed once stopped
+}
+
+// A host whose listing asks the walk to stop while it answers.
+class HostStoppingInItsListing final : public host::HeadlessHost {
+public:
+    using HeadlessHost::HeadlessHost;
+    std::vector<host::DirEntry> listDirectory(const std::string& directory) override {
+        stop.request_stop();
+        return HeadlessHost::listDirectory(directory);
+    }
+    std::stop_source stop;
+};
+
+TEST(DirectoryWalk, AListingStoppedWhileTheHostAnswersRaisesTheCancellation) {
+    ovicraft::testing::TempHost<HostStoppingInItsListing> temp;
+    temp.root.write("proj/a.c16", "");
+    temp.host.scope().allowDirectory(temp.path("proj"), true);
+    UnscopedFileSystem disk(temp.host);
+    EXPECT_THROW(disk.listAllFiles(temp.path("proj"), true, {}, temp.host.stop.get_token()), CancelledException);
+}
+
+TEST_F(WalkTest, FifosAndSocketsAreListedWithoutBlockingAndRefusedWhenRead) {
+    root.write("proj/a04a.c16", "a");
+    ASSERT_EQ(::mkfifo(path("proj/pipe.c16").c_str(), 0600), 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path("proj/socket.att").copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+
+    EXPECT_EQ(relative(overlay.listAllFiles(path("proj"))),
+              (std::vector<std::string>{"a04a.c16", "pipe.c16", "socket.att"}));
+    for (const auto* name : {"proj/pipe.c16", "proj/socket.att"}) {
+        try {
+            overlay.read(path(name));
+            ADD_FAILURE() << name;
+        } catch (const host::HostRejection& e) {
+            EXPECT_NE(std::string(e.what()).find(", not a regular file"), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

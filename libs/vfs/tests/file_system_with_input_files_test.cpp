@@ -12,6 +12,13 @@ namespace {
 
 class OverlayTest : public ::testing::Test, public VfsFixture {};
 
+std::vector<std::string> childPaths(const std::optional<std::vector<DirEntry>>& children) {
+    std::vector<std::string> paths;
+    if (!children) return {"(absent)"};
+    for (const auto& child : *children) paths.push_back(child.path);
+    return paths;
+}
+
 TEST(MemoryKey, BareSlashedAndSchemedNamesShareOneKey) {
     EXPECT_EQ(memoryKey("norn.gen"), "memory:/norn.gen");
     EXPECT_EQ(memoryKey("/norn.gen"), "memory:/norn.gen");
@@ -57,7 +64,7 @@ TEST_F(OverlayTest, ADisposedFileCountsAsAMissAndFallsThroughToDisk) {
 }
 
 TEST_F(OverlayTest, NameMatchingOnlyWhereAsked) {
-    FileSystemWithInputFiles byName(disk, true);
+    FileSystemWithInputFiles byName(disk, NameMatching::FileNameOnly);
     byName.set("Glyph.c16", text("g"));
     EXPECT_EQ(byName.read("/some/where/glyph.C16"), text("g"));
 
@@ -96,11 +103,32 @@ TEST_F(OverlayTest, DirectoriesAndChildrenIncludeMemoryFiles) {
     EXPECT_TRUE(overlay.isDirectory(path("proj")));
     EXPECT_FALSE(overlay.isDirectory(path("proj/a04a.c16")));
 
-    const auto children = overlay.getChildrenNonRecursive(path("proj"));
-    ASSERT_TRUE(children);
-    EXPECT_EQ(*children, (std::vector<std::string>{path("proj/a04a.c16")}));
-    EXPECT_EQ(*overlay.getChildrenNonRecursive(path("proj/gen")), std::vector<std::string>{path("proj/gen/norn.gen")});
-    EXPECT_EQ(*overlay.getChildrenNonRecursive("/"), std::vector<std::string>{"/top.gen"});
+    EXPECT_EQ(childPaths(overlay.getChildrenNonRecursive(path("proj"))), (std::vector<std::string>{path("proj/a04a.c16")}));
+    EXPECT_EQ(childPaths(overlay.getChildrenNonRecursive(path("proj/gen"))),
+              std::vector<std::string>{path("proj/gen/norn.gen")});
+    EXPECT_EQ(childPaths(overlay.getChildrenNonRecursive("/")), std::vector<std::string>{"/top.gen"});
+}
+
+// A folder that holds only generated files lists them, the walk from it finds them, and
+// isDirectory agrees with the listing wherever generated files lie below a disk entry.
+TEST_F(OverlayTest, AFolderHoldingOnlyGeneratedFilesListsThemAndAgreesWithIsDirectory) {
+    overlay.set(path("proj/gen/norn.gen"), text("g"));
+    overlay.set(path("proj/gen/norn.gno"), text("n"));
+    root.write("proj/data", "a disk file with generated files filed below it");
+    overlay.set(path("proj/data/x.att"), text("x"));
+
+    const auto onlyInMemory = overlay.getChildrenNonRecursive(path("proj/gen"));
+    ASSERT_TRUE(onlyInMemory);
+    EXPECT_EQ(childPaths(onlyInMemory), (std::vector<std::string>{path("proj/gen/norn.gen"), path("proj/gen/norn.gno")}));
+    EXPECT_EQ(overlay.listAllFiles(path("proj/gen")), childPaths(onlyInMemory));
+
+    // Its parent lists what the disk holds; the disk file is a directory here, as isDirectory says.
+    const auto parent = overlay.getChildrenNonRecursive(path("proj"));
+    ASSERT_TRUE(parent);
+    ASSERT_EQ(childPaths(parent), std::vector<std::string>{path("proj/data")});
+    EXPECT_EQ(parent->front().isDirectory, std::optional<bool>(true));
+    EXPECT_TRUE(overlay.isDirectory(path("proj/data")));
+    EXPECT_TRUE(overlay.isDirectory(path("proj/gen")));
 }
 
 TEST_F(OverlayTest, StrictAbsolutePathsRefuseRelativeMisses) {

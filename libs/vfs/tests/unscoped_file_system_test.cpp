@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "log/callback_logger.hpp"
 #include "log/log.hpp"
@@ -34,7 +35,7 @@ TEST_F(UnscopedTest, ReadsAndItsFailures) {
     EXPECT_EQ(failure([&] { disk->read(missing); }), "Cannot read bytes. File: <" + missing + "> does not exist");
     EXPECT_THROW(disk->read(missing), FileNotFoundException);
     EXPECT_EQ(failure([&] { disk->readAsStreamReader(missing); }),
-              "Cannot open read stream. File: <" + missing + "> does not exist");
+              "Cannot open read stream. File <" + missing + "> does not exist");
     const auto folder = path("proj/Body Data");
     EXPECT_EQ(failure([&] { disk->read(folder); }), "Cannot read bytes. File <" + folder + "> is a directory");
     EXPECT_THROW(disk->read(folder), NotAFileException);
@@ -75,6 +76,39 @@ TEST_F(UnscopedTest, WriteAndAppendThroughTheHost) {
     EXPECT_EQ(ovicraft::testing::readFileBytes(file), text("x"));
 }
 
+TEST_F(UnscopedTest, PathsWithANulByteAreRefusedBeforeUse) {
+    using namespace std::string_literals;
+    root.write("proj/a.c16", "a");
+    const auto smuggled = path("proj/a.c16") + "\0.gno"s;
+    const std::function<void()> operations[] = {
+        [&] { disk->read(smuggled); },
+        [&] { disk->readAsStreamReader(smuggled); },
+        [&] { disk->fileExists(smuggled); },
+        [&] { disk->isDirectory(smuggled); },
+        [&] { disk->write(smuggled, text("x")); },
+        [&] { disk->makeDirectory(smuggled); },
+        [&] { disk->getChildrenNonRecursive(path("proj") + "\0"s); },
+        [&] { disk->canonicalPath(smuggled); },
+        [&] { disk->listAllFiles(path("proj") + "\0"s); },
+        [&] { overlay.read(smuggled); },
+        [&] { overlay.fileExists(smuggled); },
+        [&] { overlay.isDirectory(smuggled); },
+        [&] { overlay.write(smuggled, text("x")); },
+        [&] { overlay.set("x\0.gen"s, text("x")); },
+        [&] { overlay.getChildrenNonRecursive(path("proj") + "\0"s); },
+    };
+    for (std::size_t k = 0; k < std::size(operations); ++k) {
+        try {
+            operations[k]();
+            ADD_FAILURE() << "operation " << k;
+        } catch (const FileException& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 26), "Path contains a NUL byte: ") << "operation " << k;
+        }
+    }
+    EXPECT_EQ(overlay.getVirtualFileList(), std::vector<std::string>{});
+    EXPECT_EQ(ovicraft::testing::readFileBytes(path("proj/a.c16")), text("a"));
+}
+
 TEST_F(UnscopedTest, ResourcePathsResolveInTheResourceFolder) {
     root.write("resources/genomes/ex47.gen", "builtin");
     EXPECT_TRUE(disk->fileExists("resource:genomes/ex47.gen"));
@@ -93,7 +127,7 @@ TEST_F(UnscopedTest, ListingFailuresAnswerTheFolderOrNothing) {
     root.write("proj/file.c16", "f");
     // A file cannot be listed but exists: the listing is the path itself.
     EXPECT_EQ(disk->getChildrenNonRecursive(path("proj/file.c16")),
-              std::vector<std::string>{path("proj/file.c16")});
+              (std::vector<DirEntry>{{path("proj/file.c16"), std::nullopt, std::nullopt}}));
 }
 
 }  // namespace

@@ -14,10 +14,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ovicraft::genetics;
     if (size == 0) return 0;
-    const bool lenient = (data[0] & 1) != 0;
+    const auto mode = (data[0] & 1) != 0 ? ParseMode::Lenient : ParseMode::Strict;
     Genome genome;
     try {
-        genome = GenomeParser::parseGenome(std::span<const std::uint8_t>(data + 1, size - 1), lenient);
+        genome = GenomeParser::parseGenome(std::span<const std::uint8_t>(data + 1, size - 1), mode);
     } catch (const ovicraft::Exception&) {
         return 0;
     }
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A version-1 file has no header and is recognised by its first gene marker, so a
     // version-1 genome without genes (read from a "dna1" header) writes a file no reader takes.
     if (genome.version == 1 && genome.genes.empty()) return 0;
-    const auto again = GenomeCompiler::compile(GenomeParser::parseGenome(written, false));
+    const auto again = GenomeCompiler::compile(GenomeParser::parseGenome(written, ParseMode::Strict));
     if (again != written) std::abort();
     return 0;
 }

@@ -1,17 +1,17 @@
-#include "pray/pray_compiler.hpp"
+#include "compile/pray_compiler.hpp"
 
 #include <algorithm>
 
 #include "bytes/io_exception.hpp"
+#include "compile/relative_file_system.hpp"
 #include "errors/cancellation.hpp"
 #include "paths/path_util.hpp"
 #include "text/string_util.hpp"
 #include "pray/pray_data_validator.hpp"
 #include "pray/pray_file_writer.hpp"
 #include "pray/pray_parse_validation_fail_exception.hpp"
-#include "pray/relative_file_system.hpp"
 
-namespace ovicraft::pray {
+namespace ovicraft::compile {
 
 namespace {
 
@@ -30,24 +30,26 @@ std::string rootOf(const std::string& inputFile) {
     return paths::PathUtil::combine({std::string_view(inputFile), std::string_view("..")});
 }
 
-void validate(const PrayData& data, RelativeFileSystem& files) {
-    auto errors = PrayDataValidator::validate(data, files);
-    std::erase_if(errors, [](const PrayValidationError& error) { return isWarning(error); });
+void validate(const pray::PrayData& data, const pray::AttachmentSource& attachments) {
+    auto errors = pray::PrayDataValidator::validate(data, attachments);
+    std::erase_if(errors, [](const pray::PrayValidationError& error) { return pray::isWarning(error); });
     if (!errors.empty()) {
-        throw PrayParseValidationFailException("Cannot compile pray file. Errors exist", 0, std::move(errors));
+        throw pray::PrayParseValidationFailException("Cannot compile pray file. Errors exist", 0, std::move(errors));
     }
 }
 
 }  // namespace
 
 bytes::Bytes compilePrayFileToBytes(const std::stop_token& stop, vfs::FileSystem& fileSystem,
-                                    const PrayCompilerTaskImpl& options, bool subFoldersOnly, const PrayData& data) {
+                                    const PrayCompilerTaskImpl& options, bool subFoldersOnly,
+                                    const pray::PrayData& data) {
     RelativeFileSystem files(fileSystem, rootOf(options.inputFile), subFoldersOnly);
+    const auto attachments = files.attachments();
     const auto level = checkedLevel(options.compressionLevel);
-    if (options.validate) validate(data, files);
-    auto bytes = writePrayData(stop, files, data, level);
+    if (options.validate) validate(data, attachments);
+    auto bytes = pray::writePrayData(stop, attachments, data, level);
     throwIfCancelled(stop);
     return bytes;
 }
 
-}  // namespace ovicraft::pray
+}  // namespace ovicraft::compile

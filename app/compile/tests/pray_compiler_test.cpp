@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "bytes/io_exception.hpp"
+#include "compile/pray_compiler.hpp"
+#include "compile/tests/project_files.hpp"
 #include "errors/exception.hpp"
-#include "pray/pray_compiler.hpp"
 #include "pray/pray_data_builder.hpp"
 #include "pray/pray_file_reader.hpp"
 #include "pray/pray_parse_validation_fail_exception.hpp"
+#include "log/callback_logger.hpp"
+#include "log/log.hpp"
 #include "pray/tests/pray_fixture.hpp"
 
-namespace ovicraft::pray {
+namespace ovicraft::compile {
 namespace {
 
-using testing::LogCapture;
-using testing::PrayFiles;
-using testing::text;
+using namespace pray;
+using fixtures::LogCapture;
+using fixtures::text;
+using testing::ProjectFiles;
 
 // The options the egg compile passes.
 PrayCompilerTaskImpl eggOptions(std::optional<std::int32_t> level = std::nullopt) {
@@ -22,7 +26,7 @@ PrayCompilerTaskImpl eggOptions(std::optional<std::int32_t> level = std::nullopt
 }
 
 struct EggCompile {
-    PrayFiles files;
+    ProjectFiles files;
     std::string sprite = files.onDisk("proj/a04a.c16", text("sprite bytes"));
     std::string att = files.onDisk("proj/Body Data/a04a.att", text("att bytes"));
 
@@ -116,7 +120,7 @@ TEST(PrayCompiler, CompressionLevelIsCheckedBeforeValidation) {
 TEST(PrayCompiler, WarningsDoNotStopTheCompileAndValidationCanBeOff) {
     EggCompile egg;
     PrayData data = egg.data();
-    data.blocks.push_back(testing::tagBlock("AGNT", "Agent",
+    data.blocks.push_back(fixtures::tagBlock("AGNT", "Agent",
                                             {makeIntTag("Dependency Count", 1), makeStringTag("Dependency 1", "x.c16"),
                                              makeIntTag("Dependency Category 1", 0)}));
     EXPECT_EQ(readPrayFile(egg.compile(data)).blocks.size(), 6u);
@@ -145,60 +149,5 @@ TEST(PrayCompiler, CancellationEndsTheCompileWithoutBytes) {
     EXPECT_THROW(egg.compile(egg.data(), eggOptions(), late.get_token()), CancelledException);
 }
 
-TEST(RelativeFileSystem, ResolvesAgainstTheRootAndKeepsInsideItWhenAsked) {
-    PrayFiles files;
-    const struct {
-        const char* root;
-        bool subFoldersOnly;
-        const char* path;
-        const char* resolved;  // nullptr: refused
-    } cases[] = {
-        {"/", false, "norn.gen", "/norn.gen"},
-        {"", false, "norn.gen", "/norn.gen"},
-        {"/", false, "/home/u/p/../x.c16", "/home/u/p/../x.c16"},
-        {"/home/u/p", true, "/home/u/p/a04a.c16", "/home/u/p/a04a.c16"},
-        {"/home/u/p", true, "/HOME/U/P/sub/./a.c16", "/HOME/U/P/sub/./a.c16"},
-        {"/home/u/p", true, "/home/u/p", "/home/u/p"},
-        {"/home/u/p/", true, "/home/u/p/x", "/home/u/p/x"},
-        {"/home/u/p", true, "sub/a.c16", "/home/u/p/sub/a.c16"},
-        {"/home/u/p", true, "/home/u/p/../x.c16", nullptr},
-        {"/home/u/p", true, "/home/u/pp/x.c16", nullptr},
-        {"/home/u/p", true, "/etc/passwd", nullptr},
-        {"/home/u/p", true, "../x.c16", nullptr},
-        {"/home/u/p", true, "sub/../../p2/x", nullptr},
-        {"/home/u/p", false, "../x.c16", "/home/u/x.c16"},
-    };
-    for (const auto& c : cases) {
-        const RelativeFileSystem relative(files.overlay, c.root, c.subFoldersOnly);
-        if (c.resolved != nullptr) {
-            EXPECT_EQ(relative.resolve(c.path), c.resolved) << c.root << " " << c.path;
-            continue;
-        }
-        try {
-            relative.resolve(c.path);
-            ADD_FAILURE() << c.root << " " << c.path;
-        } catch (const IOException& failure) {
-            EXPECT_EQ(std::string(failure.what()), std::string("Cannot access PRAY files outside root path: ") + c.root);
-        }
-    }
-}
-
-TEST(RelativeFileSystem, EveryOperationReachesTheFileSystemBeneath) {
-    PrayFiles files;
-    RelativeFileSystem relative(files.overlay, files.root.str(), true);
-    relative.makeDirectory("sub/deeper");
-    relative.write("sub/deeper/x.txt", text("caf\xE9"));
-    EXPECT_EQ(relative.read("sub/deeper/x.txt"), text("caf\xE9"));
-    EXPECT_EQ(*relative.readShared("sub/deeper/x.txt"), text("caf\xE9"));
-    EXPECT_EQ(relative.readAsText("sub/deeper/x.txt"), "caf\u00e9");
-    EXPECT_TRUE(relative.fileExists("sub/deeper/x.txt"));
-    EXPECT_TRUE(relative.isFile("sub/deeper/x.txt"));
-    EXPECT_FALSE(relative.isFile("sub/deeper"));
-    EXPECT_FALSE(relative.isFile("sub/none.txt"));
-    EXPECT_TRUE(relative.isDirectory("sub"));
-    EXPECT_FALSE(relative.fileExists("none"));
-    EXPECT_THROW(relative.write("../escape.txt", text("x")), IOException);
-}
-
 }  // namespace
-}  // namespace ovicraft::pray
+}  // namespace ovicraft::compile

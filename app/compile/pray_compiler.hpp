@@ -10,7 +10,7 @@
 #include "pray/pray_data.hpp"
 #include "vfs/file_system.hpp"
 
-namespace ovicraft::pray {
+namespace ovicraft::compile {
 
 // Compile options. Compiling ready-made PrayData uses `inputFile` (its folder is the
 // root of relative file names), `compressionLevel` (absent, 0 or -1: none) and
@@ -37,6 +37,7 @@ struct PrayCompilerTaskImpl {
 // (warnings aside), with the writer's failures, and with CancelledException once `stop`
 // is requested (checked before each block, each attached file and after writing).
 bytes::Bytes compilePrayFileToBytes(const std::stop_token& stop, vfs::FileSystem& fileSystem,
-                                    const PrayCompilerTaskImpl& options, bool subFoldersOnly, const PrayData& data);
+                                    const PrayCompilerTaskImpl& options, bool subFoldersOnly,
+                                    const pray::PrayData& data);
 
-}  // namespace ovicraft::pray
+}  // namespace ovicraft::compile

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "bytes/bytes.hpp"
+#include "pray/attachment_source.hpp"
 #include "vfs/file_system.hpp"
 
-namespace ovicraft::pray {
+namespace ovicraft::compile {
 
 // File access relative to a root folder, over another file system. Relative paths are
 // joined to the root; absolute paths are used as they are. With `subFoldersOnly`, a
@@ -30,6 +31,10 @@ public:
     // The path the file system beneath is asked about.
     std::string resolve(const std::string& relativePath) const;
 
+    // The PRAY writer's and validator's view: attachments named relative to the root.
+    // The source refers to this object, which must outlive it.
+    pray::AttachmentSource attachments();
+
     const std::string& rootPath() const { return rootPath_; }
     bool subFoldersOnly() const { return subFoldersOnly_; }
 
@@ -41,4 +46,4 @@ private:
     bool subFoldersOnly_;
 };
 
-}  // namespace ovicraft::pray
+}  // namespace ovicraft::compile

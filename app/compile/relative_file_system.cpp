@@ -1,52 +1,25 @@
-#include "pray/relative_file_system.hpp"
+#include "compile/relative_file_system.hpp"
 
-#include <vector>
+#include <algorithm>
 
 #include "bytes/io_exception.hpp"
 #include "bytes/windows_1252.hpp"
+#include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
 #include "text/string_util.hpp"
 
-namespace ovicraft::pray {
+namespace ovicraft::compile {
 
 namespace {
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
-// The path with "." and ".." resolved, "/" as the only separator and in lower case, for
-// telling whether one path lies inside another. A ".." above the top is kept, so such a
-// path never passes for one below a root.
-std::string comparable(std::string_view path) {
-    const bool absolute = !path.empty() && isSeparator(path.front());
-    std::vector<std::string_view> kept;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = start;
-        while (end < path.size() && !isSeparator(path[end])) ++end;
-        const auto piece = path.substr(start, end - start);
-        if (piece == "..") {
-            if (!kept.empty() && kept.back() != "..") {
-                kept.pop_back();
-            } else {
-                kept.push_back(piece);
-            }
-        } else if (!piece.empty() && piece != ".") {
-            kept.push_back(piece);
-        }
-        start = end + 1;
-    }
-    std::string out = absolute ? "/" : "";
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-        if (k > 0) out += '/';
-        out += kept[k];
-    }
-    return text::toLowerAscii(out);
-}
-
-bool liesInside(const std::string& path, const std::string& root) {
-    if (path == root) return true;
-    const auto prefix = root.ends_with('/') ? root : root + "/";
-    return path.starts_with(prefix);
+// Inside the root means inside it once "." and ".." are resolved, with either separator,
+// without regard to case. An empty root stands for the top of absolute paths.
+bool liesInside(std::string path, std::string root) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::replace(root.begin(), root.end(), '\\', '/');
+    const auto normal = text::toLowerAscii(paths::lexicallyNormal(path));
+    if (text::isBlank(root)) return normal.starts_with('/');
+    return paths::isSameOrBelow(normal, text::toLowerAscii(paths::lexicallyNormal(root)));
 }
 
 }  // namespace
@@ -63,9 +36,9 @@ std::string RelativeFileSystem::resolve(const std::string& relativePath) const {
 }
 
 // Relative paths are checked too: "../x" joined to the root leads out of it as surely
-// as an absolute path does.
+// as an absolute path does. A path to be expanded from "~" is never inside a root.
 void RelativeFileSystem::checkInsideRoot(const std::string& path) const {
-    if (!liesInside(comparable(path), comparable(rootPath_))) {
+    if (path.starts_with('~') || !liesInside(path, rootPath_)) {
         throw IOException("Cannot access PRAY files outside root path: " + rootPath_);
     }
 }
@@ -103,4 +76,9 @@ bool RelativeFileSystem::isDirectory(const std::string& relativePath) {
     return fileSystem_.isDirectory(resolve(relativePath));
 }
 
-}  // namespace ovicraft::pray
+pray::AttachmentSource RelativeFileSystem::attachments() {
+    return {.exists = [this](const std::string& name) { return fileExists(name); },
+            .read = [this](const std::string& name) { return readShared(name); }};
+}
+
+}  // namespace ovicraft::compile

@@ -1,2 +1,0 @@
-ovicraft_bench(bench_genetics SOURCES genetics_bench.cpp
-  DEPS ovicraft_genetics ovicraft_app_genome ovicraft_genetics_fixtures)

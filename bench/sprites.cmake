@@ -1,1 +1,0 @@
-ovicraft_bench(bench_sprites SOURCES sprites_bench.cpp DEPS ovicraft_sprites ovicraft_app_glyphs ovicraft_log)

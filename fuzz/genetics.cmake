@@ -1,1 +1,0 @@
-ovicraft_fuzz_target(fuzz_genome SOURCES genome_fuzz.cpp DEPS ovicraft_genetics)
