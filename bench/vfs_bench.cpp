@@ -12,7 +12,7 @@
 
 #include "host/headless_host.hpp"
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 #include "vfs/unscoped_file_system.hpp"
 #include "vfs/vfs_switches.hpp"
 
@@ -54,7 +54,7 @@ const Tree& tree() {
 
 bool isC16(const std::string& path) {
     const auto extension = ovicraft::paths::PathUtil::getExtension(path);
-    return extension && ovicraft::paths::toLowerAscii(*extension) == "c16";
+    return extension && ovicraft::text::toLowerAscii(*extension) == "c16";
 }
 
 void BM_ListAllFilesC16(benchmark::State& state) {

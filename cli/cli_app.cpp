@@ -1,8 +1,13 @@
 #include "cli/cli_app.hpp"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "cli/cli_command.hpp"
+#include "cli/cli_log.hpp"
+#include "text/terminal_text.hpp"
 #include "vfs/vfs_switches.hpp"
 #include "version/version.hpp"
 
@@ -10,20 +15,48 @@ namespace ovicraft::cli {
 
 namespace {
 
+constexpr std::string_view HELP_COLUMN = "                  ";
+
+std::string_view firstWord(std::string_view name) { return name.substr(0, name.find(' ')); }
+
+// The commands whose name starts with the word: one command, or a group ("genome").
+std::vector<const CliCommand*> commandsOf(std::string_view word) {
+    std::vector<const CliCommand*> found;
+    for (const auto& command : cliCommands()) {
+        if (firstWord(command.spec.name) == word) found.push_back(&command);
+    }
+    return found;
+}
+
+bool isGroup(const std::vector<const CliCommand*>& commands) {
+    return !commands.empty() && commands.front()->spec.name.find(' ') != std::string_view::npos;
+}
+
+std::string subcommandNames(const std::vector<const CliCommand*>& group) {
+    std::string names;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        if (k > 0) names += k + 1 == group.size() ? " or " : ", ";
+        names += group[k]->spec.name.substr(group[k]->spec.name.find(' ') + 1);
+    }
+    return names;
+}
+
 void printHelp(std::ostream& out) {
     out << APP_NAME << ' ' << APP_VERSION << " - compiles a Creatures 3 breed folder into an egg agent\n\n"
         << "Usage:\n"
         << "  ovicraft [--help | --version]\n";
-    for (const auto& command : cliCommands()) out << "  ovicraft " << command.usage << '\n';
+    for (const auto& command : cliCommands()) out << "  ovicraft " << usageLine(command.spec) << '\n';
     out << "\nCommands:\n";
-    if (cliCommands().empty()) out << "  (none yet)\n";
     for (const auto& command : cliCommands()) {
-        out << "  " << command.name << std::string(command.name.size() < 10 ? 10 - command.name.size() : 1, ' ')
-            << command.summary << '\n';
+        const auto& name = command.spec.name;
+        out << "  " << name << HELP_COLUMN.substr(0, name.size() < HELP_COLUMN.size() ? HELP_COLUMN.size() - name.size() : 1)
+            << command.spec.summary << '\n';
     }
     out << "\nOptions:\n"
         << "  --help      show this help and exit\n"
-        << "  --version   show the version and exit\n";
+        << "  --version   show the version and exit\n"
+        << "\nEvery command takes --help ('ovicraft help COMMAND' does the same) and --verbose, which shows\n"
+        << "the whole log on standard error; without it only warnings and errors are shown.\n";
 }
 
 void printUsage(std::ostream& err) {
@@ -31,43 +64,113 @@ void printUsage(std::ostream& err) {
         << "Try 'ovicraft --help' for the list of commands.\n";
 }
 
-const CliCommand* findCommand(std::string_view name) {
-    const auto commands = cliCommands();
-    const auto it = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return c.name == name; });
-    return it == commands.end() ? nullptr : &*it;
+void printGroupHelp(const std::vector<const CliCommand*>& group, std::ostream& out) {
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        if (k > 0) out << '\n';
+        printCommandHelp(group[k]->spec, out);
+    }
+}
+
+int usageFailure(std::string_view name, const std::string& message, const std::vector<const CliCommand*>& commands,
+                 std::ostream& err) {
+    err << "ovicraft " << name << ": " << message << '\n';
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+        err << (k == 0 ? "usage: ovicraft " : "       ovicraft ") << usageLine(commands[k]->spec) << '\n';
+    }
+    return EXIT_USAGE;
+}
+
+int dispatch(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    const bool askedForHelp = args.front() == "help";
+    if (askedForHelp) args = args.subspan(1);
+    const auto commands = commandsOf(args.front());
+    if (commands.empty()) {
+        err << "ovicraft: unknown " << (args.front().starts_with('-') ? "option" : "command") << " '" << args.front()
+            << "'\n";
+        printUsage(err);
+        return EXIT_USAGE;
+    }
+    const auto group = args.front();
+    const CliCommand* command = commands.front();
+    args = args.subspan(1);
+    if (isGroup(commands)) {
+        if (args.empty() || args.front() == "--help" || args.front() == "-h") {
+            if (askedForHelp || !args.empty()) {
+                printGroupHelp(commands, out);
+                return EXIT_OK;
+            }
+            return usageFailure(group, "missing sub-command: " + subcommandNames(commands), commands, err);
+        }
+        const auto chosen = std::ranges::find_if(commands, [&](const CliCommand* c) {
+            return c->spec.name.substr(group.size() + 1) == args.front();
+        });
+        if (chosen == commands.end()) {
+            return usageFailure(group, "unknown sub-command '" + args.front() + "': expected " + subcommandNames(commands),
+                                commands, err);
+        }
+        command = *chosen;
+        args = args.subspan(1);
+    }
+    if (askedForHelp) {
+        if (!args.empty()) return usageFailure("help", "unexpected argument '" + args.front() + "'", {command}, err);
+        printCommandHelp(command->spec, out);
+        return EXIT_OK;
+    }
+
+    ParsedArguments arguments;
+    try {
+        arguments = parseArguments(command->spec, args);
+    } catch (const UsageError& failure) {
+        return usageFailure(command->spec.name, failure.what(), {command}, err);
+    }
+    if (arguments.help) {
+        printCommandHelp(command->spec, out);
+        return EXIT_OK;
+    }
+    configureCliLog(arguments.verbose());
+    // Paths on a command line may be relative; the host resolves them from the current folder.
+    vfs::VfsSwitches::pathsMustBeAbsolute = false;
+    CliStreams io{out, err};
+    return runCommand(*command, arguments, io);
 }
 
 }  // namespace
 
-int runCli(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    if (args.empty() || args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
-        printHelp(out);
-        return EXIT_OK;
-    }
-    if (args.front() == "--version" || args.front() == "-V") {
-        out << APP_NAME << ' ' << APP_VERSION << '\n';
-        return EXIT_OK;
-    }
-    const auto* command = findCommand(args.front());
-    if (command == nullptr) {
-        err << "ovicraft: unknown " << (args.front().starts_with('-') ? "option" : "command") << " '"
-            << args.front() << "'\n";
-        printUsage(err);
-        return EXIT_USAGE;
-    }
-    // Paths on a command line may be relative; the host resolves them from the current folder.
-    vfs::VfsSwitches::pathsMustBeAbsolute = false;
-    CliStreams io{out, err};
+int runCommand(const CliCommand& command, const ParsedArguments& arguments, CliStreams& io) {
+    const auto name = command.spec.name;
+    const std::string subject =
+        arguments.positionals.empty() ? "" : " while reading " + text::escapeForTerminal(arguments.positionals.front());
     try {
-        return command->run(args.subspan(1), io);
+        return command.run(arguments, io);
     } catch (const UsageError& failure) {
-        err << "ovicraft " << command->name << ": " << failure.what() << '\n'
-            << "usage: ovicraft " << command->usage << '\n';
-        return EXIT_USAGE;
-    } catch (const std::exception& failure) {
-        err << "ovicraft " << command->name << ": " << failure.what() << '\n';
-        return EXIT_FAILURE_INPUT;
+        return usageFailure(name, failure.what(), {&command}, io.err);
+    } catch (const Exception& failure) {
+        io.err << "ovicraft " << name << ": " << failure.what() << '\n';
+    } catch (const std::bad_alloc&) {
+        io.err << "ovicraft " << name << ": out of memory" << subject << '\n';
+    } catch (const std::length_error&) {
+        io.err << "ovicraft " << name << ": out of memory" << subject << " (a size is too large)\n";
+    } catch (...) {
+        io.err << "ovicraft " << name << ": internal error" << subject << '\n';
     }
+    return EXIT_FAILURE_INPUT;
+}
+
+int runCli(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    int status = EXIT_OK;
+    if (args.empty() || args.front() == "--help" || args.front() == "-h" || (args.size() == 1 && args.front() == "help")) {
+        printHelp(out);
+    } else if (args.front() == "--version" || args.front() == "-V") {
+        out << APP_NAME << ' ' << APP_VERSION << '\n';
+    } else {
+        status = dispatch(args, out, err);
+    }
+    // A result that never reached standard output (closed, or a full disk) is a failure.
+    if (!out.flush() && status == EXIT_OK) {
+        err << "ovicraft: cannot write to standard output\n";
+        status = EXIT_FAILURE_INPUT;
+    }
+    return status;
 }
 
 }  // namespace ovicraft::cli

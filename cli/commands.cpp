@@ -4,25 +4,63 @@
 
 namespace ovicraft::cli {
 
-// Each subcommand's entry point, defined in its own <name>_command.cpp.
+// Each command's entry point, defined in its own <name>_command.cpp.
 // (Declare it here and add its row below, in the order --help shows them.)
-int runInspectCommand(std::span<const std::string> args, CliStreams& io);
-int runGlyphCommand(std::span<const std::string> args, CliStreams& io);
-int runSpriteCommand(std::span<const std::string> args, CliStreams& io);
-int runGenomeCommand(std::span<const std::string> args, CliStreams& io);
+int runInspectCommand(const ParsedArguments& args, CliStreams& io);
+int runGenomeInfoCommand(const ParsedArguments& args, CliStreams& io);
+int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io);
+int runGlyphCommand(const ParsedArguments& args, CliStreams& io);
+int runSpriteExportCommand(const ParsedArguments& args, CliStreams& io);
+
+namespace {
+
+using enum OptionSpec::Presence;
+
+constexpr PositionalSpec INSPECT_ARGS[] = {{"FILE.agents", "the agent file to list"}};
+constexpr OptionSpec INSPECT_OPTIONS[] = {{"--json", "", "print the listing as JSON"}};
+
+constexpr PositionalSpec GENOME_INFO_ARGS[] = {{"FILE.gen", "the genome to describe"}};
+constexpr OptionSpec GENOME_INFO_OPTIONS[] = {{"--json", "", "print the report as JSON"}};
+
+constexpr PositionalSpec GENOME_RETARGET_ARGS[] = {{"IN.gen", "the version-3 genome to rewrite"}};
+constexpr OptionSpec GENOME_RETARGET_OPTIONS[] = {
+    {"--genus", "GENUS", "the genus the genome declares: 0 to 3, norn, grendel, ettin or geat", Required},
+    {"--slot", "SLOT", "the breed slot: a genus-and-gender digit 0 to 7 and a breed letter a to z, e.g. 0a",
+     Required},
+    {"-o", "OUT.gen", "where to write the genome; a .gno companion beside IN.gen is written beside it", Required},
+};
+
+constexpr PositionalSpec GLYPH_ARGS[] = {
+    {"SOURCE", "a .c16, .s16 or .spr sprite, or a .png, .bmp, .jpg, .jpeg or .gif picture"}};
+constexpr OptionSpec GLYPH_OPTIONS[] = {
+    {"--frame", "N", "the sprite frame to use, from 0 (9 when not given); sprites only"},
+    {"-o", "OUT.c16", "where to write the glyph, a one-frame C16 sprite", Required},
+    {"--png", "PREVIEW.png", "also write the 60x60 glyph as a PNG picture"},
+};
+
+constexpr PositionalSpec SPRITE_EXPORT_ARGS[] = {{"FILE", "a .c16, .s16 or .spr sprite"}};
+constexpr OptionSpec SPRITE_EXPORT_OPTIONS[] = {
+    {"--frame", "N", "export only this frame, from 0"},
+    {"-o", "DIR", "the folder to write N.png into; made when missing", Required},
+};
+
+}  // namespace
 
 std::span<const CliCommand> cliCommands() {
-    static const std::array<CliCommand, 4> commands{{
-        {"inspect", "inspect FILE.agents [--json]", "list the blocks and tags of an agent file", runInspectCommand},
-        {"genome", "genome (info FILE.gen [--json] | retarget IN.gen --genus 0-3|norn|grendel|ettin|geat --slot GB -o OUT.gen)",
-         "show a genome's genes, or rewrite it for a breed slot (slot: genus digit and breed letter, e.g. 0a)",
-         runGenomeCommand},
-        {"glyph", "glyph SOURCE [--frame N] -o OUT.c16 [--png PREVIEW.png]",
-         "make the 60x60 egg glyph (C16) of a sprite frame, 9 by default, or of a picture; --frame is for sprites only",
+    static const std::array<CliCommand, 5> commands{{
+        {{"inspect", "list the blocks and tags of an agent file", INSPECT_ARGS, INSPECT_OPTIONS}, runInspectCommand},
+        {{"genome info", "show a genome's version, genes by kind, genus and appearance genes and stray bytes",
+          GENOME_INFO_ARGS, GENOME_INFO_OPTIONS},
+         runGenomeInfoCommand},
+        {{"genome retarget", "rewrite a genome for a breed slot and genus", GENOME_RETARGET_ARGS,
+          GENOME_RETARGET_OPTIONS},
+         runGenomeRetargetCommand},
+        {{"glyph", "make the 60x60 egg glyph (C16) of a sprite frame, 9 by default, or of a picture", GLYPH_ARGS,
+          GLYPH_OPTIONS},
          runGlyphCommand},
-        {"sprite", "sprite export FILE [--frame N] -o DIR",
-         "write a C16, S16 or SPR file's frames (or frame N) as DIR/0.png, DIR/1.png...; makes DIR if missing",
-         runSpriteCommand},
+        {{"sprite export", "write a sprite's frames (or frame N) as DIR/0.png, DIR/1.png...", SPRITE_EXPORT_ARGS,
+          SPRITE_EXPORT_OPTIONS},
+         runSpriteExportCommand},
     }};
     return commands;
 }

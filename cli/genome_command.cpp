@@ -1,7 +1,6 @@
-#include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "bytes/utf8.hpp"
 #include "cli/cli_command.hpp"
@@ -9,9 +8,12 @@
 #include "cli/cli_host.hpp"
 #include "creatures/breed_key.hpp"
 #include "genetics/genome_parser.hpp"
+#include "cli/failure_prefix.hpp"
 #include "genome/genome_file.hpp"
+#include "genome/genome_retarget.hpp"
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
 
@@ -83,8 +85,11 @@ json describeGenome(const std::string& path, const genetics::Genome& genome, con
             {"junkBeforeFirstGene", notes.junkBeforeFirstGene}};
 }
 
+// Monikers, breeds and the path come from outside: escaped, so that they cannot act on a terminal.
+std::string escaped(const json& value) { return text::escapeForTerminal(value.get<std::string>()); }
+
 void printText(const json& info, std::ostream& out) {
-    out << "File: " << info["file"].get<std::string>() << '\n'
+    out << "File: " << escaped(info["file"]) << '\n'
         << "Version: " << info["version"] << '\n'
         << "Genes: " << info["geneCount"] << '\n'
         << "Genes by kind:\n";
@@ -92,13 +97,13 @@ void printText(const json& info, std::ostream& out) {
     out << "Genus genes: " << info["genusGenes"].size() << '\n';
     for (const auto& g : info["genusGenes"]) {
         out << "  gene " << g["index"] << " (number " << g["number"] << "): genus " << g["genus"] << " ("
-            << g["genusName"].get<std::string>() << "), mum \"" << g["mum"].get<std::string>() << "\", dad \""
-            << g["dad"].get<std::string>() << "\"\n";
+            << escaped(g["genusName"]) << "), mum \"" << escaped(g["mum"]) << "\", dad \"" << escaped(g["dad"])
+            << "\"\n";
     }
     out << "Appearance genes: " << info["appearanceGenes"].size() << '\n';
     for (const auto& g : info["appearanceGenes"]) {
         out << "  gene " << g["index"] << " (number " << g["number"] << "): part " << g["part"] << " ("
-            << g["partName"].get<std::string>() << "), breed " << g["breed"].get<std::string>() << ", genus "
+            << escaped(g["partName"]) << "), breed " << escaped(g["breed"]) << ", genus "
             << g["genus"] << '\n';
     }
     out << "Stray bytes: " << info["strayBytes"] << " in " << info["strayRuns"] << " place(s)\n";
@@ -111,111 +116,82 @@ void printText(const json& info, std::ostream& out) {
     }
 }
 
-int runInfo(std::span<const std::string> args, CliStreams& io) {
-    std::optional<std::string> file;
-    bool asJson = false;
-    for (const auto& arg : args) {
-        if (arg == "--json") {
-            asJson = true;
-        } else if (arg.starts_with('-') || file) {
-            throw UsageError("unexpected argument '" + arg + "'");
-        } else {
-            file = arg;
+// A genome read leniently (stray bytes are reported instead of refused); failures name the file.
+genetics::NotedGenome readGenome(const std::string& path) {
+    const auto bytes = readInputFile(path);
+    try {
+        return genetics::GenomeParser::parseGenomeWithNotes(bytes, genetics::ParseMode::Lenient);
+    } catch (const Exception&) {
+        rethrowWithPrefix(path + ": ");
+    }
+}
+
+std::int32_t parseGenus(const std::string& value) {
+    const auto lower = text::toLowerAscii(value);
+    for (std::int32_t genus = 0; genus < 4; ++genus) {
+        if (lower == std::to_string(genus) || lower == text::toLowerAscii(*creatures::getGenusString(genus))) {
+            return genus;
         }
     }
-    if (!file) throw UsageError("missing FILE.gen");
-    // The tool reads genomes leniently, so stray bytes are reported instead of refused.
-    const auto [genome, notes] =
-        genetics::GenomeParser::parseGenomeWithNotes(readInputFile(*file), genetics::ParseMode::Lenient);
-    const auto info = describeGenome(*file, genome, notes);
-    if (asJson) {
-        io.out << info.dump(2) << '\n';
+    throw UsageError("--genus must be 0 to 3, norn, grendel, ettin or geat, not '" + text::escapeForTerminal(value) + "'");
+}
+
+// A slot is the genus-and-gender digit and the breed of a body-part file name. A genome's
+// breed must be a letter, so a breed digit, which file names allow, is refused here too.
+genome::BreedSlot parseSlot(const std::string& value) {
+    const char breed = value.size() == 2 ? text::toLowerAscii(value[1]) : '\0';
+    const bool wellFormed = value.size() == 2 && value[0] >= '0' && value[0] <= '7' && breed >= 'a' && breed <= 'z';
+    if (!wellFormed) {
+        throw UsageError("--slot must be a genus digit 0 to 7 and a breed letter a to z, such as 0a, not '" +
+                         text::escapeForTerminal(value) + "'");
+    }
+    return genome::BreedSlot{value[0] - '0', breed};
+}
+
+}  // namespace
+
+int runGenomeInfoCommand(const ParsedArguments& args, CliStreams& io) {
+    const auto& path = args.positionals.at(0);
+    const auto [genome, notes] = readGenome(path);
+    const auto info = describeGenome(path, genome, notes);
+    if (args.has("--json")) {
+        io.out << info.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     } else {
         printText(info, io.out);
     }
     return EXIT_OK;
 }
 
-std::int32_t parseGenus(const std::string& text) {
-    const auto lower = paths::toLowerAscii(text);
-    for (std::int32_t genus = 0; genus < 4; ++genus) {
-        if (lower == std::to_string(genus) || lower == paths::toLowerAscii(*creatures::getGenusString(genus))) {
-            return genus;
-        }
-    }
-    throw UsageError("--genus must be 0 to 3, norn, grendel, ettin or geat, not '" + text + "'");
-}
+int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io) {
+    // Everything given is checked before any file is read.
+    const auto& input = args.positionals.at(0);
+    const auto genus = parseGenus(*args.value("--genus"));
+    const auto slot = parseSlot(*args.value("--slot"));
+    const auto output = *args.value("-o");
 
-genome::BreedSlot parseSlot(const std::string& text) {
-    if (text.size() != 2 || text[0] < '0' || text[0] > '7') {
-        throw UsageError("--slot must be a genus digit 0 to 7 and a breed letter, such as 0a, not '" + text + "'");
+    const auto source = readGenome(input).genome;
+    bytes::Bytes retargeted;
+    try {
+        retargeted = genome::retargetGenome(source, genus, slot);
+    } catch (const Exception&) {
+        rethrowWithPrefix(input + ": ");
     }
-    return genome::BreedSlot{text[0] - '0', text[1]};
-}
-
-struct RetargetArgs {
-    std::string input;
-    std::int32_t genus = 0;
-    genome::BreedSlot slot;
-    std::string output;
-};
-
-RetargetArgs parseRetarget(std::span<const std::string> args) {
-    std::optional<std::string> input, genus, slot, output;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const auto& arg = args[k];
-        auto value = [&]() -> std::string {
-            if (k + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++k];
-        };
-        if (arg == "--genus") {
-            genus = value();
-        } else if (arg == "--slot") {
-            slot = value();
-        } else if (arg == "-o" || arg == "--output") {
-            output = value();
-        } else if (arg.starts_with('-') || input) {
-            throw UsageError("unexpected argument '" + arg + "'");
-        } else {
-            input = arg;
-        }
-    }
-    if (!input || !genus || !slot || !output) {
-        throw UsageError("IN.gen, --genus, --slot and -o are all needed");
-    }
-    return RetargetArgs{*input, parseGenus(*genus), parseSlot(*slot), *output};
-}
-
-int runRetarget(std::span<const std::string> args, CliStreams& io) {
-    const auto request = parseRetarget(args);
-    cliHost().scope().allowFile(request.input);
+    cliHost().scope().allowFile(input);
     auto& holder = cliProject();
-    const auto fs = holder.vfs();
-
-    genome::GenomeFile source(PathUtil::getLastPathComponent(request.output).value_or(request.output), request.input);
-    const auto retargeted = source.getGenomeForSlot(*fs, request.genus, request.slot);
-    const auto companion = source.gnoFile(*fs, holder);
+    const auto companion =
+        genome::GenomeFile(PathUtil::getLastPathComponent(output).value_or(output), input).gnoFile(*holder.vfs(), holder);
 
     // The genome and its companion, both or neither.
-    std::vector<host::OutputFile> outputs{{request.output, retargeted}};
+    std::vector<host::OutputFile> outputs{{output, retargeted}};
     if (companion) {
         // The companion travels with the genome under the genome's new name.
-        const auto folder = PathUtil::getWithoutLastPathComponent(request.output).value_or("");
-        const auto stem = PathUtil::getFileNameWithoutExtension(request.output).value_or("genome");
+        const auto folder = PathUtil::getWithoutLastPathComponent(output).value_or("");
+        const auto stem = PathUtil::getFileNameWithoutExtension(output).value_or("genome");
         outputs.push_back({folder + stem + ".gno", *companion});
     }
     writeOutputFiles(outputs);
     for (const auto& file : outputs) io.out << "Wrote " << file.path << '\n';
     return EXIT_OK;
-}
-
-}  // namespace
-
-int runGenomeCommand(std::span<const std::string> args, CliStreams& io) {
-    if (args.empty()) throw UsageError("missing sub-command: info or retarget");
-    if (args.front() == "info") return runInfo(args.subspan(1), io);
-    if (args.front() == "retarget") return runRetarget(args.subspan(1), io);
-    throw UsageError("unknown sub-command '" + args.front() + "': expected info or retarget");
 }
 
 }  // namespace ovicraft::cli

@@ -2,7 +2,6 @@
 // a sprite frame or a picture, written as the one-frame C16 file an egg agent carries.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -12,7 +11,6 @@
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
 #include "cli/cli_host.hpp"
-#include "cli/command_options.hpp"
 #include "cli/sprite_frames.hpp"
 #include "glyphs/bitmap_glyph.hpp"
 #include "glyphs/glyph_image.hpp"
@@ -20,6 +18,7 @@
 #include "image/bytes_to_image.hpp"
 #include "image/image_codec.hpp"
 #include "paths/path_util.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::cli {
 
@@ -53,46 +52,19 @@ struct SourceRead {
     std::exception_ptr failure;
 };
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 SourceKind sourceKindOf(const std::string& path) {
     if (spriteTypeOf(path)) return SourceKind::Sprite;
     const auto extension = paths::PathUtil::getExtension(path);
-    if (extension && std::ranges::find(PICTURE_EXTENSIONS, lowerCase(*extension)) != PICTURE_EXTENSIONS.end()) {
+    if (extension && std::ranges::find(PICTURE_EXTENSIONS, text::toLowerAscii(*extension)) != PICTURE_EXTENSIONS.end()) {
         return SourceKind::Picture;
     }
     throw Exception(path + ": unknown file type " + (extension ? "'." + *extension + "'" : "(no extension)") +
                     "; expected a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg, .jpeg or .gif picture");
 }
 
-GlyphArguments parseArguments(std::span<const std::string> args) {
-    std::optional<std::string> source;
-    std::optional<std::string> frame;
-    std::optional<std::string> output;
-    std::optional<std::string> preview;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const auto& arg = args[k];
-        if (arg == "--frame") {
-            setOnce(frame, arg, optionValue(args, k));
-        } else if (arg == "-o") {
-            setOnce(output, arg, optionValue(args, k));
-        } else if (arg == "--png") {
-            setOnce(preview, arg, optionValue(args, k));
-        } else if (arg.size() > 1 && arg.starts_with('-')) {
-            throw UsageError("unknown option '" + arg + "'");
-        } else if (source) {
-            throw UsageError("more than one source given: '" + *source + "' and '" + arg + "'");
-        } else {
-            source = arg;
-        }
-    }
-    if (!source) throw UsageError("missing SOURCE");
-    if (!output) throw UsageError("missing -o OUT.c16");
-
-    GlyphArguments parsed{.source = *source, .output = *output, .preview = preview};
+GlyphArguments readArguments(const ParsedArguments& args) {
+    const auto frame = args.value("--frame");
+    GlyphArguments parsed{.source = args.positionals.at(0), .output = *args.value("-o"), .preview = args.value("--png")};
     if (frame) parsed.frame = parseFrameNumber(*frame);
     parsed.kind = sourceKindOf(parsed.source);
     if (frame && parsed.kind == SourceKind::Picture) {
@@ -101,12 +73,11 @@ GlyphArguments parseArguments(std::span<const std::string> args) {
     return parsed;
 }
 
-// The glyph reaches its sprite through the project file system, as in the app.
-glyphs::ReadFile readingThroughProject(SourceRead& read) {
+// The glyph reads its sprite as every command reads the file it is given.
+glyphs::ReadFile readingInputFile(SourceRead& read) {
     return [&read](const std::string& path) -> std::optional<bytes::Bytes> {
         try {
-            cliHost().scope().allowFile(path);
-            read.bytes = cliProject().vfs()->read(path);
+            read.bytes = readInputFile(path);
             return read.bytes;
         } catch (...) {
             read.failure = std::current_exception();
@@ -124,8 +95,8 @@ glyphs::ReadFile readingThroughProject(SourceRead& read) {
 
 GlyphOutput spriteGlyph(const GlyphArguments& arguments, const std::string& name) {
     SourceRead read;
-    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingThroughProject(read),
-                                   glyphs::GlyphOrigin::Manual);
+    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingInputFile(read),
+                                    glyphs::GlyphOrigin::Manual);
     const auto frames = glyph.frames()->getData();
     if (!frames) explainMissingFrames(arguments.source, read);
     checkFrameNumber(arguments.source, arguments.frame, frames->size());
@@ -160,8 +131,8 @@ GlyphOutput pictureGlyph(const GlyphArguments& arguments, const std::string& nam
 
 }  // namespace
 
-int runGlyphCommand(std::span<const std::string> args, CliStreams& io) {
-    const auto arguments = parseArguments(args);
+int runGlyphCommand(const ParsedArguments& args, CliStreams& io) {
+    const auto arguments = readArguments(args);
     const auto name = paths::PathUtil::getLastPathComponent(arguments.output).value_or(arguments.output);
     const auto glyph = arguments.kind == SourceKind::Sprite ? spriteGlyph(arguments, name)
                                                             : pictureGlyph(arguments, name);

@@ -13,34 +13,11 @@
 #include "cli/cli_files.hpp"
 #include "pray/pray_exception.hpp"
 #include "pray/pray_file_reader.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
 
 namespace {
-
-struct InspectArguments {
-    std::string file;
-    bool json = false;
-};
-
-InspectArguments parseArguments(std::span<const std::string> args) {
-    InspectArguments parsed;
-    std::optional<std::string> file;
-    for (const auto& arg : args) {
-        if (arg == "--json") {
-            parsed.json = true;
-        } else if (arg.size() > 1 && arg.starts_with('-')) {
-            throw UsageError("unknown option '" + arg + "'");
-        } else if (file) {
-            throw UsageError("more than one file given: '" + *file + "' and '" + arg + "'");
-        } else {
-            file = arg;
-        }
-    }
-    if (!file) throw UsageError("missing FILE.agents");
-    parsed.file = *file;
-    return parsed;
-}
 
 // SHA-256 of data handed over piece by piece.
 class Sha256 {
@@ -102,32 +79,9 @@ std::vector<BlockListing> listBlocks(bytes::ByteSpan file) {
     return out;
 }
 
-// Text from the file, made safe for a terminal: control characters, quotes and
-// backslashes are escaped.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    char code[5];
-                    std::snprintf(code, sizeof code, "\\x%02x", byte);
-                    out += code;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out;
-}
-
-std::string quoted(const std::string& text) { return '"' + escaped(text) + '"'; }
+// Text from the file, made safe for a terminal.
+std::string escaped(const std::string& value) { return text::escapeForTerminal(value); }
+std::string quoted(const std::string& value) { return text::quotedForTerminal(value); }
 
 void printText(const std::string& path, std::size_t size, const std::vector<BlockListing>& listings,
                std::ostream& out) {
@@ -181,19 +135,19 @@ void printJson(const std::string& path, std::size_t size, const std::vector<Bloc
 
 }  // namespace
 
-int runInspectCommand(std::span<const std::string> args, CliStreams& io) {
-    const auto arguments = parseArguments(args);
-    const auto bytes = readInputFile(arguments.file);
+int runInspectCommand(const ParsedArguments& args, CliStreams& io) {
+    const auto& path = args.positionals.at(0);
+    const auto bytes = readInputFile(path);
     std::vector<BlockListing> listings;
     try {
         listings = listBlocks(bytes);
     } catch (const pray::PrayException& failure) {
-        throw pray::PrayException(arguments.file + ": " + failure.what(), std::current_exception());
+        throw pray::PrayException(path + ": " + failure.what(), std::current_exception());
     }
-    if (arguments.json) {
-        printJson(arguments.file, bytes.size(), listings, io.out);
+    if (args.has("--json")) {
+        printJson(path, bytes.size(), listings, io.out);
     } else {
-        printText(arguments.file, bytes.size(), listings, io.out);
+        printText(path, bytes.size(), listings, io.out);
     }
     return EXIT_OK;
 }

@@ -8,7 +8,6 @@
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
 #include "cli/cli_host.hpp"
-#include "cli/command_options.hpp"
 #include "cli/sprite_frames.hpp"
 #include "image/image_codec.hpp"
 
@@ -27,28 +26,9 @@ struct PngFile {
     bytes::Bytes bytes;
 };
 
-ExportArguments parseExportArguments(std::span<const std::string> args) {
-    std::optional<std::string> file;
-    std::optional<std::string> frame;
-    std::optional<std::string> directory;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const auto& arg = args[k];
-        if (arg == "--frame") {
-            setOnce(frame, arg, optionValue(args, k));
-        } else if (arg == "-o") {
-            setOnce(directory, arg, optionValue(args, k));
-        } else if (arg.size() > 1 && arg.starts_with('-')) {
-            throw UsageError("unknown option '" + arg + "'");
-        } else if (file) {
-            throw UsageError("more than one file given: '" + *file + "' and '" + arg + "'");
-        } else {
-            file = arg;
-        }
-    }
-    if (!file) throw UsageError("missing FILE");
-    if (!directory) throw UsageError("missing -o DIR");
-    ExportArguments parsed{.file = *file, .directory = *directory};
-    if (frame) parsed.frame = parseFrameNumber(*frame);
+ExportArguments readArguments(const ParsedArguments& args) {
+    ExportArguments parsed{.file = args.positionals.at(0), .directory = *args.value("-o")};
+    if (const auto frame = args.value("--frame")) parsed.frame = parseFrameNumber(*frame);
     return parsed;
 }
 
@@ -72,8 +52,10 @@ PngFile framePng(const ExportArguments& arguments, sprites::SpriteFrameAsync& fr
     }
 }
 
-int runExport(std::span<const std::string> args, CliStreams& io) {
-    const auto arguments = parseExportArguments(args);
+}  // namespace
+
+int runSpriteExportCommand(const ParsedArguments& args, CliStreams& io) {
+    const auto arguments = readArguments(args);
     if (!spriteTypeOf(arguments.file)) {
         throw Exception(arguments.file + ": unknown sprite type; expected a .c16, .s16 or .spr file");
     }
@@ -90,14 +72,6 @@ int runExport(std::span<const std::string> args, CliStreams& io) {
     writeOutputFilesInFolder(arguments.directory, outputs);
     for (const auto& png : pngs) io.out << "Wrote " << png.path << '\n';
     return EXIT_OK;
-}
-
-}  // namespace
-
-int runSpriteCommand(std::span<const std::string> args, CliStreams& io) {
-    if (args.empty()) throw UsageError("missing sub-command (export)");
-    if (args.front() != "export") throw UsageError("unknown sub-command '" + args.front() + "'");
-    return runExport(args.subspan(1), io);
 }
 
 }  // namespace ovicraft::cli

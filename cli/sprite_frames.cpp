@@ -33,14 +33,4 @@ void checkFrameNumber(const std::string& path, std::int32_t frame, std::size_t f
                     (frameCount == 0 ? "" : " (0 to " + std::to_string(frameCount - 1) + ")"));
 }
 
-void rethrowWithPrefix(const std::string& prefix) {
-    try {
-        throw;
-    } catch (const CancelledException&) {
-        throw;
-    } catch (const std::exception& failure) {
-        throw Exception(prefix + failure.what(), std::current_exception());
-    }
-}
-
 }  // namespace ovicraft::cli

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bytes/bytes.hpp"
+#include "cli/failure_prefix.hpp"
 #include "sprites/sprite_frame_async.hpp"
 #include "sprites/sprite_type.hpp"
 
@@ -21,8 +22,5 @@ sprites::SpriteFrames readSpriteFrames(const std::string& path, bytes::Bytes byt
 
 // Throws Exception naming the path unless the sprite has a frame at `frame`.
 void checkFrameNumber(const std::string& path, std::int32_t frame, std::size_t frameCount);
-
-// Rethrows the failure being handled as an Exception whose message starts with `prefix`.
-[[noreturn]] void rethrowWithPrefix(const std::string& prefix);
 
 }  // namespace ovicraft::cli

@@ -44,6 +44,10 @@ function(ovicraft_library name)
   endif()
 endfunction()
 
+# A test that runs longer than this is stopped and fails, so that a hang cannot stall CI.
+# (Sanitizer builds run several times slower than the dev build.)
+set(OVICRAFT_TEST_TIMEOUT 300 CACHE STRING "Seconds after which ctest stops a test")
+
 # ovicraft_test(NAME [THREADS] SOURCES ... [DEPS ...])
 # One GoogleTest executable; every test case becomes a ctest test. THREADS marks a suite
 # that runs threads: its tests get the ctest label "threads" and the executable joins the
@@ -56,7 +60,7 @@ function(ovicraft_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ovicraft_options ovicraft_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock GTest::gtest_main)
-  set(properties ENVIRONMENT "OVICRAFT_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(properties ENVIRONMENT "OVICRAFT_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" TIMEOUT ${OVICRAFT_TEST_TIMEOUT})
   if(ARG_THREADS)
     list(APPEND properties LABELS threads)
     if(NOT TARGET thread_tests)

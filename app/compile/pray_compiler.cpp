@@ -6,7 +6,7 @@
 #include "compile/relative_file_system.hpp"
 #include "errors/cancellation.hpp"
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 #include "pray/pray_data_validator.hpp"
 #include "pray/pray_file_writer.hpp"
 #include "pray/pray_parse_validation_fail_exception.hpp"
@@ -26,7 +26,7 @@ std::optional<int> checkedLevel(std::optional<std::int32_t> level) {
 }
 
 std::string rootOf(const std::string& inputFile) {
-    if (paths::isBlank(inputFile)) return "";
+    if (text::isBlank(inputFile)) return "";
     return paths::PathUtil::combine({std::string_view(inputFile), std::string_view("..")});
 }
 

@@ -6,7 +6,7 @@
 #include "bytes/windows_1252.hpp"
 #include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::compile {
 
@@ -17,9 +17,9 @@ namespace {
 bool liesInside(std::string path, std::string root) {
     std::replace(path.begin(), path.end(), '\\', '/');
     std::replace(root.begin(), root.end(), '\\', '/');
-    const auto normal = paths::toLowerAscii(paths::lexicallyNormal(path));
-    if (paths::isBlank(root)) return normal.starts_with('/');
-    return paths::isSameOrBelow(normal, paths::toLowerAscii(paths::lexicallyNormal(root)));
+    const auto normal = text::toLowerAscii(paths::lexicallyNormal(path));
+    if (text::isBlank(root)) return normal.starts_with('/');
+    return paths::isSameOrBelow(normal, text::toLowerAscii(paths::lexicallyNormal(root)));
 }
 
 }  // namespace

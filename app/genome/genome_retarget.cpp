@@ -8,6 +8,7 @@
 #include "bytes/byte_stream_writer_ex.hpp"
 #include "errors/failure_text.hpp"
 #include "genetics/genome_compiler.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::genome {
 
@@ -17,8 +18,6 @@ using genetics::AppearanceGene;
 using genetics::Gene;
 using genetics::Genome;
 using genetics::GenusGene;
-
-char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The character as text; a byte above ASCII stands for the Latin-1 character of that code.
 std::string charText(char c) {
@@ -62,7 +61,7 @@ std::int32_t appearanceGenus(const BreedSlot& slot) { return slot.genus >= 4 ? s
 
 bytes::Bytes retargetGenome(const Genome& source, std::int32_t genomeGenus, const BreedSlot& slot) {
     const auto speciesGenus = appearanceGenus(slot);
-    const char breed = lowerCase(slot.breed);
+    const char breed = text::toLowerAscii(slot.breed);
     if (breed < 'a' || breed > 'z') {
         throw GenomeRetargetException("Invalid breed char; Expected value a..z; Found: " + charText(breed));
     }

@@ -1,32 +1,201 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
+#include "genetics/tests/genome_fixture.hpp"
 #include "support/process.hpp"
+#include "support/temp_dir.hpp"
+#include "version/version.hpp"
 
 namespace {
 
+namespace fixtures = ovicraft::genetics::fixtures;
+using ovicraft::testing::ProcessOptions;
+using ovicraft::testing::ProcessResult;
 using ovicraft::testing::runProcess;
+using ovicraft::testing::TempDir;
+
+ProcessResult run(std::vector<std::string> args, const ProcessOptions& options = {}) {
+    args.insert(args.begin(), OVICRAFT_EXECUTABLE);
+    return runProcess(args, options);
+}
 
 TEST(CliBasics, VersionPrintsNameAndVersion) {
-    const auto result = runProcess({OVICRAFT_EXECUTABLE, "--version"});
+    const auto result = run({"--version"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "Ovicraft 0.2.2\n");
+    EXPECT_EQ(result.out, std::string(ovicraft::APP_NAME) + " " + std::string(ovicraft::APP_VERSION) + "\n");
     EXPECT_EQ(result.err, "");
 }
 
 TEST(CliBasics, HelpListsUsageAndOptions) {
-    const auto result = runProcess({OVICRAFT_EXECUTABLE, "--help"});
+    const auto result = run({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.out.find("Usage:"), std::string::npos);
     EXPECT_NE(result.out.find("--version"), std::string::npos);
+    EXPECT_NE(result.out.find("--verbose"), std::string::npos);
 }
 
 TEST(CliBasics, UnknownOptionOrCommandIsUsageError) {
     for (const char* bad : {"--frobnicate", "frobnicate"}) {
-        const auto result = runProcess({OVICRAFT_EXECUTABLE, bad});
+        const auto result = run({bad});
         EXPECT_EQ(result.exitCode, 2) << bad;
         EXPECT_EQ(result.out, "") << bad;
         EXPECT_NE(result.err.find(bad), std::string::npos) << bad;
         EXPECT_NE(result.err.find("usage: ovicraft"), std::string::npos) << bad;
+    }
+}
+
+TEST(CliBasics, EveryCommandPrintsItsHelpBothWays) {
+    const struct {
+        std::vector<std::string> words;
+        std::vector<std::string> options;
+    } cases[] = {
+        {{"inspect"}, {"--json"}},
+        {{"genome", "info"}, {"--json"}},
+        {{"genome", "retarget"}, {"--genus GENUS", "--slot SLOT", "-o OUT.gen"}},
+        {{"glyph"}, {"--frame N", "-o OUT.c16", "--png PREVIEW.png"}},
+        {{"sprite", "export"}, {"--frame N", "-o DIR"}},
+    };
+    for (const auto& c : cases) {
+        const auto name = ::testing::PrintToString(c.words);
+        auto asOption = c.words;
+        asOption.push_back("--help");
+        auto asCommand = c.words;
+        asCommand.insert(asCommand.begin(), "help");
+        const auto help = run(asOption);
+        EXPECT_EQ(help.exitCode, 0) << name;
+        EXPECT_EQ(help.err, "") << name;
+        EXPECT_TRUE(help.out.starts_with("usage: ovicraft " + c.words.front())) << help.out;
+        for (const auto& option : c.options) EXPECT_NE(help.out.find("  " + option), std::string::npos) << option;
+        for (const auto* common : {"--verbose", "--help", "--  "}) {
+            EXPECT_NE(help.out.find(common), std::string::npos) << name << ' ' << common;
+        }
+        EXPECT_EQ(run(asCommand).out, help.out) << name;
+        EXPECT_EQ(run(asCommand).exitCode, 0) << name;
+        // Help wins over anything else on the line.
+        asOption.insert(asOption.end() - 1, "--no-such-option");
+        EXPECT_EQ(run(asOption).out, help.out) << name;
+    }
+    for (const auto& group : {std::vector<std::string>{"help", "genome"}, {"genome", "--help"}}) {
+        const auto help = run(group);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find("usage: ovicraft genome info FILE.gen"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("usage: ovicraft genome retarget IN.gen"), std::string::npos) << help.out;
+    }
+    const auto unknown = run({"help", "frobnicate"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.out, "");
+}
+
+TEST(CliBasics, EveryCommandKeepsTheSameOptionRules) {
+    TempDir dir;
+    // A file that does not exist: reading it would end in exit status 1, not 2.
+    const auto missing = dir.str() + "/missing";
+    const struct {
+        std::vector<std::string> args;
+        std::string command;
+        std::string message;
+    } cases[] = {
+        {{"inspect", missing, "--json", "--json"}, "inspect", "option '--json' given more than once"},
+        {{"inspect", "--bogus", missing}, "inspect", "unknown option '--bogus'"},
+        {{"inspect", missing, missing}, "inspect", "more than one FILE.agents given: '" + missing + "' and '" + missing + "'"},
+        {{"inspect", "--"}, "inspect", "missing FILE.agents"},
+        {{"genome", "info", "--json", missing, "--json"}, "genome info", "option '--json' given more than once"},
+        {{"genome", "retarget", missing, "--genus", "0", "--slot", "0a", "-o", "--json"}, "genome retarget",
+         "option '-o' needs a value, but '--json' looks like an option (write ./--json for a file of that name)"},
+        {{"genome", "retarget", missing, "--genus", "", "--slot", "0a", "-o", missing}, "genome retarget",
+         "option '--genus' needs a value, not an empty one"},
+        {{"genome", "retarget", missing, "--genus", "0", "--slot", "0a"}, "genome retarget", "missing -o OUT.gen"},
+        {{"glyph", missing, "-o", ""}, "glyph", "option '-o' needs a value, not an empty one"},
+        {{"glyph", missing, "-o", "a.c16", "--png", "-x.png"}, "glyph",
+         "option '--png' needs a value, but '-x.png' looks like an option (write ./-x.png for a file of that name)"},
+        {{"glyph", missing, "-o"}, "glyph", "option '-o' needs a value"},
+        {{"sprite", "export", missing, "-o", "a", "-o", "b"}, "sprite export", "option '-o' given more than once"},
+        {{"sprite", "export", missing, "-o", "a", "--frame", "-1"}, "sprite export",
+         "option '--frame' needs a value, but '-1' looks like an option (write ./-1 for a file of that name)"},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.args);
+        const auto name = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.exitCode, 2) << name;
+        EXPECT_EQ(result.out, "") << name;
+        EXPECT_TRUE(result.err.starts_with("ovicraft " + c.command + ": " + c.message + "\nusage: ovicraft " + c.command))
+            << name << "\n" << result.err;
+    }
+}
+
+// One wording for a file that cannot be read, whichever command reads it, with no class names.
+TEST(CliBasics, AMissingFileIsReportedAlikeByEveryCommand) {
+    TempDir dir;
+    const auto out = dir.str() + "/out";
+    const struct {
+        std::vector<std::string> args;
+        std::string file;
+    } cases[] = {
+        {{"inspect", dir.str() + "/gone.agents"}, dir.str() + "/gone.agents"},
+        {{"genome", "info", dir.str() + "/gone.gen"}, dir.str() + "/gone.gen"},
+        {{"genome", "retarget", dir.str() + "/gone.gen", "--genus", "0", "--slot", "0a", "-o", out}, dir.str() + "/gone.gen"},
+        {{"glyph", dir.str() + "/gone.c16", "-o", out}, dir.str() + "/gone.c16"},
+        {{"glyph", dir.str() + "/gone.png", "-o", out}, dir.str() + "/gone.png"},
+        {{"sprite", "export", dir.str() + "/gone.c16", "-o", out}, dir.str() + "/gone.c16"},
+    };
+    std::optional<std::string> wording;
+    for (const auto& c : cases) {
+        const auto result = run(c.args);
+        const auto name = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.exitCode, 1) << name;
+        const auto prefix = "ovicraft " + c.args[0] + (c.args[0] == "inspect" || c.args[0] == "glyph" ? "" : " " + c.args[1]) + ": ";
+        ASSERT_TRUE(result.err.starts_with(prefix)) << result.err;
+        auto message = result.err.substr(prefix.size());
+        const auto at = message.find(c.file);
+        ASSERT_NE(at, std::string::npos) << result.err;
+        message.replace(at, c.file.size(), "FILE");
+        if (!wording) wording = message;
+        EXPECT_EQ(message, *wording) << name;
+        EXPECT_EQ(message.find("Exception"), std::string::npos) << message;
+        EXPECT_EQ(message.find("Rejection"), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(out)) << name;
+    }
+    EXPECT_EQ(wording, "File <FILE> does not exist\n");
+}
+
+TEST(CliBasics, DoubleDashEndsTheOptions) {
+    TempDir dir;
+    dir.write("-x.gen", fixtures::everyKindGenome(3).bytes());
+    const ProcessOptions inDir{.workingDirectory = dir.str()};
+
+    const auto afterDash = run({"genome", "info", "--json", "--", "-x.gen"}, inDir);
+    EXPECT_EQ(afterDash.exitCode, 0) << afterDash.err;
+    EXPECT_NE(afterDash.out.find("\"file\": \"-x.gen\""), std::string::npos) << afterDash.out;
+
+    const auto withoutDash = run({"genome", "info", "-x.gen"}, inDir);
+    EXPECT_EQ(withoutDash.exitCode, 2);
+    EXPECT_TRUE(withoutDash.err.starts_with("ovicraft genome info: unknown option '-x.gen'\n")) << withoutDash.err;
+
+    // After "--" even an option's name is a file name.
+    const auto named = run({"inspect", "--", "--json"}, inDir);
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_NE(named.err.find("--json"), std::string::npos) << named.err;
+}
+
+TEST(CliBasics, OutputThatCannotBeWrittenIsAFailure) {
+    TempDir dir;
+    const auto genome = dir.write("base.gen", fixtures::everyKindGenome(3).bytes()).string();
+    const std::vector<std::vector<std::string>> commands{
+        {"--version"},
+        {"--help"},
+        {"genome", "info", genome},
+        {"genome", "info", "--help"},
+        {"genome", "retarget", genome, "--genus", "0", "--slot", "0a", "-o", dir.str() + "/out.gen"},
+    };
+    for (const auto mode : {ProcessOptions::Stdout::Closed, ProcessOptions::Stdout::DevFull}) {
+        for (const auto& args : commands) {
+            const auto name = ::testing::PrintToString(args) + (mode == ProcessOptions::Stdout::Closed ? " closed" : " full");
+            const auto result = run(args, {.stdoutMode = mode});
+            EXPECT_EQ(result.exitCode, 1) << name;
+            EXPECT_EQ(result.err, "ovicraft: cannot write to standard output\n") << name;
+        }
     }
 }
 

@@ -113,36 +113,122 @@ TEST_F(GenomeCommandTest, RetargetWritesTheGenomeAndItsCompanion) {
     }
 }
 
-TEST_F(GenomeCommandTest, BadInputAndBadUsage) {
+TEST_F(GenomeCommandTest, BadInputIsNamedWithExitOne) {
     dir.write("base.gen", fixtures::everyKindGenome(3).bytes());
     dir.write("v2.gen", fixtures::everyKindGenome(2).bytes());
     dir.write("broken.gen", "dna3gene");
-    struct Case {
-        std::vector<std::string> args;
-        int exitCode;
-        std::string inMessage;
-    };
     const std::string out = path("out.gen");
-    const Case cases[] = {
-        {{"genome", "info", path("missing.gen")}, 1, path("missing.gen")},
-        {{"genome", "info", path("broken.gen")}, 1, ""},
-        {{"genome", "retarget", path("base.gen"), "--genus", "0", "--slot", "01", "-o", out}, 1,
-         "Invalid breed char; Expected value a..z; Found: 1"},
-        {{"genome", "retarget", path("v2.gen"), "--genus", "0", "--slot", "0a", "-o", out}, 1, "2"},
-        {{"genome", "retarget", path("missing.gen"), "--genus", "0", "--slot", "0a", "-o", out}, 1,
-         "Failed to read genome bytes"},
-        {{"genome", "retarget", path("base.gen"), "--genus", "elf", "--slot", "0a", "-o", out}, 2, "--genus"},
-        {{"genome", "retarget", path("base.gen"), "--genus", "0", "--slot", "a", "-o", out}, 2, "--slot"},
-        {{"genome", "retarget", path("base.gen"), "--genus", "0", "--slot", "0a"}, 2, "-o"},
-        {{"genome", "shuffle"}, 2, "shuffle"},
-        {{"genome"}, 2, "info or retarget"},
+    const auto retarget = [&](const std::string& input) {
+        return std::vector<std::string>{"genome", "retarget", input, "--genus", "0", "--slot", "0a", "-o", out};
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string message;  // the one line on standard error
+    } cases[] = {
+        {{"genome", "info", path("missing.gen")},
+         "ovicraft genome info: File <" + path("missing.gen") + "> does not exist"},
+        {retarget(path("missing.gen")),
+         "ovicraft genome retarget: File <" + path("missing.gen") + "> does not exist"},
+        {{"genome", "info", path("broken.gen")},
+         "ovicraft genome info: " + path("broken.gen") + ": Cannot read past end of stream; Requested index: 8"},
+        {retarget(path("broken.gen")),
+         "ovicraft genome retarget: " + path("broken.gen") + ": Cannot read past end of stream; Requested index: 8"},
+        {retarget(path("v2.gen")),
+         "ovicraft genome retarget: " + path("v2.gen") +
+             ": Cannot retarget a version-2 genome; only version-3 genomes can be written for a breed slot"},
     };
     for (const auto& c : cases) {
         const auto result = run(c.args);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.args.back() << "\n" << result.err;
-        EXPECT_NE(result.err.find(c.inMessage), std::string::npos) << result.err;
-        EXPECT_FALSE(std::filesystem::exists(out)) << c.args.back();
+        EXPECT_EQ(result.exitCode, 1) << c.message;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.message;
     }
+}
+
+TEST_F(GenomeCommandTest, BadUsageIsRefusedBeforeAnyFileIsRead) {
+    // The input does not exist: a command that read it before checking its arguments would
+    // fail with exit status 1 instead.
+    const auto missing = path("missing.gen");
+    const std::string out = path("out.gen");
+    const std::string retargetUsage = "usage: ovicraft genome retarget IN.gen --genus GENUS --slot SLOT -o OUT.gen\n";
+    const auto slotError = [&](const std::string& slot) {
+        return "ovicraft genome retarget: --slot must be a genus digit 0 to 7 and a breed letter a to z, such as 0a, "
+               "not '" + slot + "'\n" + retargetUsage;
+    };
+    const auto withSlot = [&](const std::string& slot) {
+        return std::vector<std::string>{"genome", "retarget", missing, "--genus", "0", "--slot", slot, "-o", out};
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {withSlot("0aa"), slotError("0aa")},
+        {withSlot("z"), slotError("z")},
+        {withSlot("00"), slotError("00")},  // a breed digit names files, never a genome's breed
+        {withSlot("01"), slotError("01")},
+        {withSlot("0_"), slotError("0_")},
+        {withSlot("8a"), slotError("8a")},
+        {withSlot("a0"), slotError("a0")},
+        {withSlot("0\x1b"), slotError("0\\x1b")},
+        {withSlot(""), "ovicraft genome retarget: option '--slot' needs a value, not an empty one\n" + retargetUsage},
+        {{"genome", "retarget", missing, "--genus", "elf", "--slot", "0a", "-o", out},
+         "ovicraft genome retarget: --genus must be 0 to 3, norn, grendel, ettin or geat, not 'elf'\n" + retargetUsage},
+        {{"genome", "retarget", missing, "--genus", "0", "--slot", "0a"},
+         "ovicraft genome retarget: missing -o OUT.gen\n" + retargetUsage},
+        {{"genome", "shuffle"},
+         "ovicraft genome: unknown sub-command 'shuffle': expected info or retarget\n"
+         "usage: ovicraft genome info FILE.gen [--json]\n       ovicraft " + retargetUsage.substr(16)},
+        {{"genome"},
+         "ovicraft genome: missing sub-command: info or retarget\n"
+         "usage: ovicraft genome info FILE.gen [--json]\n       ovicraft " + retargetUsage.substr(16)},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.args);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+TEST_F(GenomeCommandTest, InfoEscapesMonikersForTheTerminal) {
+    // A mum moniker that would retitle the terminal and carries NUL bytes, and a dad moniker
+    // with a backslash and a Windows-1252 letter, which is kept.
+    auto mum = fixtures::ascii("\x1b]0;pwned\x07");
+    mum.resize(32, 0);
+    auto dad = fixtures::ascii("caf\xE9\\");
+    dad.resize(32, ' ');
+    auto genome = fixtures::GenomeBytes(3);
+    genome.gene(2, 1, fixtures::concat({{1}, mum, dad})).end();
+    dir.write("hostile.gen", genome.bytes());
+
+    const auto result = run({"genome", "info", path("hostile.gen")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(result.out.find('\0'), std::string::npos);
+    std::string nuls;
+    for (int k = 0; k < 22; ++k) nuls += "\\x00";
+    EXPECT_NE(result.out.find("mum \"\\x1b]0;pwned\\x07" + nuls + "\", dad \"caf\xC3\xA9\\\\" + std::string(27, ' ') + "\""),
+              std::string::npos)
+        << result.out;
+
+    // JSON has escapes of its own for control characters.
+    const auto json = run({"genome", "info", path("hostile.gen"), "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(json.out)["genusGenes"][0]["mum"].get<std::string>().substr(0, 9),
+              "\x1b]0;pwned");
+}
+
+TEST_F(GenomeCommandTest, LogLinesStayOffStandardErrorUnlessVerbose) {
+    dir.write("base.gen", fixtures::everyKindGenome(3).bytes());
+    const std::vector<std::string> args{"genome", "retarget", path("base.gen"), "--genus", "0", "--slot", "0a", "-o",
+                                        path("out.gen")};
+    const auto quiet = run(args);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, "Wrote " + path("out.gen") + "\n");
 }
 
 }  // namespace

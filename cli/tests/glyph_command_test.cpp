@@ -168,6 +168,20 @@ TEST(GlyphCommand, BadInputIsNamedExitsOneAndWritesNothing) {
     }
 }
 
+TEST(GlyphCommand, TheLogShowsOnlyWithVerbose) {
+    TempDir dir;
+    // The transparent edge around the box is a dark border, which the glyph clears and logs.
+    const auto source = dir.write("egg.png", image::encodePng(boxImage(20, 20, 5, 5, 10, 10, RED))).string();
+    const auto out = dir.str() + "/glyph.c16";
+    const auto quiet = runProcess({OVICRAFT_EXECUTABLE, "glyph", source, "-o", out});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    const auto verbose = runProcess({OVICRAFT_EXECUTABLE, "glyph", "--verbose", source, "-o", out});
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("Shrank black border\n"), std::string::npos) << verbose.err;
+    EXPECT_EQ(verbose.out, quiet.out);
+}
+
 TEST(GlyphCommand, BadUsageExitsTwoWithTheUsage) {
     TempDir dir;
     const auto c16 = dir.write("head.c16", numberedC16(10)).string();

@@ -1,17 +1,13 @@
 #include "creatures/breed_key.hpp"
 
-#include <cctype>
-
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::creatures {
 
 namespace {
 
 bool isBreedCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 template <class T>
 bool fieldsDiffer(const std::optional<T>& a, const std::optional<T>& b) {
@@ -23,7 +19,7 @@ bool fieldsDiffer(const std::optional<T>& a, const std::optional<T>& b) {
 std::optional<BreedKey> BreedKey::fromFileName(std::string_view fileName) {
     const auto stem = paths::PathUtil::getFileNameWithoutExtension(fileName);
     if (!stem) return std::nullopt;
-    const auto name = paths::toLowerAscii(*stem);
+    const auto name = text::toLowerAscii(*stem);
     if (name.size() != 4) return std::nullopt;
     const char part = name[0];
     const char genusGender = name[1];
@@ -73,7 +69,7 @@ BreedKey BreedKey::copyWithGenus(std::optional<std::int32_t> value) const {
 
 BreedKey BreedKey::copyWithBreed(std::optional<char> value) const {
     BreedKey copy = *this;
-    copy.breed = value ? std::optional<char>(lower(*value)) : std::nullopt;
+    copy.breed = value ? std::optional<char>(text::toLowerAscii(*value)) : std::nullopt;
     return copy;
 }
 
@@ -84,7 +80,7 @@ bool BreedKey::isGenericMatchFor(const std::optional<BreedKey>& other) const {
         fieldsDiffer(ageGroup, other->ageGroup)) {
         return false;
     }
-    return !(breed && other->breed && lower(*breed) != lower(*other->breed));
+    return !(breed && other->breed && text::toLowerAscii(*breed) != text::toLowerAscii(*other->breed));
 }
 
 bool isGenericMatch(const std::optional<BreedKey>& a, const std::optional<BreedKey>& b) {

@@ -1,20 +1,16 @@
 #include "genetics/genus_gene.hpp"
 
-#include <algorithm>
 
 #include "genetics/text_field.hpp"
 #include "genetics/genome_exceptions.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::genetics {
 
 namespace {
 
-bool isBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
 std::string moniker(std::optional<std::string_view> text, std::size_t width, std::string_view which) {
-    if (!text || isBlank(*text)) return std::string(width, '?');
+    if (!text || text::isBlank(*text)) return std::string(width, '?');
     const auto length = detail::characterCount(*text);
     if (length != width) {
         throw GeneFormatException("Invalid " + std::string(which) + " moniker length. Expected length: " +

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <future>
 
 #include "paths/normalised_path.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::host {
 
@@ -18,27 +18,7 @@ std::string osError(int code) { return std::string(std::strerror(code)) + " (os 
 
 }  // namespace
 
-std::string quotedPath(const std::string& path) {
-    std::string out = "\"";
-    for (const unsigned char c : path) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u{%x}", c);
-                    out += escaped;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
+std::string quotedPath(const std::string& path) { return text::quotedForTerminal(path); }
 
 NativeCommandHandler::NativeCommandHandler(FileAccessScope& scope, TaskPool& pool, std::ostream& diagnostics)
     : scope_(scope), pool_(pool), diagnostics_(diagnostics) {}
@@ -83,7 +63,7 @@ bool NativeCommandHandler::isDir(const std::string& path) {
 }
 
 bool NativeCommandHandler::addGno(const std::string& path) {
-    const auto granted = paths::toLowerAscii(path).ends_with(".gno") ? path : path + ".gno";
+    const auto granted = text::toLowerAscii(path).ends_with(".gno") ? path : path + ".gno";
     try {
         scope_.allowFile(granted);
         return true;

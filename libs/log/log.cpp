@@ -1,10 +1,10 @@
 #include "log/log.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 
 #include "log/default_logger_object.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::log {
 
@@ -63,10 +63,6 @@ std::optional<Gate> pass(Kind kind, std::optional<std::string_view> mode) {
     return Gate{s.sink, prepend && !s.hasModeLocked(LOG_NO_PRINT_PREFIX)};
 }
 
-bool isBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
 void emit(Kind kind, std::optional<std::string_view> mode, bool namespaced, const LogMessage& message,
           const LogOptions& options) {
     const auto gate = pass(kind, mode);
@@ -74,7 +70,7 @@ void emit(Kind kind, std::optional<std::string_view> mode, bool namespaced, cons
 
     std::string text;
     if (gate->prependType) text += std::string("**") + infoOf(kind).word + "** ";
-    if (!isBlank(options.className)) {
+    if (!text::isBlank(options.className)) {
         text += options.className;
         text += "::";
     }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
+
+using ovicraft::text::isBlank;
 
 namespace ovicraft::paths {
 

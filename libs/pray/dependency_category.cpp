@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::pray {
 
@@ -45,7 +45,7 @@ bool isValidDependencyCategory(std::int64_t category) {
 std::optional<std::int32_t> bestDependencyCategoryForFile(std::string_view fileName) {
     const auto extension = paths::PathUtil::getExtension(fileName);
     if (!extension) return std::nullopt;
-    const auto lower = paths::toLowerAscii(*extension);
+    const auto lower = text::toLowerAscii(*extension);
     for (const auto& [known, category] : BY_EXTENSION) {
         if (lower == known) return category;
     }

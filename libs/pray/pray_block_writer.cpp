@@ -7,7 +7,7 @@
 #include "bytes/compressor.hpp"
 #include "bytes/utf8.hpp"
 #include "bytes/windows_1252.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 #include "pray/pray_exception.hpp"
 #include "pray/pray_layout.hpp"
 #include "pray/tag_name_pattern.hpp"
@@ -90,7 +90,7 @@ bool isDirective(std::string_view line) {
     const auto start = line.find_first_not_of(" \t\v\f\r\n");
     if (start == std::string_view::npos) return false;
     const auto trimmed = line.substr(start);
-    return trimmed.starts_with("*#") || paths::toLowerAscii(trimmed.substr(0, 11)) == "**caos2pray";
+    return trimmed.starts_with("*#") || text::toLowerAscii(trimmed.substr(0, 11)) == "**caos2pray";
 }
 
 void checkFitsLengthField(std::size_t size, std::string_view blockName) {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 #include "pray/block_with_tags.hpp"
 #include "pray/dependency_category.hpp"
 #include "pray/language_format.hpp"
@@ -127,10 +127,10 @@ private:
     void duplicates() {
         std::unordered_map<std::string, int> uses;
         for (const auto& tag : tags_) {
-            if (!isDependencyTagName(tagName(tag))) ++uses[paths::toLowerAscii(tagName(tag))];
+            if (!isDependencyTagName(tagName(tag))) ++uses[text::toLowerAscii(tagName(tag))];
         }
         for (const auto& tag : tags_) {
-            if (isDependencyTagName(tagName(tag)) || uses[paths::toLowerAscii(tagName(tag))] < 2) continue;
+            if (isDependencyTagName(tagName(tag)) || uses[text::toLowerAscii(tagName(tag))] < 2) continue;
             auto error = positioned<DuplicateTagError>("Duplicate tag '" + tagName(tag) + "' found in " +
                                                            block_.blockTag.text + " BLOCK \"" +
                                                            block_.blockName.text + "\"",
@@ -148,7 +148,7 @@ private:
         std::vector<const IntTag*> intCounts;
         std::vector<const Tag*> intCountTags;
         for (const auto& tag : tags_) {
-            if (paths::toLowerAscii(tagName(tag)) != "dependency count") continue;
+            if (text::toLowerAscii(tagName(tag)) != "dependency count") continue;
             countTags.push_back(&tag);
             if (const auto* value = std::get_if<IntTag>(&tag)) {
                 intCounts.push_back(value);
@@ -343,7 +343,7 @@ private:
 };
 
 void validateLanguage(const PrayData& data, std::vector<PrayValidationError>& errors) {
-    if (!data.language || paths::isBlank(data.language->text)) {
+    if (!data.language || text::isBlank(data.language->text)) {
         auto error = positioned<InvalidLanguage>("Language cannot be null", {0, -1, -1}, data.fullFilePath);
         if (data.language) error.language = data.language->text;
         errors.push_back(std::move(error));
@@ -355,7 +355,7 @@ void validateLanguage(const PrayData& data, std::vector<PrayValidationError>& er
 }
 
 std::string agentKey(const PrayBlock& block) {
-    return block.blockTag.text + ":" + paths::toLowerAscii(block.blockName.text);
+    return block.blockTag.text + ":" + text::toLowerAscii(block.blockName.text);
 }
 
 void validateBlocks(const PrayData& data, std::vector<PrayValidationError>& errors) {
@@ -385,9 +385,9 @@ void validateInlineFiles(const PrayData& data, const AttachmentSource& attachmen
     };
     for (const auto& file : data.inlineFiles) {
         const auto& input = file.inputFileName;
-        const bool blankInput = paths::isBlank(input.text);
+        const bool blankInput = text::isBlank(input.text);
         if (blankInput) add(file, input, "Input file name cannot be blank");
-        if (paths::isBlank(file.outputFileName.text)) {
+        if (text::isBlank(file.outputFileName.text)) {
             add(file, file.outputFileName, "Output file name cannot be blank");
         }
         if (!blankInput && !attachments.exists(input.text)) {

@@ -9,6 +9,7 @@
 #include "bytes/io_exception.hpp"
 #include "bytes/windows_1252.hpp"
 #include "pray/pray_exception.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::pray {
 
@@ -50,27 +51,10 @@ std::string blockName(bytes::ByteSpan field) {
     return bytes::decodeToWindowsCP1252(field.first(static_cast<std::size_t>(end - field.begin())));
 }
 
-// Names from the file go into messages that end up on terminals: control characters
-// are shown as escapes, not sent.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            static constexpr char HEX[] = "0123456789abcdef";
-            out += "\\x";
-            out += HEX[byte >> 4];
-            out += HEX[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
+// Names from the file go into messages that end up on terminals.
 std::string describe(const StoredPrayBlock& block) {
-    return "Block " + std::to_string(block.number) + " (" + printable(block.type) + " \"" + printable(block.name) +
-           "\")";
+    return "Block " + std::to_string(block.number) + " (" + text::escapeForTerminal(block.type) + ' ' +
+           text::quotedForTerminal(block.name) + ")";
 }
 
 void checkStoredLengths(const StoredPrayBlock& block) {

@@ -9,7 +9,7 @@
 #include "bytes/windows_1252.hpp"
 #include "errors/cancellation.hpp"
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 #include "vfs/resource_path.hpp"
 #include "vfs/vfs_switches.hpp"
 
@@ -103,7 +103,7 @@ std::string FileSystem::readTextWindowsCP1252(const std::string& path) {
 std::vector<std::string> FileSystem::listAllFiles(const std::string& path, bool recursive, const PathFilter& filter,
                                                   const std::stop_token& stop) {
     if (VfsSwitches::pathsMustBeAbsolute) {
-        if (paths::isBlank(path)) throw IOException("Path cannot be blank");
+        if (text::isBlank(path)) throw IOException("Path cannot be blank");
         if (!PathUtil::isAbsolute(path) && !isResourcePath(path)) throw PathNotAbsoluteException(path);
         if (!isVirtualFileSystem() && recursive && isUnboundedRoot(path)) {
             throw IOException("Cannot search for file(s) in unbounded file system root directory");

@@ -7,7 +7,7 @@
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 #include "vfs/resource_path.hpp"
 #include "vfs/vfs_switches.hpp"
 
@@ -18,7 +18,7 @@ namespace {
 namespace PathUtil = paths::PathUtil;
 
 std::string normalisedLower(std::string_view path) {
-    auto text = paths::toLowerAscii(path);
+    auto text = text::toLowerAscii(path);
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }
@@ -97,10 +97,10 @@ bool FileSystemWithInputFiles::fileExists(const std::string& path) {
 std::shared_ptr<File> FileSystemWithInputFiles::lookup(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (const auto* entry = files_.find(memoryKey(path))) return entry->file;
-    const auto name = paths::toLowerAscii(lastComponent(path));
+    const auto name = text::toLowerAscii(lastComponent(path));
     const bool byNameForAll = matchFileNameOnly_.value_or(false);
     for (const auto& entry : files_.values) {
-        if ((byNameForAll || entry.matchByName.value_or(false)) && paths::toLowerAscii(entry.file->name()) == name) {
+        if ((byNameForAll || entry.matchByName.value_or(false)) && text::toLowerAscii(entry.file->name()) == name) {
             return entry.file;
         }
     }
@@ -152,11 +152,11 @@ void FileSystemWithInputFiles::makeDirectory(const std::string& path, bool recur
 }
 
 bool FileSystemWithInputFiles::holdsFilesBelow(const std::string& path) const {
-    const auto prefix = paths::toLowerAscii(memoryKey(normalisedLower(path))) + "/";
+    const auto prefix = text::toLowerAscii(memoryKey(normalisedLower(path))) + "/";
     std::lock_guard lock(mutex_);
     for (const auto* map : {&files_, &written_}) {
         for (const auto& entry : map->values) {
-            const auto key = paths::toLowerAscii(entry.key);
+            const auto key = text::toLowerAscii(entry.key);
             if (key.size() > prefix.size() && key.starts_with(prefix)) return true;
         }
     }
@@ -169,7 +169,7 @@ bool FileSystemWithInputFiles::isDirectory(const std::string& path) {
 
 std::vector<std::string> FileSystemWithInputFiles::memoryChildren(const std::string& directory) const {
     // The key prefix without its "memory:" scheme, e.g. "/home/u/proj/".
-    auto prefix = normalisedLower(paths::ensureEndsWith(memoryKey(directory), '/'));
+    auto prefix = normalisedLower(text::ensureEndsWith(memoryKey(directory), '/'));
     prefix.erase(0, std::string_view("memory:").size());
 
     std::vector<std::string> children;
@@ -178,7 +178,7 @@ std::vector<std::string> FileSystemWithInputFiles::memoryChildren(const std::str
     for (const auto* map : {&files_, &written_}) {
         for (const auto& entry : map->values) {
             const auto path = entry.key.substr(std::string_view("memory:").size());
-            const auto lower = paths::toLowerAscii(path);
+            const auto lower = text::toLowerAscii(path);
             const bool child = lower.size() > prefix.size() && lower.starts_with(prefix) &&
                                lower.find('/', prefix.size()) == std::string::npos;
             if (child && seen.insert(path).second) children.push_back(path);

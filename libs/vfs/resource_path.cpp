@@ -4,7 +4,7 @@
 
 #include "bytes/io_exception.hpp"
 #include "paths/normalised_path.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::vfs {
 
@@ -21,7 +21,7 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 bool isResourcePath(std::string_view path) {
-    return paths::toLowerAscii(trimmed(path).substr(0, RESOURCE.size())) == RESOURCE;
+    return text::toLowerAscii(trimmed(path).substr(0, RESOURCE.size())) == RESOURCE;
 }
 
 std::optional<std::string> resourceRelativePath(std::string_view path) {

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -13,29 +15,70 @@ extern char** environ;
 
 namespace ovicraft::testing {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (auto& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+void setStdout(posix_spawn_file_actions_t& actions, ProcessOptions::Stdout mode, int pipeEnd) {
+    switch (mode) {
+        case ProcessOptions::Stdout::Captured: posix_spawn_file_actions_adddup2(&actions, pipeEnd, 1); break;
+        case ProcessOptions::Stdout::Closed: posix_spawn_file_actions_addclose(&actions, 1); break;
+        case ProcessOptions::Stdout::DevFull: posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0); break;
+    }
+}
+
+int remainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+[[noreturn]] void killForTimeout(pid_t pid, const std::string& program, std::chrono::milliseconds timeout) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    throw std::runtime_error(program + " did not finish within " + std::to_string(timeout.count()) +
+                             " ms and was killed");
+}
+
+}  // namespace
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    return runProcess(argv, ProcessOptions{.env = env});
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
     int outPipe[2];
     int errPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+        ::close(outPipe[0]);
+        ::close(outPipe[1]);
+        throw std::runtime_error("pipe failed");
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    setStdout(actions, options.stdoutMode, outPipe[1]);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    if (!options.workingDirectory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+    }
 
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    environment.insert(environment.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    environment.insert(environment.end(), options.env.begin(), options.env.end());
+    auto envp = pointers(environment);
     std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (auto& a : args) argp.push_back(a.data());
-    argp.push_back(nullptr);
+    auto argp = pointers(args);
 
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
@@ -48,27 +91,41 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
         throw std::runtime_error(std::string("cannot start ") + argv.at(0) + ": " + std::strerror(spawned));
     }
 
+    const auto deadline = Clock::now() + options.timeout;
     ProcessResult result;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
     char buffer[65536];
     while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) continue;
-        for (int k = 0; k < 2; ++k) {
+        const int ready = ::poll(fds, 2, remainingMs(deadline));
+        if (ready == 0 || (ready < 0 && errno != EINTR)) {
+            for (const auto& fd : fds) {
+                if (fd.fd >= 0) ::close(fd.fd);
+            }
+            killForTimeout(pid, argv.at(0), options.timeout);
+        }
+        for (auto k = 0; ready > 0 && k < 2; ++k) {
             if (fds[k].fd < 0 || fds[k].revents == 0) continue;
             const auto n = ::read(fds[k].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[k]->append(buffer, static_cast<std::size_t>(n));
-            } else {
+            } else if (n == 0 || errno != EINTR) {
                 ::close(fds[k].fd);
                 fds[k].fd = -1;
                 --open;
             }
         }
     }
+    // Both pipes are closed; the program may still linger on without them.
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    for (;;) {
+        const auto done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+        if (remainingMs(deadline) == 0) killForTimeout(pid, argv.at(0), options.timeout);
+        ::usleep(1000);
+    }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }

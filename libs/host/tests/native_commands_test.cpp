@@ -62,7 +62,7 @@ TEST_F(NativeCommandsTest, PathsWithANulByteAnswerFalseAndGrantNothing) {
     std::filesystem::create_directory(dir.path() / "sub");
     const auto smuggled = dir.str() + "/sub\0/../x.gno"s;
     EXPECT_EQ(answer("is_dir", {{"path", smuggled}}), json(false));
-    EXPECT_EQ(out.str(), "Error checking is dir; Path contains a NUL byte; <\"" + dir.str() + "/sub\\u{0}/../x.gno\"> \n");
+    EXPECT_EQ(out.str(), "Error checking is dir; Path contains a NUL byte; <\"" + dir.str() + "/sub\\x00/../x.gno\"> \n");
     out.str("");
     EXPECT_EQ(answer("add_gno", {{"path", "/d/secret.txt\0.gno"s}}), json(false));
     EXPECT_EQ(out.str(), "Failed to add gno path Path contains a NUL byte: /d/secret.txt\\0.gno\n");
@@ -84,7 +84,7 @@ TEST_F(NativeCommandsTest, MalformedCallsAreRejected) {
 
 TEST(QuotedPath, EscapesSpecialCharacters) {
     EXPECT_EQ(quotedPath("/a b/c"), "\"/a b/c\"");
-    EXPECT_EQ(quotedPath("a\"b\\c\nd\x01"), "\"a\\\"b\\\\c\\nd\\u{1}\"");
+    EXPECT_EQ(quotedPath("a\"b\\c\nd\x01"), "\"a\\\"b\\\\c\\nd\\x01\"");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(PrayFileReader, DamagedFilesFailNamingTheBlock) {
         {"stored length past the end", text("PRAY") + blockHeader("FILE", "a.c16", 10, 10, 0) + text("abc"),
          "Block 1 (FILE \"a.c16\"): its stored length 10 runs past the end of the file (3 bytes left)"},
         {"control characters in the name", text("PRAY") + blockHeader("FILE", "\x1b[2Jx\n", 10, 10, 0),
-         "Block 1 (FILE \"\\x1b[2Jx\\x0a\"): its stored length 10 runs past the end of the file (0 bytes left)"},
+         "Block 1 (FILE \"\\x1b[2Jx\\n\"): its stored length 10 runs past the end of the file (0 bytes left)"},
         {"huge stored length", egg + blockHeader("FILE", "a.c16", 0xFFFFFFFF, 0xFFFFFFFF, 0),
          "Block 2 (FILE \"a.c16\"): its stored length 4294967295 runs past the end of the file (0 bytes left)"},
         {"lengths differ uncompressed", text("PRAY") + blockHeader("FILE", "a.c16", 3, 4, 0) + text("abc"),

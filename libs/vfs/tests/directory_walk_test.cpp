@@ -10,7 +10,7 @@
 
 #include "bytes/io_exception.hpp"
 #include "paths/path_util.hpp"
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 #include "vfs/tests/vfs_fixture.hpp"
 
 namespace ovicraft::vfs {
@@ -30,7 +30,7 @@ protected:
 
 bool isC16(const std::string& entry) {
     const auto extension = paths::PathUtil::getExtension(entry);
-    return extension && paths::toLowerAscii(*extension) == "c16";
+    return extension && text::toLowerAscii(*extension) == "c16";
 }
 
 TEST_F(WalkTest, ContentsComeRightBeforeTheirDirectoryFiveLevelsDeep) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 
-namespace ovicraft::paths {
+namespace ovicraft::text {
 namespace {
 
 TEST(StringUtil, EnsureEndsWith) {
@@ -27,5 +27,16 @@ TEST(StringUtil, NullIfEmpty) {
     EXPECT_EQ(nullIfEmpty(std::string(" a ")), " a ");
 }
 
+TEST(StringUtil, IsBlankAndLowerCaseKeepAllButAsciiLetters) {
+    EXPECT_TRUE(isBlank(""));
+    EXPECT_TRUE(isBlank(" \t\r\n\v\f"));
+    EXPECT_FALSE(isBlank(" a "));
+    EXPECT_FALSE(isBlank(std::string_view("\0", 1)));
+    // Only A to Z change: UTF-8 bytes and the Latin-1 range are never touched.
+    EXPECT_EQ(toLowerAscii("A04Q.C16 \xC3\x89t\xE9"), "a04q.c16 \xC3\x89t\xE9");
+    EXPECT_EQ(toLowerAscii('Z'), 'z');
+    EXPECT_EQ(toLowerAscii('['), '[');
+}
+
 }  // namespace
-}  // namespace ovicraft::paths
+}  // namespace ovicraft::text

@@ -1,13 +1,16 @@
-#include "paths/string_util.hpp"
+#include "text/string_util.hpp"
 
 #include <algorithm>
-#include <cctype>
 
-namespace ovicraft::paths {
+namespace ovicraft::text {
 
-bool isBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+bool isBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), isSpace); }
 
 std::string ensureEndsWith(std::string_view text, std::string_view suffix) {
     std::string result(text);
@@ -30,11 +33,12 @@ std::optional<std::string> nullIfEmpty(const std::optional<std::string>& text) {
     return text;
 }
 
+char toLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string toLowerAscii(std::string_view text) {
     std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (auto& c : result) c = toLowerAscii(c);
     return result;
 }
 
-}  // namespace ovicraft::paths
+}  // namespace ovicraft::text

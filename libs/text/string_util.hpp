@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ovicraft::paths {
+namespace ovicraft::text {
 
 // True for an empty or all-whitespace text.
 bool isBlank(std::string_view text);
@@ -20,6 +20,8 @@ std::string ensureNotEndsWith(std::string_view text, std::string_view suffix);
 // Absent for an absent, empty or all-whitespace text.
 std::optional<std::string> nullIfEmpty(const std::optional<std::string>& text);
 
+// A to Z become a to z; every other byte, UTF-8 included, is kept. Independent of the locale.
+char toLowerAscii(char c);
 std::string toLowerAscii(std::string_view text);
 
-}  // namespace ovicraft::paths
+}  // namespace ovicraft::text

@@ -1,0 +1,87 @@
+#include "text/terminal_text.hpp"
+
+namespace ovicraft::text {
+
+namespace {
+
+constexpr char HEX[] = "0123456789abcdef";
+
+void appendHexByte(std::string& out, std::string_view prefix, unsigned char byte) {
+    out += prefix;
+    out += HEX[byte >> 4];
+    out += HEX[byte & 0xF];
+}
+
+// The length of the valid UTF-8 sequence at text[at] (lead byte 0x80 or above), or 0 when
+// the bytes there are not one.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at, char32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    struct Form {
+        unsigned char first, last;  // lead bytes of this length
+        std::size_t length;
+        char32_t minimum;  // below it the sequence is overlong
+        unsigned char payloadMask;
+    };
+    static constexpr Form FORMS[] = {{0xC2, 0xDF, 2, 0x80, 0x1F}, {0xE0, 0xEF, 3, 0x800, 0x0F},
+                                     {0xF0, 0xF4, 4, 0x10000, 0x07}};
+    const Form* form = nullptr;
+    for (const auto& candidate : FORMS) {
+        if (lead >= candidate.first && lead <= candidate.last) form = &candidate;
+    }
+    if (form == nullptr) return 0;
+    const auto length = form->length;
+    codePoint = lead & form->payloadMask;
+    if (text.size() - at < length) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    if (codePoint < form->minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string escapeForTerminal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80) {
+            char32_t codePoint = 0;
+            const auto length = utf8SequenceLength(text, at, codePoint);
+            if (length == 0) {
+                appendHexByte(out, "\\x", byte);
+                ++at;
+            } else {
+                if (codePoint <= 0x9F) {
+                    appendHexByte(out, "\\u00", static_cast<unsigned char>(codePoint));
+                } else {
+                    out.append(text.substr(at, length));
+                }
+                at += length;
+            }
+            continue;
+        }
+        switch (byte) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    appendHexByte(out, "\\x", byte);
+                } else {
+                    out += static_cast<char>(byte);
+                }
+        }
+        ++at;
+    }
+    return out;
+}
+
+std::string quotedForTerminal(std::string_view text) { return '"' + escapeForTerminal(text) + '"'; }
+
+}  // namespace ovicraft::text
