@@ -7,15 +7,14 @@
 #include "pray/pray_data_builder.hpp"
 #include "pray/pray_file_reader.hpp"
 #include "pray/pray_parse_validation_fail_exception.hpp"
-#include "log/callback_logger.hpp"
-#include "log/log.hpp"
 #include "pray/tests/pray_fixture.hpp"
+#include "support/log_capture.hpp"
 
 namespace ovicraft::compile {
 namespace {
 
 using namespace pray;
-using fixtures::LogCapture;
+using ovicraft::testing::LogCapture;
 using fixtures::text;
 using testing::ProjectFiles;
 
@@ -141,11 +140,9 @@ TEST(PrayCompiler, CancellationEndsTheCompileWithoutBytes) {
     // Requested while the last step runs: caught by the check after writing.
     LogCapture log({log::LOG_PROGRESS});
     std::stop_source late;
-    log::Log::setLogger(log::LoggerBuilder()
-                            .info([&](bool, const std::string& line, auto) {
-                                if (line.ends_with("Finalizing bytes...")) late.request_stop();
-                            })
-                            .build());
+    log.onEntry([&](const ovicraft::testing::LogEntry& entry) {
+        if (entry.message.ends_with("Finalizing bytes...")) late.request_stop();
+    });
     EXPECT_THROW(egg.compile(egg.data(), eggOptions(), late.get_token()), CancelledException);
 }
 

@@ -8,10 +8,12 @@
 #include "genetics/tests/genome_fixture.hpp"
 #include "genome/genome_file.hpp"
 #include "host/headless_host.hpp"
-#include "log/callback_logger.hpp"
 #include "log/log.hpp"
 #include "project/project_file_system_holder.hpp"
+#include "support/failure_of.hpp"
+#include "support/log_capture.hpp"
 #include "support/scoped_value.hpp"
+#include "support/temp_dir.hpp"
 #include "support/temp_host.hpp"
 #include "vfs/vfs_switches.hpp"
 
@@ -29,12 +31,7 @@ protected:
     ~GenomeFileTest() override { log::Log::reset(); }
 
     std::string failureOf(GenomeFile& file, std::int32_t genus, BreedSlot slot) {
-        try {
-            file.getGenomeForSlot(*holder.vfs(), genus, slot);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "(no failure)";
+        return ovicraft::testing::failureOf([&] { file.getGenomeForSlot(*holder.vfs(), genus, slot); });
     }
 
     ovicraft::testing::ScopedValue<std::atomic<bool>> relativePaths{vfs::VfsSwitches::pathsMustBeAbsolute, false};
@@ -43,8 +40,7 @@ protected:
 };
 
 TEST_F(GenomeFileTest, ReadsTheSourceOnceAndRetargetsFromTheCachedParse) {
-    std::vector<std::string> lines;
-    log::Log::setLogger(log::LoggerBuilder().info([&](bool, const std::string& m, auto) { lines.push_back(m); }).build());
+    ovicraft::testing::LogCapture log;
     GenomeFile file(":norn.gen", genomePath);
     auto& fs = *holder.vfs();
 
@@ -54,7 +50,7 @@ TEST_F(GenomeFileTest, ReadsTheSourceOnceAndRetargetsFromTheCachedParse) {
     const auto other = file.getGenomeForSlot(fs, 0, BreedSlot{1, 'c'});
     EXPECT_NE(other, first);
     EXPECT_EQ(file.getGenomeForSlot(fs, 2, BreedSlot{1, 'B'}), first);
-    EXPECT_EQ(lines, std::vector<std::string>{"LoadGenome in FS: FileSystemWithInputFiles"});
+    EXPECT_EQ(log.messages("info"), std::vector<std::string>{"LoadGenome in FS: FileSystemWithInputFiles"});
 
     // What came out is the retargeted source: parse it and look at the two rewritten kinds.
     const auto genome = genetics::GenomeParser::parseGenome(first, genetics::ParseMode::Strict);
@@ -96,13 +92,11 @@ TEST_F(GenomeFileTest, WarnsOfASourceCutShortOrWithBytesThatBelongToNoGene) {
         {whole.bytes(), 200, {}},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> warnings;
-        log::Log::setLogger(
-            log::LoggerBuilder().warning([&](const std::string& m, auto) { warnings.push_back(m); }).build());
+        ovicraft::testing::LogCapture log;
         root.write("breeds/base.gen", c.source);
         GenomeFile file(":norn.gen", genomePath);
         const auto written = file.getGenomeForSlot(*holder.vfs(), 0, BreedSlot{0, 'a'});
-        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(log.messages("warning"), c.warnings);
         EXPECT_EQ(genetics::GenomeParser::parseGenome(written).size(), c.genes);
     }
 }
@@ -115,7 +109,8 @@ TEST_F(GenomeFileTest, AnUnreadableSourceFailsWithItsCauseAndCachesNothing) {
         file.getGenomeForSlot(*holder.vfs(), 0, BreedSlot{0, 'a'});
         FAIL() << "no failure";
     } catch (const GenomeFileException& e) {
-        EXPECT_EQ(std::string(e.what()), "Failed to read genome bytes; FileNotFoundException: Cannot read bytes. File: <" +
+        EXPECT_EQ(std::string(e.what()),
+                  "Failed to read genome bytes; FileNotFoundException: Cannot read bytes. File: <" +
                                              missing + "> does not exist");
         EXPECT_TRUE(e.cause());
     }
@@ -125,7 +120,8 @@ TEST_F(GenomeFileTest, AnUnreadableSourceFailsWithItsCauseAndCachesNothing) {
 
 TEST_F(GenomeFileTest, ABadBreedFailsAfterParsingAndKeepsTheParse) {
     GenomeFile file(":norn.gen", genomePath);
-    EXPECT_EQ(failureOf(file, 0, BreedSlot{0, '1'}), "Invalid breed char; Expected value a..z; Found: 1");
+    EXPECT_EQ(failureOf(file, 0, BreedSlot{0, '1'}),
+              "GenomeRetargetException: Invalid breed char; Expected value a..z; Found: 1");
     std::filesystem::remove(genomePath);
     EXPECT_EQ(failureOf(file, 0, BreedSlot{0, 'a'}), "(no failure)");
 }

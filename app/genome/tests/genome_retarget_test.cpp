@@ -5,7 +5,7 @@
 
 #include "genetics/genome_compiler.hpp"
 #include "genetics/genome_parser.hpp"
-#include "genetics/tests/failure_of.hpp"
+#include "support/failure_of.hpp"
 #include "genetics/tests/genome_fixture.hpp"
 #include "genome/genome_retarget.hpp"
 
@@ -15,7 +15,7 @@ namespace {
 using bytes::Bytes;
 using genetics::GenomeParser::parseGenome;
 using genetics::fixtures::concat;
-using genetics::fixtures::failureOf;
+using testing::failureOf;
 using genetics::fixtures::GenomeBytes;
 
 constexpr std::uint8_t CREATURE = 2;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "log/tests/recording_sink.hpp"
+#include "support/log_capture.hpp"
 
 namespace ovicraft::glyphs {
 namespace {
@@ -120,7 +120,7 @@ TEST(GlyphImage, ClearsDarkPixelsThatSeeTheEdgeAlongADiagonal) {
 }
 
 TEST(GlyphImage, SmallPicturesUseAHalvedMask) {
-    log::testing::RecordingSink sink;
+    ovicraft::testing::LogCapture sink;
     const auto glyph = resizeToGlyph(framedPicture());
     // The image is sampled at x / 3, but the mask went through 10 pixels first (x / 6), so
     // the cleared border of 3 source pixels hides 12 glyph columns, not 9.
@@ -131,8 +131,8 @@ TEST(GlyphImage, SmallPicturesUseAHalvedMask) {
     EXPECT_EQ(glyph.at(50, 30), LIGHT);
     EXPECT_EQ(glyph.at(51, 30), image::TRANSPARENT_BLACK);
     EXPECT_EQ(glyph.at(30, 30), image::OPAQUE_BLACK);
-    ASSERT_EQ(sink.entries.size(), 1u);
-    EXPECT_EQ(sink.entries[0].message, "Shrank black border");
+    ASSERT_EQ(sink.entries().size(), 1u);
+    EXPECT_EQ(sink.entries()[0].message, "Shrank black border");
 }
 
 TEST(GlyphImage, LargePicturesUseABilinearMask) {

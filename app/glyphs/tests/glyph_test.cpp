@@ -12,11 +12,11 @@
 #include "glyphs/glyph_image.hpp"
 #include "glyphs/load_bitmap_glyph.hpp"
 #include "image/image_codec.hpp"
-#include "log/tests/recording_sink.hpp"
 #include "sprites/c16_compiler.hpp"
 #include "sprites/c16_sprite_file.hpp"
 #include "sprites/sprite_exceptions.hpp"
 #include "sprites/tests/sprite_fixtures.hpp"
+#include "support/log_capture.hpp"
 
 namespace ovicraft::glyphs {
 namespace {
@@ -141,20 +141,20 @@ TEST(SpriteGlyph, ReadsEachSpriteTypeByItsExtension) {
 }
 
 TEST(SpriteGlyph, WithoutAFileSystemOrFileThereAreNoFrames) {
-    log::testing::RecordingSink sink;
+    ovicraft::testing::LogCapture sink;
     EXPECT_EQ(SpriteGlyph::getFrames("/p/a.c16", nullptr)->getData(), std::nullopt);
     EXPECT_EQ(SpriteGlyph::getFrames("/p/a.c16", [](const std::string&) { return std::optional<Bytes>(); })->getData(),
               std::nullopt);
     EXPECT_EQ(SpriteGlyph("", "/p/a.c16", 9, std::shared_ptr<SpriteGlyph::FramesCache>()).getBitmap32(), std::nullopt);
     Files files;
     EXPECT_EQ(SpriteGlyph::getFrames("/p/missing.c16", files.reader())->getData(), std::nullopt);
-    EXPECT_TRUE(sink.entries.empty());
+    EXPECT_TRUE(sink.entries().empty());
 
     log::Log::setMode(log::LOG_DEBUG, true);
     EXPECT_EQ(SpriteGlyph::getFrames("/p/missing.c16", files.reader())->getData(), std::nullopt);
-    ASSERT_EQ(sink.entries.size(), 1u);
-    EXPECT_EQ(sink.entries[0].op, "error");
-    EXPECT_EQ(sink.entries[0].message,
+    ASSERT_EQ(sink.entries().size(), 1u);
+    EXPECT_EQ(sink.entries()[0].kind, "error");
+    EXPECT_EQ(sink.entries()[0].message,
               "Failed to read sprite glyph as bitmap; FileNotFoundException:: Failed to locate file: /p/missing.c16\n");
 }
 
@@ -204,7 +204,7 @@ TEST(BitmapGlyph, EqualityIsByPictureObject) {
 }
 
 TEST(BitmapGlyph, UndecodablePicturesAreLoggedAndGiveNothing) {
-    log::testing::RecordingSink sink;
+    ovicraft::testing::LogCapture sink;
     Files files{{{"/pics/short.png", Bytes{0x89, 0x50, 0x4E, 0x47}}}};
     EXPECT_EQ(loadBitmapGlyph("/pics/short.png", "egg", files.reader()), std::nullopt);
     EXPECT_EQ(loadBitmapGlyph("/pics/gone.bmp", "egg", files.reader()), std::nullopt);
@@ -213,13 +213,13 @@ TEST(BitmapGlyph, UndecodablePicturesAreLoggedAndGiveNothing) {
         throw IOException("Failed to read file", std::make_exception_ptr(IOReadException("Permission denied")));
     };
     EXPECT_EQ(loadBitmapGlyph("/pics/locked.png", "egg", failing), std::nullopt);
-    ASSERT_EQ(sink.entries.size(), 3u);
-    EXPECT_EQ(sink.entries[0].op, "error");
-    EXPECT_EQ(sink.entries[0].message,
+    ASSERT_EQ(sink.entries().size(), 3u);
+    EXPECT_EQ(sink.entries()[0].kind, "error");
+    EXPECT_EQ(sink.entries()[0].message,
               "Failed to load image at /pics/short.png; ImageException:Unexpected header bytes: 89504E47\n");
-    EXPECT_EQ(sink.entries[1].message,
+    EXPECT_EQ(sink.entries()[1].message,
               "Failed to load image at /pics/gone.bmp; FileNotFoundException:Failed to locate file: /pics/gone.bmp\n");
-    EXPECT_EQ(sink.entries[2].message,
+    EXPECT_EQ(sink.entries()[2].message,
               "Failed to load image at /pics/locked.png; IOException:Failed to read file\n"
               "Caused by: IOReadException: Permission denied");
 }
@@ -244,36 +244,32 @@ TEST(BitmapGlyph, AFullyTransparentGlyphIsKeptWithAWarning) {
         {RgbaImage(60, 60, std::vector<Rgba>(3600, RED)), false},
     };
     for (const auto& c : cases) {
-        log::testing::RecordingSink sink;
+        ovicraft::testing::LogCapture sink;
         const BitmapGlyph glyph("egg", std::make_shared<const RgbaImage>(c.picture), GlyphOrigin::Manual);
         const auto data = glyph.getGlyphData();
         ASSERT_TRUE(data) << c.picture.width << "x" << c.picture.height;
         EXPECT_EQ(glyph.getGlyphData(), data);
-        std::vector<log::testing::Entry> warnings;
-        std::ranges::copy_if(sink.entries, std::back_inserter(warnings),
-                             [](const auto& e) { return e.op == "warning"; });
+        const auto warnings = sink.messages("warning");
         if (c.invisible) {
             ASSERT_EQ(warnings.size(), 1u) << c.picture.width << "x" << c.picture.height;
-            EXPECT_EQ(warnings[0].message, warning);
+            EXPECT_EQ(warnings[0], warning);
             const auto decoded = decodeGlyphBytes(*data);
             EXPECT_TRUE(std::ranges::all_of(decoded.pixels, [](const Rgba& p) { return p.a == 0; }));
         } else {
-            EXPECT_TRUE(warnings.empty()) << warnings.front().message;
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
         }
     }
 }
 
 TEST(SpriteGlyph, AFullyTransparentFrameGivesAGlyphWithAWarning) {
-    log::testing::RecordingSink sink;
+    ovicraft::testing::LogCapture sink;
     Files files{{{"/p/clear.c16", sprites::testing::compiledC16({RgbaImage(40, 30)})}}};
     const SpriteGlyph glyph("clear_glyph", "/p/clear.c16", 0, files.reader());
     ASSERT_TRUE(glyph.getGlyphData());
     EXPECT_TRUE(glyph.getGlyphData());
-    const auto warnings = std::ranges::count_if(sink.entries, [](const auto& e) {
-        return e.op == "warning" &&
-               e.message == "The glyph 'clear_glyph' is fully transparent: nothing of its source is solid enough to "
-                            "show at 60 by 60";
-    });
+    const auto warnings = std::ranges::count(sink.messages("warning"),
+                                             "The glyph 'clear_glyph' is fully transparent: nothing of its source is "
+                                             "solid enough to show at 60 by 60");
     EXPECT_EQ(warnings, 1);
 }
 

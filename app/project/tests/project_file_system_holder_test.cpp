@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "host/headless_host.hpp"
-#include "log/callback_logger.hpp"
-#include "log/log.hpp"
 #include "project/project_file_system_holder.hpp"
+#include "support/log_capture.hpp"
 #include "support/scoped_value.hpp"
+#include "support/temp_dir.hpp"
 #include "support/temp_host.hpp"
 #include "vfs/vfs_switches.hpp"
 
@@ -65,13 +65,9 @@ public:
 TEST_F(HolderTest, AddGnoSafeTurnsARefusalIntoFalseWithOneConsoleLine) {
     RefusingHost refusing(ovicraft::testing::hostFoldersIn(root));
     ProjectFileSystemHolder refused(refusing);
-    std::vector<std::string> errors;
-    log::Log::reset();
-    log::Log::setMode(log::LOG_CONSOLE, true);
-    log::Log::setLogger(log::LoggerBuilder().error([&](const std::string& m, auto) { errors.push_back(m); }).build());
-    const bool answer = refused.addGnoSafe("/x/base.gno");
-    log::Log::reset();
-    EXPECT_FALSE(answer);
+    ovicraft::testing::LogCapture log({log::LOG_CONSOLE});
+    EXPECT_FALSE(refused.addGnoSafe("/x/base.gno"));
+    const auto errors = log.messages("error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
               "%@CONSOLE%Failed to add GNO file to the host's list of permitted files; "

@@ -8,19 +8,12 @@
 #include "bytes/byte_stream_reader.hpp"
 #include "bytes/byte_stream_reader_ex.hpp"
 #include "bytes/io_exception.hpp"
+#include "support/failure_of.hpp"
 
 namespace ovicraft::bytes {
 namespace {
 
-template <class Fn>
-std::string failureOf(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using ovicraft::testing::failureOf;
 
 TEST(ByteStreamReaderEx, IntegersLittleAndBigEndian) {
     ByteStreamReaderEx r(Bytes{0x00, 0xC8, 0x01, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x34, 0x12, 0x02, 0x00});
@@ -36,17 +29,20 @@ TEST(ByteStreamReaderEx, IntegersLittleAndBigEndian) {
 
 TEST(ByteStreamReaderEx, ReadsPastTheEndFailWithoutMovingOutOfBounds) {
     ByteStreamReaderEx r(Bytes{1, 2, 3});
-    EXPECT_EQ(failureOf([&] { r.bytes(4); }), "Not enough bytes. Expected 4; Found: 3 at 0");
+    EXPECT_EQ(failureOf([&] { r.bytes(4); }), "NotEnoughBytesException: Not enough bytes. Expected 4; Found: 3 at 0");
     EXPECT_EQ(r.position(), 0);
     r.skip(2);
-    EXPECT_EQ(failureOf([&] { r.uInt16(); }), "Not enough bytes. Expected 2; Found: 1 at 2");
-    EXPECT_EQ(failureOf([&] { r.uInt32(); }), "Not enough bytes. Expected 4; Found: 1 at 2");
+    EXPECT_EQ(failureOf([&] { r.uInt16(); }), "NotEnoughBytesException: Not enough bytes. Expected 2; Found: 1 at 2");
+    EXPECT_EQ(failureOf([&] { r.uInt32(); }), "NotEnoughBytesException: Not enough bytes. Expected 4; Found: 1 at 2");
     EXPECT_EQ(r.uInt8(), 3);
-    EXPECT_EQ(failureOf([&] { r.uInt8(); }), "Cannot read past end of stream; Requested index: 3");
+    EXPECT_EQ(failureOf([&] { r.uInt8(); }),
+              "NotEnoughBytesException: Cannot read past end of stream; Requested index: 3");
     r.skip(10);
-    EXPECT_EQ(failureOf([&] { r.bytes(1); }), "Not enough bytes. Expected 1; Found: -10 at 13");
+    EXPECT_EQ(failureOf([&] { r.bytes(1); }),
+              "NotEnoughBytesException: Not enough bytes. Expected 1; Found: -10 at 13");
     r.setPosition(-1);
-    EXPECT_EQ(failureOf([&] { r.uInt8(); }), "Cannot read past end of stream; Requested index: -1");
+    EXPECT_EQ(failureOf([&] { r.uInt8(); }),
+              "NotEnoughBytesException: Cannot read past end of stream; Requested index: -1");
     EXPECT_THROW(r.string(1), NotEnoughBytesException);
     EXPECT_THROW(r.uInt16BE(), NotEnoughBytesException);
 }
@@ -55,7 +51,8 @@ TEST(ByteStreamReaderEx, PositionIsLimitedToSigned32Bits) {
     ByteStreamReaderEx r(Bytes{1});
     r.setPosition(0x7FFFFFFF);
     EXPECT_EQ(r.position(), 0x7FFFFFFF);
-    EXPECT_EQ(failureOf([&] { r.setPosition(0x80000000LL); }), "Memory buffer position cannot be larger than a signed int32");
+    EXPECT_EQ(failureOf([&] { r.setPosition(0x80000000LL); }),
+              "NotEnoughBytesException: Memory buffer position cannot be larger than a signed int32");
     EXPECT_THROW(r.skip(1), NotEnoughBytesException);
     EXPECT_FALSE(r.hasBytes(0));
 }
@@ -133,8 +130,9 @@ TEST(ByteStreamReaderEx, CopiesAndRanges) {
     EXPECT_EQ(r.copyOfBytes(1, 4), (Bytes{1, 2, 3}));
     EXPECT_EQ(r.copyOfBytes(6, 6), Bytes{});
     EXPECT_EQ(failureOf([&] { r.copyOfBytes(-1, 2); }),
-              "ByteBuffer copy of range is invalid. Start index cannot be less than zero");
-    EXPECT_EQ(failureOf([&] { r.copyOfBytes(0, 7); }), "ByteBuffer copy of range is invalid. EndOffset 7 > 6");
+              "IOException: ByteBuffer copy of range is invalid. Start index cannot be less than zero");
+    EXPECT_EQ(failureOf([&] { r.copyOfBytes(0, 7); }),
+              "NotEnoughBytesException: ByteBuffer copy of range is invalid. EndOffset 7 > 6");
     EXPECT_THROW(r.copyOfBytes(0, 7), NotEnoughBytesException);
     EXPECT_THROW(r.copyOfBytes(4, 2), IOException);
 
@@ -177,7 +175,7 @@ TEST(ByteStreamReaderEx, ClosedReaderRefusesEveryOperation) {
         [&] { r.uInt8(); }, [&] { r.bytes(1); }, [&] { r.position(); }, [&] { r.size(); },
         [&] { r.peakUInt8(); }, [&] { r.copyOfBytes(0, 1); }, [&] { r.setPosition(0); },
     };
-    for (const auto& op : operations) EXPECT_EQ(failureOf(op), "Byte stream already closed");
+    for (const auto& op : operations) EXPECT_EQ(failureOf(op), "IOException: Byte stream already closed");
 }
 
 TEST(ByteStreamReader, LockedOperationsAndClosing) {
@@ -196,8 +194,8 @@ TEST(ByteStreamReader, LockedOperationsAndClosing) {
     EXPECT_EQ(reader->position(), 4);
 
     reader->close();
-    EXPECT_EQ(failureOf([&] { reader->size(); }), "Cannot get size to already closed stream");
-    EXPECT_EQ(failureOf([&] { reader->position(); }), "Stream already closed in ByteStreamReader");
+    EXPECT_EQ(failureOf([&] { reader->size(); }), "IOReadException: Cannot get size to already closed stream");
+    EXPECT_EQ(failureOf([&] { reader->position(); }), "IOReadException: Stream already closed in ByteStreamReader");
     EXPECT_THROW(reader->readAtCurrentPositionReturning([](ByteStreamReaderEx& in) { return in.uInt8(); }),
                  IOReadException);
 }

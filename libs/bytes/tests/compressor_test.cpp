@@ -5,8 +5,7 @@
 
 #include "bytes/compressor.hpp"
 #include "bytes/io_exception.hpp"
-#include "log/callback_logger.hpp"
-#include "log/log.hpp"
+#include "support/log_capture.hpp"
 
 namespace ovicraft::bytes {
 namespace {
@@ -65,9 +64,7 @@ TEST(Compressor, DecompressAcceptsGzip) {
 }
 
 TEST(Compressor, FailuresAreLoggedAndAnswerAbsent) {
-    std::vector<std::string> errors;
-    log::Log::reset();
-    log::Log::setLogger(log::LoggerBuilder().error([&](const std::string& m, auto) { errors.push_back(m); }).build());
+    ovicraft::testing::LogCapture log;
 
     const auto input = sample(3000);
     auto damaged = *Compressor::compress(input, 9);
@@ -76,8 +73,8 @@ TEST(Compressor, FailuresAreLoggedAndAnswerAbsent) {
     EXPECT_EQ(Compressor::compress(input, 11), std::nullopt);
     EXPECT_EQ(Compressor::decompress(Bytes{1, 2, 3, 4}), std::nullopt);
     EXPECT_EQ(Compressor::decompress(truncated), std::nullopt);
-    log::Log::reset();
 
+    const auto errors = log.messages("error");
     EXPECT_EQ(errors, (std::vector<std::string>{
                           "Failed to compress byte array zlib error -2",  // Z_STREAM_ERROR: no such level
                           "Failed to decompress byte array incorrect header check",

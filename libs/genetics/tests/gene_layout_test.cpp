@@ -4,7 +4,7 @@
 
 #include "genetics/genome_compiler.hpp"
 #include "genetics/genome_parser.hpp"
-#include "genetics/tests/failure_of.hpp"
+#include "support/failure_of.hpp"
 #include "genetics/tests/genome_fixture.hpp"
 #include "support/fuzz_seeds.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 using bytes::Bytes;
 using fixtures::ascii;
 using fixtures::concat;
-using fixtures::failureOf;
+using testing::failureOf;
 using fixtures::GenomeBytes;
 using GenomeParser::parseGenome;
 

@@ -6,14 +6,14 @@
 
 #include "genetics/gene.hpp"
 #include "genetics/genome_parser.hpp"
-#include "genetics/tests/failure_of.hpp"
+#include "support/failure_of.hpp"
 #include "genetics/tests/genome_fixture.hpp"
 
 namespace ovicraft::genetics {
 namespace {
 
 using bytes::Bytes;
-using fixtures::failureOf;
+using testing::failureOf;
 
 OldBrainLobeGene oldLobe(std::int32_t version, std::size_t ruleLength, bool propagation) {
     OldBrainLobeGene lobe;

@@ -4,7 +4,7 @@
 
 #include "genetics/genome_compiler.hpp"
 #include "genetics/genome_parser.hpp"
-#include "genetics/tests/failure_of.hpp"
+#include "support/failure_of.hpp"
 #include "genetics/tests/genome_fixture.hpp"
 
 namespace ovicraft::genetics {
@@ -13,7 +13,7 @@ namespace {
 using bytes::Bytes;
 using fixtures::ascii;
 using fixtures::concat;
-using fixtures::failureOf;
+using testing::failureOf;
 using fixtures::GenomeBytes;
 
 // Genes made in memory are numbered per type and subtype, counting every gene of the pair;

@@ -7,8 +7,8 @@
 #include "genetics/genome_compiler.hpp"
 #include "genetics/genome_exceptions.hpp"
 #include "genetics/genome_parser.hpp"
-#include "genetics/tests/failure_of.hpp"
 #include "genetics/tests/genome_fixture.hpp"
+#include "support/failure_of.hpp"
 #include "support/fuzz_seeds.hpp"
 
 namespace ovicraft::genetics {
@@ -17,7 +17,7 @@ namespace {
 using bytes::Bytes;
 using fixtures::ascii;
 using fixtures::concat;
-using fixtures::failureOf;
+using testing::failureOf;
 using fixtures::GenomeBytes;
 using GenomeParser::parseGenome;
 

@@ -8,6 +8,7 @@
 #include "bytes/byte_stream_writer_ex.hpp"
 #include "image/bytes_to_image.hpp"
 #include "image/tests/picture_files.hpp"
+#include "support/failure_of.hpp"
 #include "support/fuzz_seeds.hpp"
 
 namespace ovicraft::image {
@@ -37,13 +38,8 @@ RgbaImage opaque(RgbaImage image) {
     return image;
 }
 
-std::string messageOf(const Bytes& bytes) {
-    try {
-        bytesToImage(bytes);
-    } catch (const ImageException& e) {
-        return e.what();
-    }
-    return "decoded";
+std::string decodeFailure(const Bytes& bytes) {
+    return ovicraft::testing::failureOf([&] { bytesToImage(bytes); });
 }
 
 Bytes jpegOf(const RgbaImage& image) {
@@ -210,7 +206,8 @@ TEST(BytesToImage, RefusesPicturesCutShort) {
         {"GIF without its last bytes", cut(gif, gif.size() - 3), "Failed to decode GIF image: "},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(messageOf(c.file).rfind(c.message, 0), 0u) << c.fault << ": " << messageOf(c.file);
+        EXPECT_EQ(decodeFailure(c.file).rfind("ImageException: " + c.message, 0), 0u)
+            << c.fault << ": " << decodeFailure(c.file);
     }
     EXPECT_EQ(bytesToImage(png), busy);
     EXPECT_EQ(bytesToImage(interlaced), busy);
@@ -235,7 +232,7 @@ TEST(BytesToImage, RejectsUnknownAndShortHeaders) {
         {{'G', 'I', 'G', '8', '9', 'a', 0, 0}, "Unexpected header bytes: 4749473839610000"},
         {{0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89, 0xff}, "Unexpected header bytes: ABCDEF0123456789"},
     };
-    for (const auto& c : cases) EXPECT_EQ(messageOf(c.bytes), c.message);
+    for (const auto& c : cases) EXPECT_EQ(decodeFailure(c.bytes), "ImageException: " + c.message);
 }
 
 // The leading bytes choose the decoder; nothing else is sniffed.
@@ -248,13 +245,16 @@ TEST(BytesToImage, DecodesByLeadingBytesOnly) {
     Bytes fakeBmp = png;
     fakeBmp[0] = 'B';
     fakeBmp[1] = 'M';
-    EXPECT_EQ(messageOf(fakeBmp).rfind("Failed to decode BMP image", 0), 0u) << messageOf(fakeBmp);
+    EXPECT_EQ(decodeFailure(fakeBmp).rfind("ImageException: Failed to decode BMP image", 0), 0u)
+        << decodeFailure(fakeBmp);
 
     Bytes truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
-    EXPECT_EQ(messageOf(truncated).rfind("Failed to decode PNG image", 0), 0u) << messageOf(truncated);
+    EXPECT_EQ(decodeFailure(truncated).rfind("ImageException: Failed to decode PNG image", 0), 0u)
+        << decodeFailure(truncated);
 
     Bytes gifJunk{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4, 5};
-    EXPECT_EQ(messageOf(gifJunk).rfind("Failed to decode GIF image", 0), 0u) << messageOf(gifJunk);
+    EXPECT_EQ(decodeFailure(gifJunk).rfind("ImageException: Failed to decode GIF image", 0), 0u)
+        << decodeFailure(gifJunk);
 }
 
 TEST(BytesToImage, RefusesPicturesTooLargeToHoldBeforeAllocating) {
@@ -269,22 +269,24 @@ TEST(BytesToImage, RefusesPicturesTooLargeToHoldBeforeAllocating) {
     gif.write(Bytes{'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x91, 0, 0});
     gif.write(Bytes(12, 7));
     gif.write(Bytes{0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x4C, 0x01, 0, 0x3B});
-    EXPECT_EQ(messageOf(makePng(20000, 20000, 6, {})), "PNG image of 20000 by 20000 pixels is too large to load");
-    EXPECT_EQ(messageOf(bmp.bytes()), "BMP image of 30000 by 30000 pixels is too large to load");
-    EXPECT_EQ(messageOf(gif.bytes()), "GIF image of 65535 by 65535 pixels is too large to load");
+    EXPECT_EQ(decodeFailure(makePng(20000, 20000, 6, {})),
+              "ImageException: PNG image of 20000 by 20000 pixels is too large to load");
+    EXPECT_EQ(decodeFailure(bmp.bytes()), "ImageException: BMP image of 30000 by 30000 pixels is too large to load");
+    EXPECT_EQ(decodeFailure(gif.bytes()), "ImageException: GIF image of 65535 by 65535 pixels is too large to load");
 
     // A BMP whose pixel offset or header size lies far past its end would make the loader
     // set aside that many bytes for its headers.
-    const std::string claims = "Failed to decode BMP image: its headers claim more bytes than the file holds";
+    const std::string claims = "ImageException: Failed to decode BMP image: its headers "
+                               "claim more bytes than the file holds";
     auto farOffset = makeBmp24(opaque(sample()));
     farOffset[13] = 0xDF;
-    EXPECT_EQ(messageOf(farOffset), claims);
+    EXPECT_EQ(decodeFailure(farOffset), claims);
     auto hugeHeader = makeBmp24(opaque(sample()));
     hugeHeader[17] = 0x7F;
-    EXPECT_EQ(messageOf(hugeHeader), claims);
+    EXPECT_EQ(decodeFailure(hugeHeader), claims);
     auto hugePalette = makeBmp24(opaque(sample()));
     hugePalette[49] = 0xFF;  // colours used
-    EXPECT_EQ(messageOf(hugePalette), claims);
+    EXPECT_EQ(decodeFailure(hugePalette), claims);
 }
 
 TEST(ImageCodec, RefusesToEncodeAnEmptyImage) { EXPECT_THROW(encodePng(RgbaImage(0, 5)), ImageException); }

@@ -3,16 +3,16 @@
 #include <thread>
 
 #include "log/log.hpp"
-#include "log/tests/recording_sink.hpp"
+#include "support/log_capture.hpp"
 
 namespace ovicraft::log {
 namespace {
 
-using testing::Entry;
-using testing::RecordingSink;
+using ovicraft::testing::LogCapture;
+using Entry = ovicraft::testing::LogEntry;
 
 TEST(Log, KindsReachTheirSinkOperations) {
-    RecordingSink sink;
+    LogCapture sink;
     Log::i("one");
     Log::i2("two", {.replace = true});
     Log::w("three", {.color = LoggerColor::YELLOW});
@@ -23,7 +23,7 @@ TEST(Log, KindsReachTheirSinkOperations) {
         {"warning", "three", false, LoggerColor::YELLOW},
         {"error", "four", false, std::nullopt},
     };
-    EXPECT_EQ(sink.entries, expected);
+    EXPECT_EQ(sink.entries(), expected);
 }
 
 TEST(Log, LevelGatesFollowLevelNumbers) {
@@ -40,20 +40,20 @@ TEST(Log, LevelGatesFollowLevelNumbers) {
         {LogLevel::ERROR, {"e"}},
     };
     for (const auto& c : cases) {
-        RecordingSink sink;
+        LogCapture sink;
         Log::setLogLevel(c.level);
         Log::i("i");
         Log::i2("i2");
         Log::w("w");
         Log::e("e");
         std::vector<std::string> passed;
-        for (const auto& entry : sink.entries) passed.push_back(entry.message);
+        for (const auto& entry : sink.entries()) passed.push_back(entry.message);
         EXPECT_EQ(passed, c.passed) << levelNumber(c.level);
     }
 }
 
 TEST(Log, ProducerRunsOnlyAfterGatesPass) {
-    RecordingSink sink;
+    LogCapture sink;
     int calls = 0;
     const auto producer = [&] {
         ++calls;
@@ -71,12 +71,12 @@ TEST(Log, ProducerRunsOnlyAfterGatesPass) {
     Log::setMode(LOG_DEBUG, true);
     Log::iWith(LOG_DEBUG, producer);
     EXPECT_EQ(calls, 1);
-    ASSERT_EQ(sink.entries.size(), 1u);
-    EXPECT_EQ(sink.entries[0].message, "%DEBUG%made");
+    ASSERT_EQ(sink.entries().size(), 1u);
+    EXPECT_EQ(sink.entries()[0].message, "%DEBUG%made");
 }
 
 TEST(Log, ModesAreAnOrderedSetWithExactNames) {
-    RecordingSink sink;
+    LogCapture sink;
     Log::setMode(LOG_DEBUG, true);
     Log::setMode(LOG_DEBUG, true);
     Log::setMode(LOG_STATUS, true);
@@ -85,14 +85,14 @@ TEST(Log, ModesAreAnOrderedSetWithExactNames) {
     EXPECT_FALSE(Log::hasMode("debug"));
     Log::iIf("debug", "lower case");
     Log::iIf(LOG_DEBUG, "exact");
-    ASSERT_EQ(sink.entries.size(), 1u);
-    EXPECT_EQ(sink.entries[0].message, "exact");
+    ASSERT_EQ(sink.entries().size(), 1u);
+    EXPECT_EQ(sink.entries()[0].message, "exact");
     Log::setMode(LOG_DEBUG, false);
     EXPECT_EQ(Log::modes(), (std::vector<std::string>{"@STATUS"}));
 }
 
 TEST(Log, WithCallsPrefixTheNamespaceAndIfCallsDoNot) {
-    RecordingSink sink;
+    LogCapture sink;
     for (auto mode : {LOG_STATUS, LOG_PROGRESS}) Log::setMode(mode, true);
     Log::iWith(LOG_STATUS, "Writing to file...");
     Log::i2With(LOG_PROGRESS, "step");
@@ -110,36 +110,36 @@ TEST(Log, WithCallsPrefixTheNamespaceAndIfCallsDoNot) {
         {"info", "plain", false, std::nullopt},
         {"error", "plain error", false, std::nullopt},
     };
-    EXPECT_EQ(sink.entries, expected);
+    EXPECT_EQ(sink.entries(), expected);
 }
 
 TEST(Log, ConsoleModeIsNeverEnabledSoItsMessagesAreDropped) {
-    RecordingSink sink;
+    LogCapture sink;
     for (auto mode : {LOG_VERBOSE, LOG_DEBUG, LOG_PROGRESS, LOG_STATUS}) Log::setMode(mode, true);
     Log::iWith(LOG_CONSOLE, "console only");
     Log::eIf(LOG_CONSOLE, "console only");
-    EXPECT_TRUE(sink.entries.empty());
+    EXPECT_TRUE(sink.entries().empty());
 }
 
 TEST(Log, SilentDropsEverythingWhateverTheModes) {
-    RecordingSink sink;
+    LogCapture sink;
     Log::setMode(LOG_STATUS, true);
     Log::setSilent(true);
     Log::e("e");
     Log::iWith(LOG_STATUS, "s");
-    EXPECT_TRUE(sink.entries.empty());
+    EXPECT_TRUE(sink.entries().empty());
 }
 
 TEST(Log, ClassTagGoesBeforeTheNamespace) {
-    RecordingSink sink;
+    LogCapture sink;
     Log::setMode(LOG_STATUS, true);
     Log::i("text", {.className = "PrayCompiler"});
     Log::i("text", {.className = "  "});
     Log::iWith(LOG_STATUS, "text", {.className = "Egg"});
-    ASSERT_EQ(sink.entries.size(), 3u);
-    EXPECT_EQ(sink.entries[0].message, "PrayCompiler::text");
-    EXPECT_EQ(sink.entries[1].message, "text");
-    EXPECT_EQ(sink.entries[2].message, "Egg::%@STATUS%text");
+    ASSERT_EQ(sink.entries().size(), 3u);
+    EXPECT_EQ(sink.entries()[0].message, "PrayCompiler::text");
+    EXPECT_EQ(sink.entries()[1].message, "text");
+    EXPECT_EQ(sink.entries()[2].message, "Egg::%@STATUS%text");
 }
 
 class PrefixingSink final : public ILoggerObject {
@@ -169,7 +169,7 @@ TEST(Log, KindPrefixOnlyWhenTheSinkAsksAndNoPrefixModeIsOff) {
 }
 
 TEST(Log, ConcurrentCallersAllReachTheSink) {
-    RecordingSink sink;
+    LogCapture sink;
     constexpr int perThread = 2000;
     {
         std::jthread a([] { for (int k = 0; k < perThread; ++k) Log::i("a"); });
@@ -180,7 +180,7 @@ TEST(Log, ConcurrentCallersAllReachTheSink) {
             }
         });
     }
-    EXPECT_EQ(sink.entries.size(), 2u * perThread);
+    EXPECT_EQ(sink.entries().size(), 2u * perThread);
 }
 
 }  // namespace

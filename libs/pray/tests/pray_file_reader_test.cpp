@@ -6,6 +6,7 @@
 #include "pray/pray_exception.hpp"
 #include "pray/pray_file_reader.hpp"
 #include "pray/tests/pray_fixture.hpp"
+#include "support/failure_of.hpp"
 #include "support/fuzz_seeds.hpp"
 
 namespace ovicraft::pray {
@@ -21,13 +22,8 @@ using fixtures::u32;
 const bytes::Bytes EGG_TAGS = u32(1) + u32(10) + text("Agent Type") + u32(0xFFFFFFFE) + u32(1) + u32(13) +
                               text("Genetics File") + u32(4) + text("norn");
 
-std::string failureOf(const bytes::Bytes& file) {
-    try {
-        readPrayFile(file);
-    } catch (const PrayException& failure) {
-        return failure.what();
-    }
-    return "(read without error)";
+std::string readFailure(const bytes::Bytes& file) {
+    return ovicraft::testing::failureOf([&] { readPrayFile(file); });
 }
 
 TEST(PrayFileReader, ReadsStoredAndCompressedTagAndFileBlocks) {
@@ -97,15 +93,17 @@ TEST(PrayFileReader, DamagedFilesFailNamingTheBlock) {
         {"bytes after the tags", text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS + text("xy")),
          "Block 1 (EGGS \"Egg\"): 2 bytes follow the last tag"},
     };
-    for (const auto& c : cases) EXPECT_EQ(failureOf(c.file), c.message) << c.fault;
+    for (const auto& c : cases) EXPECT_EQ(readFailure(c.file), "PrayException: " + c.message) << c.fault;
 
     // A damaged zlib stream is named with zlib's own reason.
     auto damaged = zlib;
     damaged[4] ^= 0xFF;
     damaged[5] ^= 0xFF;
     const auto message =
-        failureOf(text("PRAY") + blockHeader("FILE", "z", static_cast<std::uint32_t>(damaged.size()), 100, 1) + damaged);
-    EXPECT_TRUE(message.starts_with("Block 1 (FILE \"z\"): compressed data does not inflate")) << message;
+        readFailure(text("PRAY") + blockHeader("FILE", "z", static_cast<std::uint32_t>(damaged.size()), 100, 1) +
+                    damaged);
+    EXPECT_TRUE(message.starts_with("PrayException: Block 1 (FILE \"z\"): compressed data does not inflate"))
+        << message;
 }
 
 TEST(PrayFileReader, OnlyBlockTypesKnownToHoldTagsAreReadAsTags) {
@@ -120,7 +118,8 @@ TEST(PrayFileReader, OnlyBlockTypesKnownToHoldTagsAreReadAsTags) {
     }
     EXPECT_TRUE(read.blocks[2].tags.has_value());
     for (const auto* type : {"AGNT", "DSAG", "LIVE", "EGGS", "EXPC", "DSEX", "SFAM", "DFAM"}) {
-        EXPECT_TRUE(failureOf(text("PRAY") + storedBlock(type, "x", raw)).starts_with("Block 1 (")) << type;
+        EXPECT_TRUE(readFailure(text("PRAY") + storedBlock(type, "x", raw)).starts_with("PrayException: Block 1 ("))
+            << type;
     }
     ovicraft::testing::writeFuzzSeed("fuzz_pray", "unknown-types", file);
 }
@@ -129,14 +128,14 @@ TEST(PrayFileReader, InflatedDataIsCappedForTheWholeFile) {
     const auto zlib = *bytes::Compressor::compress(text(std::string(100, 'z')), 6);
     const auto limit = std::to_string(MAX_INFLATED_SIZE);
     // Refused on the stated length, before anything is inflated.
-    EXPECT_EQ(failureOf(text("PRAY") + blockHeader("FILE", "big", static_cast<std::uint32_t>(zlib.size()),
-                                                   0x40000000, 1) + zlib),
-              "Block 1 (FILE \"big\"): inflating its 1073741824 bytes would take the data inflated from this file "
-              "past the limit of " + limit + " bytes");
+    EXPECT_EQ(readFailure(text("PRAY") + blockHeader("FILE", "big", static_cast<std::uint32_t>(zlib.size()),
+                                                     0x40000000, 1) + zlib),
+              "PrayException: Block 1 (FILE \"big\"): inflating its 1073741824 bytes would take the data inflated "
+              "from this file past the limit of " + limit + " bytes");
     const auto rest = static_cast<std::uint32_t>(MAX_INFLATED_SIZE - 99);
-    EXPECT_EQ(failureOf(text("PRAY") + compressedBlock("FILE", "small", text(std::string(100, 'z'))) +
-                        blockHeader("FILE", "rest", static_cast<std::uint32_t>(zlib.size()), rest, 1) + zlib),
-              "Block 2 (FILE \"rest\"): inflating its " + std::to_string(rest) +
+    EXPECT_EQ(readFailure(text("PRAY") + compressedBlock("FILE", "small", text(std::string(100, 'z'))) +
+                          blockHeader("FILE", "rest", static_cast<std::uint32_t>(zlib.size()), rest, 1) + zlib),
+              "PrayException: Block 2 (FILE \"rest\"): inflating its " + std::to_string(rest) +
                   " bytes would take the data inflated from this file past the limit of " + limit + " bytes");
     // Stored data is the file's own bytes and counts for nothing.
     const auto big = text(std::string(100000, 's'));
@@ -171,7 +170,7 @@ TEST(PrayFileReader, StreamedDataComesInBoundedPiecesAndIsChecked) {
         streamPrayBlockData(readStoredPrayBlocks(claims).at(0), [](bytes::ByteSpan) {});
         FAIL();
     } catch (const PrayException& failure) {
-        EXPECT_EQ(std::string(failure.what()), failureOf(claims));
+        EXPECT_EQ(describeFailure(failure), readFailure(claims));
     }
 }
 

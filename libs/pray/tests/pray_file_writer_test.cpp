@@ -11,15 +11,14 @@
 #include "pray/pray_exception.hpp"
 #include "pray/pray_file_reader.hpp"
 #include "pray/pray_file_writer.hpp"
-#include "log/callback_logger.hpp"
-#include "log/log.hpp"
 #include "pray/tests/pray_fixture.hpp"
 #include "support/fuzz_seeds.hpp"
+#include "support/log_capture.hpp"
 
 namespace ovicraft::pray {
 namespace {
 
-using fixtures::LogCapture;
+using ovicraft::testing::LogCapture;
 using fixtures::MemoryAttachments;
 using fixtures::text;
 
@@ -131,21 +130,23 @@ TEST(PrayFileWriter, ACompressorFailureStoresTheBlockUncompressed) {
     const auto file = readPrayFile(project.write(12));
     for (const auto& block : file.blocks) EXPECT_EQ(block.flags, 0u);
     EXPECT_EQ(file.blocks[1].data, project.contents[0]);
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines[0].kind, "error");
-    EXPECT_TRUE(log.lines[0].text.starts_with("Failed to compress byte array")) << log.lines[0].text;
+    const auto lines = log.entries();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].kind, "error");
+    EXPECT_TRUE(lines[0].message.starts_with("Failed to compress byte array")) << lines[0].message;
 }
 
 TEST(PrayFileWriter, ReportsEachInlinedFileAsProgress) {
     LogCapture log({log::LOG_PROGRESS});
     EggProject project(10);
     project.write(std::nullopt);
-    ASSERT_EQ(log.lines.size(), 11u);
-    EXPECT_EQ(log.lines[0].text, "%progress%Inlining file  1 of 10 : " + project.attachments[0] + " as " +
-                                     project.attachments[0]);
-    EXPECT_EQ(log.lines[9].text, "%progress%Inlining file 10 of 10 : j94a.c16 as j94a.c16");
-    EXPECT_EQ(log.lines[10].text, "%progress%Finalizing bytes...");
-    for (const auto& line : log.lines) EXPECT_TRUE(line.replace);
+    const auto lines = log.entries();
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0].message,
+              "%progress%Inlining file  1 of 10 : " + project.attachments[0] + " as " + project.attachments[0]);
+    EXPECT_EQ(lines[9].message, "%progress%Inlining file 10 of 10 : j94a.c16 as j94a.c16");
+    EXPECT_EQ(lines[10].message, "%progress%Finalizing bytes...");
+    for (const auto& line : lines) EXPECT_TRUE(line.replace);
 }
 
 TEST(PrayFileWriter, AMissingAttachmentStopsTheWriting) {
@@ -194,11 +195,9 @@ TEST(PrayFileWriter, StopsBeforeTheNextFileOnceCancelled) {
     LogCapture log({log::LOG_PROGRESS});
     EggProject project(5);
     std::stop_source stop;
-    log::Log::setLogger(log::LoggerBuilder()
-                            .info([&](bool, const std::string& line, auto) {
-                                if (line.find("Inlining file 2") != std::string::npos) stop.request_stop();
-                            })
-                            .build());
+    log.onEntry([&](const ovicraft::testing::LogEntry& entry) {
+        if (entry.message.find("Inlining file 2") != std::string::npos) stop.request_stop();
+    });
     EXPECT_THROW(project.write(std::nullopt, stop.get_token()), CancelledException);
 
     std::stop_source already;

@@ -6,8 +6,6 @@
 
 #include "bytes/compressor.hpp"
 #include "bytes/io_exception.hpp"
-#include "log/callback_logger.hpp"
-#include "log/log.hpp"
 
 namespace ovicraft::pray::fixtures {
 
@@ -97,17 +95,5 @@ AttachmentSource MemoryAttachments::source() const {
                 return found->second;
             }};
 }
-
-LogCapture::LogCapture(std::initializer_list<std::string_view> modes) {
-    for (const auto mode : modes) log::Log::setMode(mode, true);
-    log::Log::setLogger(
-        log::LoggerBuilder()
-            .info([this](bool replace, const std::string& line, auto) { lines.push_back({"info", line, replace}); })
-            .error([this](const std::string& line, auto) { lines.push_back({"error", line}); })
-            .warning([this](const std::string& line, auto) { lines.push_back({"warning", line}); })
-            .build());
-}
-
-LogCapture::~LogCapture() { log::Log::reset(); }
 
 }  // namespace ovicraft::pray::fixtures

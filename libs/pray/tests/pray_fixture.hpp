@@ -50,21 +50,4 @@ private:
     std::map<std::string, std::shared_ptr<const Bytes>> files_;
 };
 
-// Collects the logger's lines for the life of the object.
-class LogCapture {
-public:
-    struct Line {
-        std::string kind;
-        std::string text;
-        bool replace = false;
-    };
-
-    explicit LogCapture(std::initializer_list<std::string_view> modes = {});
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<Line> lines;
-};
-
 }  // namespace ovicraft::pray::fixtures

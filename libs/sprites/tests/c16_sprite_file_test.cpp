@@ -7,6 +7,7 @@
 #include "bytes/io_exception.hpp"
 #include "sprites/tests/sprite_fixtures.hpp"
 #include "sprites/sprite_exceptions.hpp"
+#include "support/failure_of.hpp"
 #include "support/fuzz_seeds.hpp"
 
 namespace ovicraft::sprites {
@@ -27,15 +28,12 @@ image::RgbaImage decodeOnly(const bytes::Bytes& file, SpriteBlack black = CLEAR)
     return *frames.at(0)->image();
 }
 
-template <class E>
+// "{exception class}: {message}" of reading every frame of the file.
 std::string failure(const bytes::Bytes& file) {
-    try {
+    return ovicraft::testing::failureOf([&] {
         C16SpriteFile sprite(readerOf(file), CLEAR);
         for (const auto& frame : sprite.getAsyncFrames()) frame->image();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "no failure";
+    });
 }
 
 TEST(ColorEncoding, DecodesTheExtremeWords) {
@@ -63,13 +61,14 @@ TEST(C16SpriteFile, FlagsChooseTheEncoding) {
 }
 
 TEST(C16SpriteFile, RejectsOtherFlags) {
-    const std::string s16 = "C16 parse exception. This file is probably a S16 masquerading as a C16!";
+    const std::string s16 = "SpriteParserException: C16 parse exception. This file is "
+                            "probably a S16 masquerading as a C16!";
     for (const std::uint32_t flags : {0u, 1u, 4u, 5u}) {
-        EXPECT_EQ(failure<SpriteParserException>(c16File(flags, {})), s16) << flags;
+        EXPECT_EQ(failure(c16File(flags, {})), s16) << flags;
     }
-    EXPECT_EQ(failure<SpriteParserException>(c16File(7, {})), "C16 file encoding not recognised. ('7')");
-    EXPECT_EQ(failure<SpriteParserException>(c16File(0x80000002, {})),
-              "C16 file encoding not recognised. ('2147483650')");
+    EXPECT_EQ(failure(c16File(7, {})), "SpriteParserException: C16 file encoding not recognised. ('7')");
+    EXPECT_EQ(failure(c16File(0x80000002, {})),
+              "SpriteParserException: C16 file encoding not recognised. ('2147483650')");
 }
 
 TEST(C16SpriteFile, BlackDependsOnTheRunKind) {
@@ -123,29 +122,29 @@ TEST(C16SpriteFile, ZeroFramesGiveAnEmptyList) {
 TEST(C16SpriteFile, RefusesBrokenFrames) {
     // Frame 1's second line holds runs of 2 + 2 pixels in a width of 3.
     const auto wideRun = c16File(3, {{1, 1, {{0x0002}}}, {3, 2, {{0x0006}, {0x0004, 0x0004}}}});
-    EXPECT_EQ(failure<SpriteParserException>(wideRun), "RunLength (2) + X(2) is greater than width(3) sprite '1'");
+    EXPECT_EQ(failure(wideRun), "SpriteParserException: RunLength (2) + X(2) is greater than width(3) sprite '1'");
 
     auto offsetPastEnd = c16File(3, {{1, 1, {{0x0002}}}});
     offsetPastEnd[6] = 0xFF;  // first frame's offset becomes 255 in a file of 20 bytes
-    EXPECT_EQ(failure<SpriteParserException>(offsetPastEnd), "Offset for data out of range. Max: 20; Offset: 255");
+    EXPECT_EQ(failure(offsetPastEnd), "SpriteParserException: Offset for data out of range. Max: 20; Offset: 255");
 
     // The second frame starts before the first, so the first would end before it begins.
     auto reversed = c16File(3, {{1, 1, {{0x0002}}}, {1, 1, {{0x0002}}}});
     std::swap(reversed[6], reversed[14]);
-    EXPECT_EQ(failure<IOException>(reversed), "ByteBuffer copy of range is invalid. EndOffset 22 < start 28");
+    EXPECT_EQ(failure(reversed), "IOException: ByteBuffer copy of range is invalid. EndOffset 22 < start 28");
 
     // The frame claims three lines but its bytes hold one.
     auto shortData = c16File(3, {{1, 1, {{0x0002}}}});
     shortData[12] = 3;
     shortData.insert(shortData.begin() + 14, 8, 0);  // room for the two extra line offsets
     shortData[6] = 22;
-    EXPECT_EQ(failure<NotEnoughBytesException>(shortData).rfind("Not enough bytes", 0), 0u);
+    EXPECT_EQ(failure(shortData).rfind("NotEnoughBytesException: Not enough bytes", 0), 0u);
 
     auto zeroHeight = c16File(3, {{1, 1, {{0x0002}}}, {1, 1, {{0x0002}}}});
     zeroHeight[20] = 0;
-    EXPECT_EQ(failure<SpriteParserException>(zeroHeight), "C16 frame table is invalid. Frame '1' has a height of 0");
+    EXPECT_EQ(failure(zeroHeight), "SpriteParserException: C16 frame table is invalid. Frame '1' has a height of 0");
 
-    EXPECT_EQ(failure<NotEnoughBytesException>(bytes::Bytes{3, 0, 0, 0, 1}).rfind("Not enough bytes", 0), 0u);
+    EXPECT_EQ(failure(bytes::Bytes{3, 0, 0, 0, 1}).rfind("NotEnoughBytesException: Not enough bytes", 0), 0u);
 }
 
 // The decoded frame must come from the frame's own bytes only: a last frame that needs the
@@ -153,7 +152,7 @@ TEST(C16SpriteFile, RefusesBrokenFrames) {
 TEST(C16SpriteFile, LastFrameEndsBeforeTheFilesLastByte) {
     auto file = c16File(3, {{1, 1, {{0x0002}}}});
     file.resize(file.size() - 2);  // drop the frame's end word: the line end is now the last word
-    EXPECT_EQ(failure<NotEnoughBytesException>(file).rfind("Not enough bytes", 0), 0u);
+    EXPECT_EQ(failure(file).rfind("NotEnoughBytesException: Not enough bytes", 0), 0u);
 }
 
 TEST(C16SpriteFile, DecodesEachFrameOnceAndClosesEverything) {

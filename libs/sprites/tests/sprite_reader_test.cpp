@@ -10,6 +10,7 @@
 #include "sprites/frame_size_limit.hpp"
 #include "sprites/sprite_exceptions.hpp"
 #include "sprites/tests/sprite_fixtures.hpp"
+#include "support/failure_of.hpp"
 
 namespace ovicraft::sprites {
 namespace {
@@ -37,12 +38,8 @@ Bytes claimingTable(SpriteType type, std::uint16_t width, std::uint16_t height) 
 }
 
 std::string tableFailure(SpriteType type, std::uint16_t width, std::uint16_t height) {
-    try {
-        readSpriteFrames(type, readerOf(claimingTable(type, width, height)), SpriteBlack::Transparent);
-    } catch (const SpriteParserException& e) {
-        return e.what();
-    }
-    return "table read";
+    return ovicraft::testing::failureOf(
+        [&] { readSpriteFrames(type, readerOf(claimingTable(type, width, height)), SpriteBlack::Transparent); });
 }
 
 // A few bytes claiming a frame of gigabytes must be refused when the table is read, before
@@ -56,15 +53,20 @@ TEST(SpriteReader, RefusesFramesLargerThanTheCapWhenTheTableIsRead) {
         std::string failure;
     };
     const Case cases[] = {
-        {SpriteType::C16, 16384, 16384, "C16 frame 0 of 16384 by 16384 pixels is too large to load"},
-        {SpriteType::C16, 65535, 65535, "C16 frame 0 of 65535 by 65535 pixels is too large to load"},
-        {SpriteType::C16, 8193, 8192, "C16 frame 0 of 8193 by 8192 pixels is too large to load"},
-        {SpriteType::C16, 8192, 8192, "table read"},
-        {SpriteType::S16, 65535, 65535, "S16 frame 0 of 65535 by 65535 pixels is too large to load"},
-        {SpriteType::S16, 8192, 8193, "S16 frame 0 of 8192 by 8193 pixels is too large to load"},
-        {SpriteType::S16, 8192, 8192, "table read"},
-        {SpriteType::SPR, 65535, 65535, "SPR frame 0 of 65535 by 65535 pixels is too large to load"},
-        {SpriteType::SPR, 16384, 4097, "SPR frame 0 of 16384 by 4097 pixels is too large to load"},
+        {SpriteType::C16, 16384, 16384,
+         "SpriteParserException: C16 frame 0 of 16384 by 16384 pixels is too large to load"},
+        {SpriteType::C16, 65535, 65535,
+         "SpriteParserException: C16 frame 0 of 65535 by 65535 pixels is too large to load"},
+        {SpriteType::C16, 8193, 8192, "SpriteParserException: C16 frame 0 of 8193 by 8192 pixels is too large to load"},
+        {SpriteType::C16, 8192, 8192, "(no failure)"},
+        {SpriteType::S16, 65535, 65535,
+         "SpriteParserException: S16 frame 0 of 65535 by 65535 pixels is too large to load"},
+        {SpriteType::S16, 8192, 8193, "SpriteParserException: S16 frame 0 of 8192 by 8193 pixels is too large to load"},
+        {SpriteType::S16, 8192, 8192, "(no failure)"},
+        {SpriteType::SPR, 65535, 65535,
+         "SpriteParserException: SPR frame 0 of 65535 by 65535 pixels is too large to load"},
+        {SpriteType::SPR, 16384, 4097,
+         "SpriteParserException: SPR frame 0 of 16384 by 4097 pixels is too large to load"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tableFailure(c.type, c.width, c.height), c.failure) << c.width << "x" << c.height;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "log/callback_logger.hpp"
-#include "log/log.hpp"
+#include "support/log_capture.hpp"
 #include "vfs/file.hpp"
 #include "vfs/vfs_exceptions.hpp"
 
@@ -22,15 +21,11 @@ TEST(BinaryFile, Md5IsLowerCaseHex) {
 }
 
 TEST(BinaryFile, DisposeIsIdempotentAndLaterReadsFail) {
-    std::vector<std::string> lines;
-    log::Log::reset();
-    log::Log::setMode(log::LOG_VERBOSE, true);
-    log::Log::setLogger(log::LoggerBuilder().info([&](bool, const std::string& m, auto) { lines.push_back(m); }).build());
+    ovicraft::testing::LogCapture log({log::LOG_VERBOSE});
     BinaryFile file("norn.gen", bytes::Bytes{9});
     file.dispose();
     file.dispose();
-    log::Log::reset();
-    EXPECT_EQ(lines, std::vector<std::string>{"Disposing BinaryFile[norn.gen]"});
+    EXPECT_EQ(log.messages("info"), std::vector<std::string>{"Disposing BinaryFile[norn.gen]"});
     EXPECT_TRUE(file.disposed());
     try {
         file.read();

@@ -3,27 +3,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "log/callback_logger.hpp"
-#include "log/log.hpp"
+#include "support/failure_of.hpp"
+#include "support/log_capture.hpp"
 #include "vfs/tests/vfs_fixture.hpp"
 
 namespace ovicraft::vfs {
 namespace {
 
+using ovicraft::testing::failureOf;
 
-
-class UnscopedTest : public ::testing::Test, public VfsFixture {
-protected:
-    template <class Fn>
-    std::string failure(Fn&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "(no failure)";
-    }
-};
+class UnscopedTest : public ::testing::Test, public VfsFixture {};
 
 TEST_F(UnscopedTest, ReadsAndItsFailures) {
     root.write("proj/a04a.c16", "sprite");
@@ -32,26 +21,26 @@ TEST_F(UnscopedTest, ReadsAndItsFailures) {
     EXPECT_EQ(disk->readAsStreamReader(path("proj/a04a.c16")).bytes(6), text("sprite"));
 
     const auto missing = path("proj/missing.c16");
-    EXPECT_EQ(failure([&] { disk->read(missing); }), "Cannot read bytes. File: <" + missing + "> does not exist");
+    EXPECT_EQ(failureOf([&] { disk->read(missing); }),
+              "FileNotFoundException: Cannot read bytes. File: <" + missing + "> does not exist");
     EXPECT_THROW(disk->read(missing), FileNotFoundException);
-    EXPECT_EQ(failure([&] { disk->readAsStreamReader(missing); }),
-              "Cannot open read stream. File <" + missing + "> does not exist");
+    EXPECT_EQ(failureOf([&] { disk->readAsStreamReader(missing); }),
+              "FileNotFoundException: Cannot open read stream. File <" + missing + "> does not exist");
     const auto folder = path("proj/Body Data");
-    EXPECT_EQ(failure([&] { disk->read(folder); }), "Cannot read bytes. File <" + folder + "> is a directory");
+    EXPECT_EQ(failureOf([&] { disk->read(folder); }),
+              "NotAFileException: Cannot read bytes. File <" + folder + "> is a directory");
     EXPECT_THROW(disk->read(folder), NotAFileException);
-    EXPECT_EQ(failure([&] { disk->readAsStreamReader(folder); }),
-              "Cannot open read stream. File <" + folder + "> is a directory");
-    EXPECT_EQ(failure([&] { disk->write(folder, text("x")); }), "Write failed. File <" + folder + "> is a directory");
+    EXPECT_EQ(failureOf([&] { disk->readAsStreamReader(folder); }),
+              "NotAFileException: Cannot open read stream. File <" + folder + "> is a directory");
+    EXPECT_EQ(failureOf([&] { disk->write(folder, text("x")); }),
+              "NotAFileException: Write failed. File <" + folder + "> is a directory");
 }
 
 TEST_F(UnscopedTest, OutOfScopeExistenceChecksAnswerFalseAndLog) {
-    std::vector<std::string> errors;
-    log::Log::reset();
-    log::Log::setLogger(log::LoggerBuilder().error([&](const std::string& m, auto) { errors.push_back(m); }).build());
+    ovicraft::testing::LogCapture log;
     root.write("secret.txt", "s");
-    const bool exists = disk->fileExists(path("secret.txt"));
-    log::Log::reset();
-    EXPECT_FALSE(exists);
+    EXPECT_FALSE(disk->fileExists(path("secret.txt")));
+    const auto errors = log.messages("error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Failed to check file exists: HostRejection: ")) << errors[0];
     EXPECT_THROW(disk->read(path("secret.txt")), FileNotFoundException);
@@ -119,7 +108,7 @@ TEST_F(UnscopedTest, ResourcePathsResolveInTheResourceFolder) {
 }
 
 TEST_F(UnscopedTest, TildePathsCannotBeExpanded) {
-    EXPECT_EQ(failure([&] { disk->read("~/a.gen"); }), "Cannot expand tilde in path in browser");
+    EXPECT_EQ(failureOf([&] { disk->read("~/a.gen"); }), "Exception: Cannot expand tilde in path in browser");
 }
 
 TEST_F(UnscopedTest, ListingFailuresAnswerTheFolderOrNothing) {
