@@ -73,7 +73,7 @@ void printGroupHelp(const std::vector<const CliCommand*>& group, std::ostream& o
 
 int usageFailure(std::string_view name, const std::string& message, const std::vector<const CliCommand*>& commands,
                  std::ostream& err) {
-    err << "ovicraft " << name << ": " << message << '\n';
+    err << "ovicraft " << name << ": " << text::escapeControlsForTerminal(message) << '\n';
     for (std::size_t k = 0; k < commands.size(); ++k) {
         err << (k == 0 ? "usage: ovicraft " : "       ovicraft ") << usageLine(commands[k]->spec) << '\n';
     }
@@ -85,8 +85,8 @@ int dispatch(std::span<const std::string> args, std::ostream& out, std::ostream&
     if (askedForHelp) args = args.subspan(1);
     const auto commands = commandsOf(args.front());
     if (commands.empty()) {
-        err << "ovicraft: unknown " << (args.front().starts_with('-') ? "option" : "command") << " '" << args.front()
-            << "'\n";
+        err << "ovicraft: unknown " << (args.front().starts_with('-') ? "option" : "command") << " '"
+            << text::escapeForTerminal(args.front()) << "'\n";
         printUsage(err);
         return EXIT_USAGE;
     }
@@ -145,7 +145,8 @@ int runCommand(const CliCommand& command, const ParsedArguments& arguments, CliS
     } catch (const UsageError& failure) {
         return usageFailure(name, failure.what(), {&command}, io.err);
     } catch (const Exception& failure) {
-        io.err << "ovicraft " << name << ": " << failure.what() << '\n';
+        // Failure texts name files and may quote their contents: only what would steer the terminal is escaped.
+        io.err << "ovicraft " << name << ": " << text::escapeControlsForTerminal(failure.what()) << '\n';
     } catch (const std::bad_alloc&) {
         io.err << "ovicraft " << name << ": out of memory" << subject << '\n';
     } catch (const std::length_error&) {

@@ -160,6 +160,19 @@ TEST(CliBasics, AMissingFileIsReportedAlikeByEveryCommand) {
     EXPECT_EQ(wording, "File <FILE> does not exist\n");
 }
 
+// A file name is outside text: its bytes reach the terminal escaped, whatever the command says about it.
+TEST(CliBasics, AHostileFileNameCannotSteerTheTerminal) {
+    TempDir dir;
+    const auto hostile = dir.str() + "/\x1b]0;owned\x07\x1b[2J.agents";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"inspect", hostile},
+                                                 std::vector<std::string>{"no-such-\x1b[2J-command"}}) {
+        const auto result = run(args);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << ::testing::PrintToString(result.err);
+        EXPECT_NE(result.err.find(R"(\x1b)"), std::string::npos) << ::testing::PrintToString(result.err);
+    }
+}
+
 TEST(CliBasics, DoubleDashEndsTheOptions) {
     TempDir dir;
     dir.write("-x.gen", fixtures::everyKindGenome(3).bytes());

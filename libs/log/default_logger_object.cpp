@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "log/log_components.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::log {
 
@@ -39,7 +40,8 @@ void DefaultLoggerObject::write(bool replace, const std::string& message, std::o
     }
     const auto prefix = terminal_ ? getColorPrefix(color) : std::nullopt;
     if (prefix) line += *prefix;
-    line += stripLogNamespace(message);
+    // Messages carry names from files; none of their bytes may steer the terminal.
+    line += text::escapeControlsForTerminal(stripLogNamespace(message));
     if (prefix) line += ConsoleColors::reset();
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stream_);

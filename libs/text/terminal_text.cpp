@@ -41,9 +41,11 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at, char32_t& 
     return length;
 }
 
-}  // namespace
+// Which of the printable-but-special characters a style escapes as well as the controls.
+enum class Style { Everything, ControlsOnly };
 
-std::string escapeForTerminal(std::string_view text) {
+std::string escape(std::string_view text, Style style) {
+    const bool everything = style == Style::Everything;
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -64,6 +66,11 @@ std::string escapeForTerminal(std::string_view text) {
             }
             continue;
         }
+        if (!everything && (byte == '\\' || byte == '"' || byte == '\n' || byte == '\t')) {
+            out += static_cast<char>(byte);
+            ++at;
+            continue;
+        }
         switch (byte) {
             case '\\': out += "\\\\"; break;
             case '"': out += "\\\""; break;
@@ -81,6 +88,12 @@ std::string escapeForTerminal(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string escapeForTerminal(std::string_view text) { return escape(text, Style::Everything); }
+
+std::string escapeControlsForTerminal(std::string_view text) { return escape(text, Style::ControlsOnly); }
 
 std::string quotedForTerminal(std::string_view text) { return '"' + escapeForTerminal(text) + '"'; }
 

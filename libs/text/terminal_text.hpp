@@ -15,6 +15,10 @@ namespace ovicraft::text {
 // Every other valid UTF-8 character is kept as it is.
 std::string escapeForTerminal(std::string_view text);
 
+// For a message that may already hold escaped or quoted names (a failure's text): only what a
+// terminal would act on is escaped, as above; backslashes, quotes, line breaks and tabs stay.
+std::string escapeControlsForTerminal(std::string_view text);
+
 // The escaped text in double quotes.
 std::string quotedForTerminal(std::string_view text);
 

@@ -75,6 +75,27 @@ TEST(TerminalText, AnyBytesComeOutAsPrintableUtf8) {
     }
 }
 
+// Failure texts already hold escaped names and run over several lines: only what a terminal
+// would act on is escaped, so a name is never escaped twice.
+TEST(TerminalText, ControlsOnlyEscapeKeepsWhatAMessageAlreadyEscaped) {
+    const struct {
+        std::string_view fault;
+        std::string_view text;
+        std::string expected;
+    } cases[] = {
+        {"an escaped name stays as it is", R"(File <a\b "c"> does not exist)", R"(File <a\b "c"> does not exist)"},
+        {"line breaks and tabs of a multi-line message", "failed\nCaused by:\tx", "failed\nCaused by:\tx"},
+        {"escape sequence in a file name", "File <\x1b]0;owned\x07.gen>", R"(File <\x1b]0;owned\x07.gen>)"},
+        {"carriage return that would overwrite the line", "bad\rgood", R"(bad\rgood)"},
+        {"NUL", "a\0b"sv, R"(a\x00b)"},
+        {"C1 control and a stray 8-bit byte", "\xC2\x9B" "2J \x9B", R"(\u009b2J \x9b)"},
+        {"valid UTF-8 is kept", "caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escapeControlsForTerminal(c.text), c.expected) << c.fault;
+    }
+}
+
 TEST(TerminalText, QuotedKeepsTheQuotesApartFromTheText) {
     EXPECT_EQ(quotedForTerminal("no\"r\nn"), R"("no\"r\nn")");
     EXPECT_EQ(quotedForTerminal(""), "\"\"");
