@@ -26,6 +26,10 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 void addPositional(const CommandSpec& spec, ParsedArguments& parsed, const std::string& arg) {
     if (parsed.positionals.size() < spec.positionals.size()) {
+        // An empty name would mean the current folder to the file services.
+        if (arg.empty()) {
+            throw UsageError("empty " + std::string(spec.positionals[parsed.positionals.size()].name) + " given");
+        }
         parsed.positionals.push_back(arg);
         return;
     }

@@ -101,6 +101,8 @@ TEST(CliBasics, EveryCommandKeepsTheSameOptionRules) {
         {{"inspect", "--bogus", missing}, "inspect", "unknown option '--bogus'"},
         {{"inspect", missing, missing}, "inspect", "more than one FILE.agents given: '" + missing + "' and '" + missing + "'"},
         {{"inspect", "--"}, "inspect", "missing FILE.agents"},
+        {{"inspect", ""}, "inspect", "empty FILE.agents given"},
+        {{"sprite", "export", "--", "", "-o", "a"}, "sprite export", "empty FILE given"},
         {{"genome", "info", "--json", missing, "--json"}, "genome info", "option '--json' given more than once"},
         {{"genome", "retarget", missing, "--genus", "0", "--slot", "0a", "-o", "--json"}, "genome retarget",
          "option '-o' needs a value, but '--json' looks like an option (write ./--json for a file of that name)"},
