@@ -1,9 +1,9 @@
 #include "bytes/byte_stream_writer_ex.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 #include <string>
 
 #include "bytes/io_exception.hpp"
@@ -13,24 +13,24 @@ namespace ovicraft::bytes {
 
 namespace {
 
-// The room for `capacity` bytes, exactly: out of memory is this library's failure, not std::bad_alloc.
-void grow(Bytes& buffer, std::size_t capacity) {
-    try {
-        buffer.reserve(capacity);
-        buffer.resize(capacity);
-    } catch (const std::bad_alloc&) {
-        throw IOException("Cannot grow a byte buffer to " + std::to_string(capacity) + " bytes: out of memory");
-    } catch (const std::length_error&) {
+// realloc can grow a large block in place or by moving its pages, without copying or touching
+// fresh pages; out of memory is this library's failure, not std::bad_alloc.
+std::uint8_t* allocate(std::uint8_t* old, std::size_t capacity) {
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(old, capacity));
+    if (grown == nullptr) {
         throw IOException("Cannot grow a byte buffer to " + std::to_string(capacity) + " bytes: out of memory");
     }
+    return grown;
 }
 
 }  // namespace
 
+void ByteStreamWriterEx::Free::operator()(std::uint8_t* p) const { std::free(p); }
+
 ByteStreamWriterEx::ByteStreamWriterEx(std::size_t initialCapacity, std::size_t growthStep)
-    : capacity_(std::max<std::size_t>(initialCapacity, 1)), step_(std::max<std::size_t>(growthStep, 1)) {
-    grow(buffer_, capacity_);
-}
+    : buffer_(allocate(nullptr, std::max<std::size_t>(initialCapacity, 1))),
+      capacity_(std::max<std::size_t>(initialCapacity, 1)),
+      step_(std::max<std::size_t>(growthStep, 1)) {}
 
 // Grows in whole steps, and at least doubles, so that a long run of small writes costs
 // amortised constant time instead of one reallocation per step.
@@ -39,10 +39,12 @@ std::uint8_t* ByteStreamWriterEx::reserve(std::size_t n) {
         const std::size_t steps = (n + step_ - 1) / step_;
         const std::size_t wanted = std::max(position_ + steps * step_, position_ + 1 + n);
         const std::size_t capacity = std::max(wanted, capacity_ * 2);
-        grow(buffer_, capacity);
+        auto* grown = allocate(buffer_.get(), capacity);
+        (void)buffer_.release();  // realloc has freed or kept it; `grown` owns the bytes now
+        buffer_.reset(grown);
         capacity_ = capacity;
     }
-    return buffer_.data() + position_;
+    return buffer_.get() + position_;
 }
 
 void ByteStreamWriterEx::advance(std::size_t n) {
@@ -112,13 +114,16 @@ void ByteStreamWriterEx::writeStringWithCreaturesEncoding(std::string_view text)
 }
 
 Bytes ByteStreamWriterEx::bytes() const {
-    return Bytes(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(end_));
+    try {
+        return Bytes(buffer_.get(), buffer_.get() + end_);
+    } catch (const std::bad_alloc&) {
+        throw IOException("Cannot copy a byte buffer of " + std::to_string(end_) + " bytes: out of memory");
+    }
 }
 
 Bytes ByteStreamWriterEx::takeBytes() {
-    buffer_.resize(end_);
-    Bytes out = std::move(buffer_);
-    buffer_ = Bytes();
+    Bytes out = bytes();
+    buffer_.reset();
     capacity_ = 0;
     position_ = 0;
     end_ = 0;

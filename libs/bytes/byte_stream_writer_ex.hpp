@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -32,17 +33,21 @@ public:
     std::size_t capacity() const { return capacity_; }
     // A copy of everything written.
     Bytes bytes() const;
-    // Everything written, handed over without a copy; the writer is left empty, with no room.
+    // Everything written; the writer's own memory is released at once, and it is left empty
+    // with no room.
     Bytes takeBytes();
     // Everything written, without a copy; valid until the next write.
-    ByteSpan view() const { return ByteSpan(buffer_.data(), end_); }
+    ByteSpan view() const { return ByteSpan(buffer_.get(), end_); }
 
 private:
     std::uint8_t* reserve(std::size_t n);
     void advance(std::size_t n);
 
-    // Always `capacity_` bytes long: the bytes written, then room (zeros) for more.
-    Bytes buffer_;
+    // malloc'd, so that growing a large buffer is a realloc that need not copy it.
+    struct Free {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t, Free> buffer_;
     std::size_t capacity_;
     std::size_t step_;
     std::size_t position_ = 0;
