@@ -37,7 +37,8 @@ constexpr std::array<Kind, 19> kKinds{{
     {"organ", 3, 0},
 }};
 
-// A run of text no longer than any real value, so that `N*` repeats stay small.
+// The largest text width or repeat count: far above any gene body, and it keeps a typo from
+// asking for gigabytes.
 constexpr std::size_t kMaxRepeat = 4096;
 
 [[noreturn]] void fail(std::size_t line, const std::string& message) {

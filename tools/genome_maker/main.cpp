@@ -1,6 +1,7 @@
 // genome_maker DESCRIPTION OUT.gen [OUT.gno]: writes the genome a description holds and,
 // when it has one, its companion file. Runs at build time.
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -19,11 +20,19 @@ std::string readText(const std::string& path) {
     return text;
 }
 
+// Writes beside the target and renames, so that a failed run leaves no half-written output
+// that a later build would take for up to date.
 void writeBytes(const std::string& path, const ovicraft::bytes::Bytes& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string partial = path + ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     out.close();
-    if (!out) throw std::runtime_error("cannot write " + path);
+    std::error_code error;
+    if (out) std::filesystem::rename(partial, path, error);
+    if (!out || error) {
+        std::filesystem::remove(partial, error);
+        throw std::runtime_error("cannot write " + path);
+    }
 }
 
 }  // namespace
