@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -232,3 +233,15 @@ TEST_F(GenomeCommandTest, LogLinesStayOffStandardErrorUnlessVerbose) {
 }
 
 }  // namespace
+
+TEST_F(GenomeCommandTest, InfoReadsABuiltInGenome) {
+    const char* binary = std::getenv("OVICRAFT_TEST_BINARY_DIR");
+    ASSERT_NE(binary, nullptr);
+    const auto result =
+        run({"genome", "info", (std::filesystem::path(binary) / "resources/genomes/cfe.gen").string(), "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto info = nlohmann::json::parse(result.out);
+    EXPECT_EQ(info["version"], 3);
+    EXPECT_EQ(info["kinds"]["Creature::Appearance"], 6);
+    ASSERT_EQ(info["genusGenes"].size(), 1u);
+}
