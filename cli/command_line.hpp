@@ -39,7 +39,7 @@ inline constexpr std::string_view VERBOSE_OPTION = "--verbose";
 
 // A command line read against a CommandSpec.
 struct ParsedArguments {
-    std::vector<std::string> positionals;     // in the order of the spec's positionals
+    std::vector<std::string> positionals;     // in the order the command declares them
     std::map<std::string, std::string, std::less<>> values;  // option name -> value
     std::set<std::string, std::less<>> flags;                 // options without a value that were given
     bool help = false;
