@@ -105,20 +105,24 @@ TEST(ImageCodec, DecodesTheFirstFrameOfAGif) {
     ovicraft::testing::writeFuzzSeed("fuzz_image", "two-frames.gif", gif);
 }
 
+// A 16 by 16 one-colour picture back from JPEG: lossy, so each channel within 3, and opaque.
+void expectFlatJpegColour(const RgbaImage& decoded, const Rgba& colour) {
+    ASSERT_EQ(decoded.width, 16);
+    ASSERT_EQ(decoded.height, 16);
+    for (const auto& p : decoded.pixels) {
+        EXPECT_NEAR(p.r, colour.r, 3);
+        EXPECT_NEAR(p.g, colour.g, 3);
+        EXPECT_NEAR(p.b, colour.b, 3);
+        EXPECT_EQ(p.a, colour.a);
+    }
+}
+
 TEST(ImageCodec, DecodesJfifJpegWithoutAlpha) {
     RgbaImage flat(16, 16);
     for (auto& p : flat.pixels) p = {200, 100, 50, 255};
     const auto jpeg = jpegOf(flat);
     ASSERT_EQ(Bytes(jpeg.begin(), jpeg.begin() + 4), (Bytes{0xFF, 0xD8, 0xFF, 0xE0}));
-    const auto decoded = bytesToImage(jpeg);
-    ASSERT_EQ(decoded.width, 16);
-    ASSERT_EQ(decoded.height, 16);
-    for (const auto& p : decoded.pixels) {
-        EXPECT_NEAR(p.r, 200, 3);
-        EXPECT_NEAR(p.g, 100, 3);
-        EXPECT_NEAR(p.b, 50, 3);
-        EXPECT_EQ(p.a, 255);
-    }
+    expectFlatJpegColour(bytesToImage(jpeg), {200, 100, 50, 255});
     ovicraft::testing::writeFuzzSeed("fuzz_image", "flat.jpg", jpeg);
 }
 
@@ -154,15 +158,7 @@ TEST(BytesToImage, DecodesJpegsWhateverTheirFirstSegment) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(Bytes(c.file.begin(), c.file.begin() + 4), c.lead);
-        const auto decoded = bytesToImage(c.file);
-        ASSERT_EQ(decoded.width, 16);
-        ASSERT_EQ(decoded.height, 16);
-        for (const auto& p : decoded.pixels) {
-            EXPECT_NEAR(p.r, 40, 3);
-            EXPECT_NEAR(p.g, 160, 3);
-            EXPECT_NEAR(p.b, 220, 3);
-            EXPECT_EQ(p.a, 255);
-        }
+        expectFlatJpegColour(bytesToImage(c.file), {40, 160, 220, 255});
     }
     ovicraft::testing::writeFuzzSeed("fuzz_image", "exif.jpg", cases[0].file);
 }
