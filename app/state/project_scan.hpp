@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "compile/compile_data.hpp"
+#include "creatures/breed_key.hpp"
+#include "genome/breed_slot.hpp"
+#include "vfs/file_system.hpp"
+
+namespace ovicraft::state {
+
+// Every file under the project folder with the extension "c16" (any case), in listing order.
+std::vector<std::string> getSpriteFilesInRoot(vfs::FileSystem& fs, const std::string& projectRoot,
+                                              const std::stop_token& stop = {});
+// Where the sprite scan starts: the project folder itself.
+std::string getSpriteFolder(vfs::FileSystem& fs, const std::string& projectFolder);
+// The project's "Body Data" folder when it is one, else the project folder.
+std::string getAttFolder(vfs::FileSystem& fs, const std::string& projectFolder);
+// The ATT files of the slot below getAttFolder; empty without a slot.
+std::vector<std::string> listAttFiles(vfs::FileSystem& fs, const std::string& projectFolder,
+                                      const std::optional<genome::BreedSlot>& slot);
+
+// The (genus, breed) pairs that the sprite files offer, in order of first appearance.
+std::vector<genome::BreedSlot> availableSlots(const std::optional<std::vector<std::string>>& spriteFiles);
+
+// The upper-case part letters (A to N) of the names that are "{part}{key code}.att" or ".c16".
+std::vector<char> getPartsInFilesForBreedKey(const creatures::BreedKey& breedKey,
+                                             const std::vector<std::string>& fileNames);
+
+// Per age and gender of the sprite files, the parts with sprites and ATT files; nothing when
+// a sprite's name has nothing before its extension.
+std::optional<std::vector<compile::AgeGenderStats>> computeStats(
+    const std::vector<std::string>& spriteFiles, const std::optional<std::vector<std::string>>& attFiles);
+
+// The files among `files` whose real location (links followed) lies outside the project
+// folder's real location, in the order given.
+std::vector<std::string> filesOutsideProject(vfs::FileSystem& fs, const std::string& projectFolder,
+                                             const std::vector<std::string>& files);
+
+}  // namespace ovicraft::state
