@@ -1,5 +1,7 @@
 #include "state/dedur_state.hpp"
 
+#include "state/project_scan.hpp"
+
 namespace ovicraft::state {
 
 DedurState::DedurState(const DedurState& other)
@@ -36,5 +38,7 @@ std::optional<creatures::BreedKey> DedurState::breedKey() const {
     if (!breedSlot) return std::nullopt;
     return creatures::BreedKey{.genus = breedSlot->genus, .breed = breedSlot->breed};
 }
+
+std::vector<genome::BreedSlot> DedurState::getAvailableSlots() const { return availableSlots(spriteFiles); }
 
 }  // namespace ovicraft::state

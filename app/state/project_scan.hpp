@@ -35,9 +35,4 @@ std::vector<char> getPartsInFilesForBreedKey(const creatures::BreedKey& breedKey
 std::optional<std::vector<compile::AgeGenderStats>> computeStats(
     const std::vector<std::string>& spriteFiles, const std::optional<std::vector<std::string>>& attFiles);
 
-// The files among `files` whose real location (links followed) lies outside the project
-// folder's real location, in the order given.
-std::vector<std::string> filesOutsideProject(vfs::FileSystem& fs, const std::string& projectFolder,
-                                             const std::vector<std::string>& files);
-
 }  // namespace ovicraft::state
