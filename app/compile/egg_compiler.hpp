@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
 #include <string>
 
+#include "compile/compile_data.hpp"
 #include "compile/compile_progress.hpp"
 #include "project/project_file_system_holder.hpp"
 #include "state/store_types.hpp"
@@ -47,6 +49,9 @@ public:
 
 private:
     void startCompile(const state::StatePtr& state, const std::string& outputFile, const state::Dispatch& dispatch);
+    // The background part: the PRAY data, its bytes and the write. `report` posts a dispatch.
+    void compileAndWrite(const CompileJob& job, const CompileData& data, const CompileProgressListener& progress,
+                         const std::function<void(state::FAction)>& report);
 
     tasks::UiLoop& loop_;
     tasks::TaskRunner& tasks_;
