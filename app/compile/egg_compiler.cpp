@@ -56,6 +56,57 @@ struct Reporter {
     }
 };
 
+// The background part of a compile: the PRAY data, its bytes and the write.
+void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& projectFiles,
+                     std::atomic<bool>& isCompiling, const CompileJob& job, const CompileData& data,
+                     const CompileProgressListener& progress, const Reporter& report) {
+    const auto fail = [&](const std::string& message) {
+        // A compile that was cancelled or replaced has nothing more to say.
+        throwIfCancelled(job.token());
+        isCompiling = false;
+        report(CompileEggFailedAction(message));
+    };
+    if (!projectFiles || !projectFiles->vfs()) {
+        fail("Failed to get root project in file system");
+        return;
+    }
+    const auto options = eggCompileOptions(data.outputFile);
+    const auto prayData = makePrayFile(data, *projectFiles, progress);
+
+    // Taken after the generated files were added: a file system made current since holds them too.
+    const auto fs = projectFiles->vfs();
+    bytes::Bytes bytes;
+    try {
+        ReadingProgressFileSystem reading(*fs, prayData.inlineFiles.size(), progress);
+        if (progress) {
+            progress(CompileProgress{.phase = CompileProgress::Phase::Attaching, .total = prayData.inlineFiles.size()});
+        }
+        bytes = compilePrayFileToBytes(job.token(), reading, options, false, prayData);
+    } catch (const CancelledException&) {
+        throw;
+    } catch (const pray::PrayParseValidationFailException& failure) {
+        Log::e("Failed to compile pray with errors: " + failure.formatted());
+        fail(trimmed("Failed to compile egg " + std::string(failure.what())));
+        return;
+    } catch (const std::exception& failure) {
+        fail(trimmed("Failed to compile egg " + std::string(failure.what())));
+        return;
+    }
+
+    const auto& outputPath = data.outputFile;
+    Log::iWith(log::LOG_STATUS, "Writing to file...");
+    Log::iWith(log::LOG_CONSOLE, [&] { return "Writing to: " + outputPath; });
+    if (progress) progress(CompileProgress{.phase = CompileProgress::Phase::Writing});
+    // A cancel that came while the PRAY compiler finished still keeps the file as it was.
+    throwIfCancelled(job.token());
+    fs->write(outputPath, bytes);
+    isCompiling = false;
+    report(CompileEggCompletedAction{outputPath});
+    Log::iWith(log::LOG_STATUS, [&] {
+        return "Wrote egg file to " + paths::PathUtil::getLastPathComponent(outputPath).value_or(outputPath);
+    });
+}
+
 }  // namespace
 
 void CompileJob::cancel(const std::string& reason) {
@@ -88,11 +139,11 @@ void EggCompiler::setProgressListener(CompileProgressListener listener) {
 FAction EggCompiler::compileMiddleware(const StatePtr& state, FAction action, const Dispatch& dispatch,
                                        const Next& next) {
     if (const auto compileAction = asCompileEggAction(action)) {
-        if (!std::holds_alternative<CompileEggStartedAction>(*compileAction)) isCompiling_ = false;
+        if (!std::holds_alternative<CompileEggStartedAction>(*compileAction)) *isCompiling_ = false;
         return next(state, std::move(action), dispatch);
     }
     if (std::holds_alternative<RequestCompileCancelAction>(action)) {
-        isCompiling_ = false;
+        *isCompiling_ = false;
         std::shared_ptr<CompileJob> job;
         {
             std::lock_guard lock(mutex_);
@@ -112,14 +163,14 @@ FAction EggCompiler::compileMiddleware(const StatePtr& state, FAction action, co
 // finds it) before the background task starts.
 void EggCompiler::startCompile(const StatePtr& state, const std::string& outputFile, const Dispatch& dispatch) {
     const Reporter report{loop_, dispatch};
-    isCompiling_ = true;
+    *isCompiling_ = true;
     report(CompileEggStartedAction{outputFile});
 
     std::optional<CompileData> data;
     try {
         data = state->toCompileData(false, outputFile);
     } catch (const std::exception& failure) {
-        isCompiling_ = false;
+        *isCompiling_ = false;
         report(CompileEggFailedAction(messageOf(failure), std::current_exception()));
         return;
     }
@@ -132,66 +183,18 @@ void EggCompiler::startCompile(const StatePtr& state, const std::string& outputF
         job_ = job;
         progress = progress_;
     }
-    tasks_.start([this, report, job, progress = std::move(progress), data = std::move(*data)] {
+    tasks_.start([projectFiles = projectFiles_, isCompiling = isCompiling_, report, job,
+                  progress = std::move(progress), data = std::move(*data)] {
         try {
-            compileAndWrite(*job, data, progress, report);
+            compileAndWrite(projectFiles, *isCompiling, *job, data, progress, report);
         } catch (const CancelledException&) {
             // A cancelled compile ends without a word.
         } catch (const std::exception& failure) {
             // So does one that failed after it was cancelled or replaced.
             if (job->token().stop_requested()) return;
-            isCompiling_ = false;
+            *isCompiling = false;
             report(CompileEggFailedAction(messageOf(failure), std::current_exception()));
         }
-    });
-}
-
-void EggCompiler::compileAndWrite(const CompileJob& job, const CompileData& data,
-                                  const CompileProgressListener& progress, const std::function<void(FAction)>& report) {
-    const auto fail = [&](const std::string& message) {
-        // A compile that was cancelled or replaced has nothing more to say.
-        throwIfCancelled(job.token());
-        isCompiling_ = false;
-        report(CompileEggFailedAction(message));
-    };
-    if (!projectFiles_ || !projectFiles_->vfs()) {
-        fail("Failed to get root project in file system");
-        return;
-    }
-    const auto options = eggCompileOptions(data.outputFile);
-    const auto prayData = makePrayFile(data, *projectFiles_, progress);
-
-    // Taken after the generated files were added: a file system made current since holds them too.
-    const auto fs = projectFiles_->vfs();
-    bytes::Bytes bytes;
-    try {
-        ReadingProgressFileSystem reading(*fs, prayData.inlineFiles.size(), progress);
-        if (progress) {
-            progress(CompileProgress{.phase = CompileProgress::Phase::Attaching, .total = prayData.inlineFiles.size()});
-        }
-        bytes = compilePrayFileToBytes(job.token(), reading, options, false, prayData);
-    } catch (const CancelledException&) {
-        throw;
-    } catch (const pray::PrayParseValidationFailException& failure) {
-        Log::e("Failed to compile pray with errors: " + failure.formatted());
-        fail(trimmed("Failed to compile egg " + std::string(failure.what())));
-        return;
-    } catch (const std::exception& failure) {
-        fail(trimmed("Failed to compile egg " + std::string(failure.what())));
-        return;
-    }
-
-    const auto& outputPath = data.outputFile;
-    Log::iWith(log::LOG_STATUS, "Writing to file...");
-    Log::iWith(log::LOG_CONSOLE, [&] { return "Writing to: " + outputPath; });
-    if (progress) progress(CompileProgress{.phase = CompileProgress::Phase::Writing});
-    // A cancel that came while the PRAY compiler finished still keeps the file as it was.
-    throwIfCancelled(job.token());
-    fs->write(outputPath, bytes);
-    isCompiling_ = false;
-    report(CompileEggCompletedAction{outputPath});
-    Log::iWith(log::LOG_STATUS, [&] {
-        return "Wrote egg file to " + paths::PathUtil::getLastPathComponent(outputPath).value_or(outputPath);
     });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -40,7 +39,7 @@ public:
     state::FAction compileMiddleware(const state::StatePtr& state, state::FAction action,
                                      const state::Dispatch& dispatch, const state::Next& next);
 
-    bool isCompiling() const { return isCompiling_; }
+    bool isCompiling() const { return *isCompiling_; }
     // The job of the compile under way or last run; none before the first compile.
     std::shared_ptr<CompileJob> currentJob() const;
 
@@ -49,14 +48,12 @@ public:
 
 private:
     void startCompile(const state::StatePtr& state, const std::string& outputFile, const state::Dispatch& dispatch);
-    // The background part: the PRAY data, its bytes and the write. `report` posts a dispatch.
-    void compileAndWrite(const CompileJob& job, const CompileData& data, const CompileProgressListener& progress,
-                         const std::function<void(state::FAction)>& report);
 
     tasks::UiLoop& loop_;
     tasks::TaskRunner& tasks_;
     std::shared_ptr<project::ProjectFileSystemHolder> projectFiles_;
-    std::atomic<bool> isCompiling_ = false;
+    // Shared with the compile tasks, which may outlive this object.
+    std::shared_ptr<std::atomic<bool>> isCompiling_ = std::make_shared<std::atomic<bool>>(false);
     mutable std::mutex mutex_;
     std::shared_ptr<CompileJob> job_;
     CompileProgressListener progress_;

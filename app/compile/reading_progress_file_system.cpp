@@ -22,7 +22,8 @@ std::shared_ptr<const bytes::Bytes> ReadingProgressFileSystem::readShared(const 
 
 void ReadingProgressFileSystem::readOne() {
     done_ = std::min(done_ + 1, total_);
-    if (progress_) progress_(CompileProgress{.phase = CompileProgress::Phase::Attaching, .done = done_, .total = total_});
+    if (!progress_) return;
+    progress_(CompileProgress{.phase = CompileProgress::Phase::Attaching, .done = done_, .total = total_});
 }
 
 }  // namespace ovicraft::compile

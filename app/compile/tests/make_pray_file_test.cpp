@@ -22,7 +22,9 @@ using testing::pictureGlyph;
 
 std::map<std::string, std::int32_t> intTags(const pray::PrayFileBlock& block) {
     std::map<std::string, std::int32_t> tags;
-    for (const auto& tag : block.tags.value().intTags) EXPECT_TRUE(tags.emplace(tag.name, tag.value).second) << tag.name;
+    for (const auto& tag : block.tags.value().intTags) {
+        EXPECT_TRUE(tags.emplace(tag.name, tag.value).second) << tag.name;
+    }
     return tags;
 }
 
