@@ -13,6 +13,7 @@ namespace ovicraft::cli {
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILURE_INPUT = 1;  // bad input: a file that cannot be read, a damaged file
 inline constexpr int EXIT_USAGE = 2;          // bad usage: unknown option, missing argument
+inline constexpr int EXIT_INTERRUPTED = 130;  // stopped by Ctrl-C before it was done
 
 // Raised for a malformed command line; reported with the command's usage.
 class UsageError : public Exception {

@@ -6,6 +6,8 @@ namespace ovicraft::cli {
 
 // Each command's entry point, defined in its own <name>_command.cpp.
 // (Declare it here and add its row below, in the order --help shows them.)
+int runCompileCommand(const ParsedArguments& args, CliStreams& io);
+int runScanCommand(const ParsedArguments& args, CliStreams& io);
 int runInspectCommand(const ParsedArguments& args, CliStreams& io);
 int runGenomeInfoCommand(const ParsedArguments& args, CliStreams& io);
 int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io);
@@ -15,6 +17,30 @@ int runSpriteExportCommand(const ParsedArguments& args, CliStreams& io);
 namespace {
 
 using enum OptionSpec::Presence;
+
+constexpr PositionalSpec COMPILE_ARGS[] = {{"PROJECT", "the breed project folder: its sprites, ATT files and folders"}};
+constexpr OptionSpec COMPILE_OPTIONS[] = {
+    {"--slot", "GB", "the breed slot, a genus digit 0 to 3 and a breed letter (e.g. 0a); needed when the sprites offer several"},
+    {"--name", "NAME", "the egg's name (the folder's name when not given)"},
+    {"--genome", "GENOME", "a built-in genome (ex47, cfe, twb: templates for trying the tool) or a .gen file; cfe when not given"},
+    {"--genus", "GENUS", "the genus the genome declares: norn, grendel, ettin, geat or 0 to 3 (the slot's when not given)"},
+    {"--genome-name", "NAME", "the genome's file name in the agent (made from the egg name when not given)"},
+    {"--male-glyph", "FILE", "the male egg glyph: a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg or .gif picture "
+                             "(frame 9 of the slot's best male head sprite when not given)"},
+    {"--male-frame", "N", "the frame of the male glyph's sprite, from 0 (9 when not given)"},
+    {"--male-glyph-name", "NAME", "the male glyph's file name in the agent (made from the egg name when not given)"},
+    {"--female-glyph", "FILE", "the female egg glyph, as --male-glyph"},
+    {"--female-frame", "N", "the frame of the female glyph's sprite, from 0 (9 when not given)"},
+    {"--female-glyph-name", "NAME", "the female glyph's file name in the agent"},
+    {"-o", "OUT.agents", "where to write the agent (PROJECT/NAME.agents when not given)"},
+    {"--json", "", "print the result as JSON"},
+};
+
+constexpr PositionalSpec SCAN_ARGS[] = {{"PROJECT", "the breed project folder"}};
+constexpr OptionSpec SCAN_OPTIONS[] = {
+    {"--slot", "GB", "the breed slot to check, e.g. 0a (the only one when the sprites offer one)"},
+    {"--json", "", "print the report as JSON"},
+};
 
 constexpr PositionalSpec INSPECT_ARGS[] = {{"FILE.agents", "the agent file to list"}};
 constexpr OptionSpec INSPECT_OPTIONS[] = {{"--json", "", "print the listing as JSON"}};
@@ -47,7 +73,11 @@ constexpr OptionSpec SPRITE_EXPORT_OPTIONS[] = {
 }  // namespace
 
 std::span<const CliCommand> cliCommands() {
-    static const std::array<CliCommand, 5> commands{{
+    static const std::array<CliCommand, 7> commands{{
+        {{"compile", "compile a breed project folder into an egg agent (.agents)", COMPILE_ARGS, COMPILE_OPTIONS},
+         runCompileCommand},
+        {{"scan", "list a project's breed slots and the body parts each age and gender lacks", SCAN_ARGS, SCAN_OPTIONS},
+         runScanCommand},
         {{"inspect", "list the blocks and tags of an agent file", INSPECT_ARGS, INSPECT_OPTIONS}, runInspectCommand},
         {{"genome info", "show a genome's version, genes by kind, genus and appearance genes and stray bytes",
           GENOME_INFO_ARGS, GENOME_INFO_OPTIONS},

@@ -11,6 +11,7 @@
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
 #include "cli/cli_host.hpp"
+#include "cli/glyph_source.hpp"
 #include "cli/sprite_frames.hpp"
 #include "glyphs/bitmap_glyph.hpp"
 #include "glyphs/glyph_image.hpp"
@@ -24,14 +25,7 @@ namespace ovicraft::cli {
 
 namespace {
 
-// The frame a picked sprite gives its glyph when no frame is named.
-constexpr std::int32_t DEFAULT_GLYPH_FRAME = 9;
-
-// Pictures are told apart by their leading bytes once read; the extension only says that
-// the file is meant as a picture.
-constexpr std::array<std::string_view, 5> PICTURE_EXTENSIONS{"png", "bmp", "jpg", "jpeg", "gif"};
-
-enum class SourceKind { Sprite, Picture };
+using SourceKind = GlyphSourceKind;
 
 struct GlyphArguments {
     std::string source;
@@ -52,21 +46,11 @@ struct SourceRead {
     std::exception_ptr failure;
 };
 
-SourceKind sourceKindOf(const std::string& path) {
-    if (spriteTypeOf(path)) return SourceKind::Sprite;
-    const auto extension = paths::PathUtil::getExtension(path);
-    if (extension && std::ranges::find(PICTURE_EXTENSIONS, text::toLowerAscii(*extension)) != PICTURE_EXTENSIONS.end()) {
-        return SourceKind::Picture;
-    }
-    throw Exception(path + ": unknown file type " + (extension ? "'." + *extension + "'" : "(no extension)") +
-                    "; expected a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg, .jpeg or .gif picture");
-}
-
 GlyphArguments readArguments(const ParsedArguments& args) {
     const auto frame = args.value("--frame");
     GlyphArguments parsed{.source = args.positionals.at(0), .output = *args.value("-o"), .preview = args.value("--png")};
     if (frame) parsed.frame = parseFrameNumber(*frame);
-    parsed.kind = sourceKindOf(parsed.source);
+    parsed.kind = glyphSourceKind(parsed.source);
     if (frame && parsed.kind == SourceKind::Picture) {
         throw UsageError("--frame applies only to sprite files, not to the picture '" + parsed.source + "'");
     }

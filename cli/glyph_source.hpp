@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "glyphs/glyph.hpp"
+
+namespace ovicraft::cli {
+
+enum class GlyphSourceKind { Sprite, Picture };
+
+// A sprite (.c16, .s16, .spr) or a picture (.png, .bmp, .jpg, .jpeg, .gif) by its extension.
+// Throws Exception naming the path for anything else.
+GlyphSourceKind glyphSourceKind(const std::string& path);
+
+// The frame a picked sprite gives its glyph when no frame is named.
+inline constexpr std::int32_t DEFAULT_GLYPH_FRAME = 9;
+
+// A glyph the user picked: a frame of a sprite (DEFAULT_GLYPH_FRAME unless given) or a
+// picture, named `name` (empty: named automatically). The file is read and decoded now, so
+// that a fault is reported with its path before anything is compiled.
+glyphs::Glyph pickedGlyph(const std::string& path, std::optional<std::int32_t> frame, std::string name);
+
+}  // namespace ovicraft::cli

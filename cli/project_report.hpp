@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_session.hpp"
+#include "genome/breed_slot.hpp"
+
+namespace ovicraft::cli {
+
+// Opens the project and settles its breed slot as the window would: the slot the project
+// offers when it offers one, else the one asked for. Nothing when the project offers several
+// and none was asked for. Fails when the project offers none, or not the one asked for.
+std::optional<genome::BreedSlot> openProjectSlot(CliSession& session, const std::string& folder,
+                                                 const std::optional<std::string>& requestedSlot);
+
+// The project files, among the slot's sprites and ATT files (every sprite without a slot),
+// whose links lead outside the project folder.
+std::vector<std::string> linksLeavingProject(CliSession& session);
+
+}  // namespace ovicraft::cli
