@@ -63,7 +63,8 @@ std::shared_ptr<StatsCache> DedurState::stats() const {
     std::lock_guard lock(derived_->mutex);
     if (!derived_->stats) {
         derived_->stats = std::make_shared<StatsCache>(
-            [sprites = spriteFiles.value_or(std::vector<std::string>{}), atts = std::move(atts)] {
+            [sprites = spriteFilesOfSlot(spriteFiles.value_or(std::vector<std::string>{}), breedSlot),
+             atts = std::move(atts)] {
                 return computeStats(sprites, atts->getData());
             });
     }

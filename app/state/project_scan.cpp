@@ -134,4 +134,18 @@ std::optional<std::vector<compile::AgeGenderStats>> computeStats(
     return stats;
 }
 
+std::vector<std::string> spriteFilesOfSlot(const std::vector<std::string>& spriteFiles,
+                                           const std::optional<genome::BreedSlot>& slot) {
+    if (!slot) return spriteFiles;
+    const creatures::BreedKey slotKey{.genus = slot->genus, .breed = slot->breed};
+    std::vector<std::string> ofSlot;
+    for (const auto& path : spriteFiles) {
+        const auto key = creatures::BreedKey::fromFileName(path);
+        if (!key || key->copyWithAgeGroup(std::nullopt).copyWithGender(std::nullopt).isGenericMatchFor(slotKey)) {
+            ofSlot.push_back(path);
+        }
+    }
+    return ofSlot;
+}
+
 }  // namespace ovicraft::state

@@ -219,6 +219,15 @@ TEST_F(StateCachesTest, AttFilesAbsentWithoutFileSystemOrFolderAndEmptyWithoutSl
     EXPECT_EQ(state("project", BreedSlot{0, 'a'}, sprites).attFiles()->getData(), std::nullopt);
 }
 
+TEST_F(StateCachesTest, StatsOfASlotCountOnlyItsOwnSprites) {
+    make({"a04a.c16", "a04b.c16", "b44b.c16", "a14a.c16"});
+    const Names sprites{project() + "/a04b.c16", project() + "/a04a.c16", project() + "/b44b.c16",
+                        project() + "/a14a.c16"};
+    const std::vector<AgeGenderStats> slotA{{.gender = 1, .age = 4, .sprites = letters("A")}};
+    EXPECT_EQ(state(project(), BreedSlot{0, 'a'}, sprites).stats()->getData(), slotA);
+    EXPECT_EQ(state(project(), std::nullopt, sprites).stats()->getData()->size(), 4u);
+}
+
 TEST_F(StateCachesTest, CachesOutliveTheRecordThatMadeThem) {
     make({"a04a.c16", "a04a.att"});
     auto record = std::make_unique<DedurState>(state(project(), BreedSlot{0, 'a'}, {project() + "/a04a.c16"}));
