@@ -5,16 +5,12 @@
 #include "errors/exception.hpp"
 #include "state/auto_names_helper.hpp"
 #include "state/head_glyph.hpp"
+#include "state/overloaded.hpp"
 #include "text/string_util.hpp"
 
 namespace ovicraft::state {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 using MutableState = std::shared_ptr<DedurState>;
 

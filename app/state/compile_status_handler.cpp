@@ -4,15 +4,11 @@
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
 #include "paths/path_util.hpp"
+#include "state/overloaded.hpp"
 
 namespace ovicraft::state {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 bool isCancellation(const std::exception_ptr& cause) {
     if (!cause) return false;

@@ -3,15 +3,11 @@
 #include <sstream>
 
 #include "errors/failure_text.hpp"
+#include "state/overloaded.hpp"
 
 namespace ovicraft::state {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 std::string quoted(const std::optional<std::string>& text) { return text ? *text : "null"; }
 
