@@ -21,9 +21,8 @@ void CliSession::openProject(const std::string& folder) {
     cliHost().scope().allowDirectory(folder, true);
     projectFiles_->setProjectRoot(folder);
     const auto fs = projectFiles_->vfs();
-    if (!fs->isDirectory(folder)) {
-        throw Exception(folder + ": " + (fs->fileExists(folder) ? "not a folder" : "no such folder"));
-    }
+    if (!fs->fileExists(folder)) throw Exception(folder + ": no such folder");
+    if (!fs->isDirectory(folder)) throw Exception(folder + ": not a folder");
     // The scan a chosen folder starts, run here so that its failure reaches the user.
     auto spriteFiles = state::getSpriteFilesInRoot(*fs, folder);
     dispatch(state::SetProjectRootAction{folder, std::move(spriteFiles)});

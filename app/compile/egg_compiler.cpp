@@ -56,6 +56,38 @@ struct Reporter {
     }
 };
 
+// The files on disk an egg is made from: its attachments, its genomes and its glyphs' sprites.
+std::vector<std::string> sourceFiles(const CompileData& data, const pray::PrayData& prayData) {
+    std::vector<std::string> sources;
+    for (const auto& file : prayData.inlineFiles) sources.push_back(file.inputFileName.text);
+    for (const auto& genome : {std::optional(data.defaultGenomeFile), data.motherGenomeFile, data.fatherGenomeFile}) {
+        if (genome) sources.push_back(genome->filepath());
+    }
+    for (const auto& glyph : {data.maleGlyph, data.femaleGlyph}) {
+        if (const auto* sprite = glyph ? std::get_if<glyphs::SpriteGlyph>(&*glyph) : nullptr) {
+            sources.push_back(sprite->sourceSprite());
+        }
+    }
+    return sources;
+}
+
+// Replacing a file the egg is made from (a sprite, the genome) would destroy the breed's own
+// file: such an output is refused before anything is written.
+void refuseOverwritingASource(vfs::FileSystem& fs, const std::string& outputPath, const CompileData& data,
+                              const pray::PrayData& prayData) {
+    const auto output = fs.canonicalPath(outputPath);
+    if (!output) return;  // nothing there yet
+    for (const auto& source : sourceFiles(data, prayData)) {
+        // Generated files are named bare and live in memory; built-in genomes are ours.
+        if (!paths::PathUtil::isAbsolute(source)) continue;
+        if (fs.canonicalPath(source) != output) continue;
+        const auto what = source == outputPath ? std::string("is one of the files")
+                                               : "is \"" + source + "\", one of the files";
+        throw Exception("Output egg file \"" + outputPath + "\" " + what +
+                        " the egg is made from; choose another file");
+    }
+}
+
 // The background part of a compile: the PRAY data, its bytes and the write.
 void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& projectFiles,
                      std::atomic<bool>& isCompiling, const CompileJob& job, const CompileData& data,
@@ -75,6 +107,7 @@ void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& pr
 
     // Taken after the generated files were added: a file system made current since holds them too.
     const auto fs = projectFiles->vfs();
+    refuseOverwritingASource(*fs, data.outputFile, data, prayData);
     bytes::Bytes bytes;
     try {
         ReadingProgressFileSystem reading(*fs, prayData.inlineFiles.size(), progress);

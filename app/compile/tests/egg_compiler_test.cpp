@@ -149,6 +149,12 @@ TEST(EggCompiler, FailuresBecomeOneFailedActionAndLeaveTheOutputAlone) {
              return "path not allowed on the configured scope: " + egg.path("elsewhere/egg.agents");
          },
          "elsewhere/egg.agents"},
+        {"the output is one of the egg's own files", true, [](EggCompile&) {},
+         [](const EggCompile& egg) {
+             return "Output egg file \"" + egg.path("p/a04a.c16") +
+                    "\" is one of the files the egg is made from; choose another file";
+         },
+         "p/a04a.c16"},
     };
     for (const auto& c : cases) {
         LogCapture log;
