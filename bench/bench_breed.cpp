@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -72,7 +73,8 @@ RgbaImage frameImage(char part, std::int32_t gender, std::int32_t age, std::int3
     const Rgba marker{255, 255, 255, 255};
     ovicraft::sample_breed::fillEllipse(image, FRAME_SIZE / 2.0, FRAME_SIZE / 2.0, radiusX, radiusY, marker);
 
-    const std::uint32_t seed = mixBits(static_cast<std::uint32_t>(((partIndex * 2 + gender) * AGE_COUNT + age) * 64 + frame));
+    const auto fileIndex = (partIndex * 2 + gender) * AGE_COUNT + age;
+    const std::uint32_t seed = mixBits(static_cast<std::uint32_t>(fileIndex * 64 + frame));
     const std::int32_t baseR = 60 + static_cast<std::int32_t>(seed % 140);
     const std::int32_t baseG = 60 + static_cast<std::int32_t>((seed >> 8) % 140);
     const std::int32_t baseB = 60 + static_cast<std::int32_t>((seed >> 16) % 140);
@@ -152,8 +154,8 @@ int run(const fs::path& folder) {
         }
     }
     std::cout << "bench_breed: " << sprites << " sprites (" << spriteBytes << " bytes, "
-              << spriteBytes / (1024 * 1024) << " MiB) and " << atts << " body-data files in " << folder.string()
-              << "\n";
+              << std::fixed << std::setprecision(1) << static_cast<double>(spriteBytes) / (1024 * 1024) << " MiB) and "
+              << atts << " body-data files in " << folder.string() << "\n";
     return std::cout.flush() ? 0 : 1;
 }
 
