@@ -19,6 +19,8 @@ public:
     void onCompileEggAction(const CompileEggAction& action);
 
 private:
+    // In a task: whether the project file system has the written file.
+    void checkOutput(const std::string& outputFile);
     void reportFailure(const std::string& message, const std::exception_ptr& cause);
 
     tasks::TaskRunner& tasks_;

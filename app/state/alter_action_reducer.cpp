@@ -1,0 +1,110 @@
+#include "state/alter_action_reducer.hpp"
+
+#include <string>
+
+#include "errors/exception.hpp"
+#include "state/auto_names_helper.hpp"
+#include "state/head_glyph.hpp"
+#include "text/string_util.hpp"
+
+namespace ovicraft::state {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+using MutableState = std::shared_ptr<DedurState>;
+
+// Head glyphs read their sprite through the project file system of the moment, on first use.
+glyphs::ReadFile readFileOf(const std::shared_ptr<project::ProjectFileSystemHolder>& projectFiles) {
+    return [projectFiles](const std::string& path) -> std::optional<bytes::Bytes> {
+        if (!projectFiles) return std::nullopt;
+        const auto fs = projectFiles->vfs();
+        if (!fs) return std::nullopt;
+        return fs->read(path);
+    };
+}
+
+bool isAutomatic(const std::optional<glyphs::Glyph>& glyph) { return glyph && !glyphs::manual(*glyph); }
+
+void dropAutomaticGlyphs(DedurState& state) {
+    if (isAutomatic(state.maleGlyph)) state.maleGlyph.reset();
+    if (isAutomatic(state.femaleGlyph)) state.femaleGlyph.reset();
+}
+
+std::optional<glyphs::Glyph> asGlyph(std::optional<glyphs::SpriteGlyph> glyph) {
+    if (!glyph) return std::nullopt;
+    return glyphs::Glyph(std::move(*glyph));
+}
+
+// The slot, and for a project with sprites the slot's head glyphs in place of absent or
+// automatic ones. The new glyphs are named at the next change of name, genome or genus.
+void applyBreedSlot(DedurState& state, const genome::BreedSlot& slot) {
+    state.breedSlot = slot;
+    if (!state.projectFolder || !state.spriteFiles || state.spriteFiles->empty()) return;
+    const auto readFile = readFileOf(state.projectFiles);
+    if (!state.maleGlyph || isAutomatic(state.maleGlyph)) {
+        state.maleGlyph = asGlyph(headGlyph(*state.spriteFiles, slot, true, readFile));
+    }
+    if (!state.femaleGlyph || isAutomatic(state.femaleGlyph)) {
+        state.femaleGlyph = asGlyph(headGlyph(*state.spriteFiles, slot, false, readFile));
+    }
+}
+
+void applyProjectRoot(DedurState& state, const SetProjectRootAction& action) {
+    state.projectFolder = action.path;
+    const bool hasFolder = action.path && !text::isBlank(*action.path);
+    state.spriteFiles = hasFolder ? action.spriteFiles : std::nullopt;
+    if (!action.spriteFiles || action.spriteFiles->empty() || !isSlotOffered(*action.spriteFiles, state.breedSlot)) {
+        state.breedSlot.reset();
+        dropAutomaticGlyphs(state);
+    }
+    if (state.breedSlot) return;
+    const auto slots = state.getAvailableSlots();
+    if (slots.size() == 1) applyBreedSlot(state, slots.front());
+}
+
+void applyGenome(DedurState& state, const SetGenomeAction& action) {
+    switch (action.gender) {
+        case 0: state.defaultGenomeFile = action.genomeFile; break;
+        case 1: state.fatherGenomeFile = action.genomeFile; break;
+        case 2: state.motherGenomeFile = action.genomeFile; break;
+        default: throw Exception("Invalid genome slot: " + std::to_string(action.gender) + "; Expected 0..2");
+    }
+}
+
+void named(DedurState& state) { state = AutoNamesHelper::updateAutoNames(std::move(state)); }
+
+}  // namespace
+
+StatePtr alterActionReducer(const StatePtr& state, const FAction& action) {
+    if (!isAlterAction(action)) return state;
+    // A copy starts without the old record's worked-out values: they belong to the old fields.
+    auto next = std::make_shared<DedurState>(*state);
+    std::visit(Overloaded{
+                   [&](const SetProjectRootAction& a) { applyProjectRoot(*next, a); },
+                   [&](const SetOutputFileAction& a) { next->outputFile = a.path; },
+                   [&](const SetNameAction& a) {
+                       next->name = a.name;
+                       named(*next);
+                   },
+                   [&](const SetGlyphAction& a) { (a.male ? next->maleGlyph : next->femaleGlyph) = a.glyph; },
+                   [&](const SetGenomeAction& a) {
+                       applyGenome(*next, a);
+                       named(*next);
+                   },
+                   [&](const SetBreedSlotAction& a) { applyBreedSlot(*next, a.slot); },
+                   [&](const SetGenomeGenus& a) {
+                       next->genomeGenus = a.genus;
+                       named(*next);
+                   },
+                   [](const auto&) {},
+               },
+               action);
+    return next;
+}
+
+}  // namespace ovicraft::state
