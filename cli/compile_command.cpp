@@ -148,8 +148,9 @@ struct Outcome {
     std::string text;  // the output file, or the failure's message
 };
 
-// Runs the loop until the compile reports how it ended; Ctrl-C asks for a cancel.
-Outcome awaitCompile(CliSession& session, const std::string& outputFile) {
+// Runs the loop until the compile reports how it ended. Ctrl-C, whenever it came, asks for a
+// cancel; the compile then writes nothing.
+Outcome awaitCompile(CliSession& session, const std::string& outputFile, const InterruptWatch& interrupt) {
     std::optional<Outcome> outcome;
     const auto stopListening = session.store().compilerListeners().addListener([&](const state::CompileEggAction& a) {
         if (const auto* done = std::get_if<state::CompileEggCompletedAction>(&a)) {
@@ -160,15 +161,16 @@ Outcome awaitCompile(CliSession& session, const std::string& outputFile) {
             outcome = Outcome{Outcome::Cancelled, ""};
         }
     });
-    InterruptWatch interrupt;
     bool cancelAsked = false;
-    session.dispatch(state::RequestCompileAction{outputFile, nowMilliseconds()});
-    session.loop().runUntil([&] { return outcome.has_value(); }, std::chrono::milliseconds(50), [&] {
-        if (interrupt.interrupted() && !cancelAsked) {
+    const auto cancelWhenInterrupted = [&] {
+        if (interrupt.interrupted() && !cancelAsked && !outcome) {
             cancelAsked = true;
             session.dispatch(state::RequestCompileCancelAction{});
         }
-    });
+    };
+    session.dispatch(state::RequestCompileAction{outputFile, nowMilliseconds()});
+    cancelWhenInterrupted();
+    session.loop().runUntil([&] { return outcome.has_value(); }, std::chrono::milliseconds(50), cancelWhenInterrupted);
     stopListening();
     return *outcome;
 }
@@ -188,6 +190,7 @@ nlohmann::json resultJson(const CliSession& session, const std::string& outputFi
 
 int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     const auto options = readOptions(args);
+    const InterruptWatch interrupt;
     CliSession session;
     ProgressLine progress;
 
@@ -218,7 +221,9 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     cliHost().scope().allowFile(outputFile);
     session.store().eggCompiler().setProgressListener(
         [&progress](const compile::CompileProgress& p) { progress.show(progressText(p)); });
-    const auto outcome = awaitCompile(session, paths::normalisedAbsolutePath(outputFile));
+    const auto outcome = interrupt.interrupted()
+                             ? Outcome{Outcome::Cancelled, ""}
+                             : awaitCompile(session, paths::normalisedAbsolutePath(outputFile), interrupt);
     progress.clear();
 
     switch (outcome.kind) {

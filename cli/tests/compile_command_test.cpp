@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <sstream>
+
+#include "cli/cli_app.hpp"
+#include "cli/sprite_frames.hpp"
+#include "log/log.hpp"
+#include "project_fixture.hpp"
+
+namespace ovicraft::cli::testing {
+namespace {
+
+using ovicraft::testing::readFileBytes;
+
+constexpr std::size_t SAMPLE_SPRITES = 17 * 2 * 7;
+constexpr std::size_t SAMPLE_ATTS = 14 * 2 * 7;
+
+std::size_t countWithExtension(const std::vector<std::string>& names, const std::string& extension) {
+    return static_cast<std::size_t>(std::ranges::count_if(names, [&](const std::string& n) { return n.ends_with(extension); }));
+}
+
+TEST(CompileCommand, CompilesTheSampleBreedWithEveryFileAndTheEggTags) {
+    SampleProject project;
+    const auto out = project.outside("spotted.agents");
+    const auto result = runOvicraft({"compile", project.str(), "--name", "Spotted Norn", "-o", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Wrote " + out), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Age 6"), std::string::npos) << result.out;
+
+    const auto agent = readAgent(out);
+    ASSERT_FALSE(agent.blocks.empty());
+    EXPECT_EQ(agent.blocks.front().type, "EGGS");
+    EXPECT_EQ(agent.blocks.front().name, "Spotted Norn");
+    const auto files = fileBlockNames(agent);
+    EXPECT_EQ(countWithExtension(files, ".att"), SAMPLE_ATTS);
+    // The slot's sprites and the two glyphs.
+    EXPECT_EQ(countWithExtension(files, ".c16"), SAMPLE_SPRITES + 2);
+    for (const auto* generated : {"norn.spotted.cfe.gen", "norn.spotted.cfe.gno", "spotted_norn_male_glyph.c16",
+                                  "spotted_norn_female_glyph.c16"}) {
+        EXPECT_NE(std::ranges::find(files, generated), files.end()) << generated;
+    }
+    EXPECT_EQ(intTag(agent, "Dependency Count"), static_cast<std::int32_t>(files.size()));
+    EXPECT_EQ(stringTag(agent, "Genetics File"), "norn.spotted.cfe");
+    EXPECT_EQ(stringTag(agent, "Egg Glyph File"), "spotted_norn_male_glyph.c16");
+    EXPECT_EQ(stringTag(agent, "Egg Glyph File 2"), "spotted_norn_female_glyph.c16");
+    EXPECT_EQ(stringTag(agent, "Egg Gallery female"), "spotted_norn_female_glyph");
+
+    const auto glyph = std::ranges::find_if(agent.blocks, [](const pray::PrayFileBlock& b) {
+        return b.name == "spotted_norn_male_glyph.c16";
+    });
+    ASSERT_NE(glyph, agent.blocks.end());
+    const auto frames = readSpriteFrames("glyph.c16", glyph->data);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->width(), 60);
+    EXPECT_EQ(frames[0]->height(), 60);
+}
+
+TEST(CompileCommand, DefaultsToTheFolderNameAndAnAgentInTheProjectFolder) {
+    SampleProject project;
+    const auto result = runOvicraft({"compile", project.str(), "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto written = project.folder / "project.agents";
+    EXPECT_NE(result.out.find("\"output\": \"" + written.string() + "\""), std::string::npos) << result.out;
+    const auto agent = readAgent(written);
+    EXPECT_EQ(agent.blocks.front().name, "project");
+    EXPECT_EQ(stringTag(agent, "Genetics File"), "norn.project.cfe");
+}
+
+TEST(CompileCommand, AProjectOfferingTwoSlotsNeedsSlotAndAttachesOnlyTheChosenOnesSprites) {
+    SampleProject project;
+    fs::copy_file(project.sprite("a04z.c16"), project.sprite("a04y.c16"));
+    const auto out = project.outside("egg.agents");
+
+    const auto unchosen = runOvicraft({"compile", project.str(), "-o", out});
+    EXPECT_EQ(unchosen.exitCode, 2);
+    EXPECT_NE(unchosen.err.find("0y"), std::string::npos) << unchosen.err;
+    EXPECT_NE(unchosen.err.find("0z"), std::string::npos) << unchosen.err;
+    EXPECT_NE(unchosen.err.find("--slot"), std::string::npos) << unchosen.err;
+    EXPECT_FALSE(fs::exists(out));
+
+    // Slot y has no female head sprite, so no female glyph comes with it.
+    const auto lacking = runOvicraft({"compile", project.str(), "--slot", "0y", "-o", out});
+    EXPECT_EQ(lacking.exitCode, 1);
+    EXPECT_NE(lacking.err.find("Cannot build compiler data. Missing fields: [female glyph filename]"), std::string::npos)
+        << lacking.err;
+
+    const auto chosen = runOvicraft({"compile", project.str(), "--slot", "0Z", "-o", out});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+    const auto files = fileBlockNames(readAgent(out));
+    EXPECT_EQ(std::ranges::find(files, "a04y.c16"), files.end());
+    EXPECT_EQ(countWithExtension(files, ".c16"), SAMPLE_SPRITES + 2);
+}
+
+TEST(CompileCommand, FindsSpritesInNestedFoldersAndTakesPickedGlyphsAndNames) {
+    SampleProject project;
+    fs::create_directories(project.folder / "parts" / "body");
+    for (const auto* name : {"b04z.c16", "b44z.c16", "c15z.c16"}) {
+        fs::rename(project.sprite(name), project.folder / "parts" / "body" / name);
+    }
+    const auto out = project.outside("egg.agents");
+    const auto result =
+        runOvicraft({"compile", project.str(), "--name", "Fire Ettin", "--genus", "ettin", "--genome", "twb",
+                     "--male-glyph", project.sprite("a05z.c16").string(), "--male-frame", "3", "--male-glyph-name",
+                     "MaleEgg.C16", "--genome-name", "fire.gen", "-o", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto agent = readAgent(out);
+    const auto files = fileBlockNames(agent);
+    for (const auto* name : {"b04z.c16", "b44z.c16", "c15z.c16", "MaleEgg.c16", "fire.gen"}) {
+        EXPECT_NE(std::ranges::find(files, name), files.end()) << name;
+    }
+    EXPECT_EQ(stringTag(agent, "Egg Glyph File"), "MaleEgg.c16");
+    EXPECT_EQ(stringTag(agent, "Egg Glyph File 2"), "fire_ettin_female_glyph.c16");
+    EXPECT_EQ(stringTag(agent, "Genetics File"), "fire");
+}
+
+TEST(CompileCommand, AFailedCompileLeavesAnExistingAgentUntouched) {
+    struct Case {
+        std::string what;
+        std::function<void(SampleProject&)> damage;
+        std::vector<std::string> extra;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"a sprite that vanished after it was listed: a link to nothing",
+         [](SampleProject& p) {
+             fs::remove(p.sprite("c04z.c16"));
+             fs::create_symlink(p.outside("gone.c16"), p.sprite("c04z.c16"));
+         },
+         {},
+         "Failed to compile egg Cannot compile pray file. Errors exist"},
+        {"an unreadable genome",
+         [](SampleProject& p) { p.root.write("broken.gen", "gen3 not a genome"); },
+         {"--genome", "BROKEN"},
+         "Failed to convert and compile base genome"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleProject project;
+        c.damage(project);
+        const auto out = project.root.write("egg.agents", "an earlier agent");
+        const auto before = filesBelow(project.root.path());
+        std::vector<std::string> args{"compile", project.str(), "-o", out.string()};
+        for (const auto& arg : c.extra) args.push_back(arg == "BROKEN" ? project.outside("broken.gen") : arg);
+        const auto result = runOvicraft(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(readFileBytes(out), std::vector<std::uint8_t>(std::string_view("an earlier agent").begin(),
+                                                                std::string_view("an earlier agent").end()));
+        EXPECT_EQ(filesBelow(project.root.path()), before) << "no file is left beside the agent";
+    }
+}
+
+TEST(CompileCommand, WarnsOfEachFileThatLinksOutsideTheProjectAndStillAttachesIt) {
+    SampleProject project;
+    const auto shared = project.outside("shared-q04z.c16");
+    fs::rename(project.sprite("q04z.c16"), shared);
+    fs::create_symlink(shared, project.sprite("q04z.c16"));
+    const auto out = project.outside("egg.agents");
+    const auto result = runOvicraft({"compile", project.str(), "-o", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find(project.sprite("q04z.c16").string()), std::string::npos) << result.err;
+    const auto files = fileBlockNames(readAgent(out));
+    EXPECT_NE(std::ranges::find(files, "q04z.c16"), files.end());
+}
+
+TEST(CompileCommand, BadUsageIsRefusedBeforeAnythingIsRead) {
+    SampleProject project;
+    const std::vector<std::vector<std::string>> cases{
+        {"--genus", "dragon"}, {"--slot", "9z"},  {"--slot", "0"},           {"--male-frame", "2"},
+        {"--genome", "x.txt"}, {"--bogus"},      {"--male-glyph", "a.c16", "--male-frame", "-1"},
+    };
+    for (const auto& extra : cases) {
+        std::vector<std::string> args{"compile", project.str()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const auto result = runOvicraft(args);
+        EXPECT_EQ(result.exitCode, 2) << extra.front() << ": " << result.err;
+        EXPECT_NE(result.err.find("usage: ovicraft compile PROJECT"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(project.folder / "project.agents"));
+    const auto notAFolder = runOvicraft({"compile", project.sprite("a04z.c16").string()});
+    EXPECT_EQ(notAFolder.exitCode, 1);
+    EXPECT_NE(notAFolder.err.find("not a folder"), std::string::npos) << notAFolder.err;
+}
+
+// Raises Ctrl-C in this process when the compile is requested, as a user would press it
+// while the compile starts.
+class InterruptOnCompileRequest final : public log::ILoggerObject {
+public:
+    void log(bool, const std::string& m, std::optional<log::LoggerColor>) override { check(m); }
+    void info(bool, const std::string& m, std::optional<log::LoggerColor>) override { check(m); }
+    void warning(const std::string& m, std::optional<log::LoggerColor>) override { check(m); }
+    void error(const std::string& m, std::optional<log::LoggerColor>) override { check(m); }
+    std::optional<std::string> getColorPrefix(std::optional<log::LoggerColor>) override { return std::nullopt; }
+    void logMemory() override {}
+    std::optional<bool> prependLogType() const override { return false; }
+
+private:
+    static void check(const std::string& message) {
+        if (message.starts_with("Action: RequestCompileAction")) std::raise(SIGINT);
+    }
+};
+
+TEST(CompileCommand, CtrlCDuringTheCompileCancelsItAndWritesNothing) {
+    SampleProject project;
+    const auto out = project.root.write("egg.agents", "an earlier agent");
+    const auto before = filesBelow(project.root.path());
+    log::Log::setLogger(std::make_shared<InterruptOnCompileRequest>());
+    std::ostringstream stdoutText;
+    std::ostringstream stderrText;
+    const std::vector<std::string> args{"compile", project.str(), "-o", out.string(), "--verbose"};
+    const auto status = runCli(args, stdoutText, stderrText);
+    log::Log::reset();
+
+    EXPECT_EQ(status, 130) << stderrText.str();
+    EXPECT_NE(stderrText.str().find("Cancelled compilation"), std::string::npos) << stderrText.str();
+    EXPECT_EQ(readFileBytes(out), std::vector<std::uint8_t>(std::string_view("an earlier agent").begin(),
+                                                            std::string_view("an earlier agent").end()));
+    EXPECT_EQ(filesBelow(project.root.path()), before);
+}
+
+}  // namespace
+}  // namespace ovicraft::cli::testing
