@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <string>
 
+#include "compile/compile_data.hpp"
 #include "compile/compile_progress.hpp"
 #include "project/project_file_system_holder.hpp"
 #include "state/store_types.hpp"
@@ -38,7 +39,7 @@ public:
     state::FAction compileMiddleware(const state::StatePtr& state, state::FAction action,
                                      const state::Dispatch& dispatch, const state::Next& next);
 
-    bool isCompiling() const { return isCompiling_; }
+    bool isCompiling() const { return *isCompiling_; }
     // The job of the compile under way or last run; none before the first compile.
     std::shared_ptr<CompileJob> currentJob() const;
 
@@ -51,7 +52,8 @@ private:
     tasks::UiLoop& loop_;
     tasks::TaskRunner& tasks_;
     std::shared_ptr<project::ProjectFileSystemHolder> projectFiles_;
-    std::atomic<bool> isCompiling_ = false;
+    // Shared with the compile tasks, which may outlive this object.
+    std::shared_ptr<std::atomic<bool>> isCompiling_ = std::make_shared<std::atomic<bool>>(false);
     mutable std::mutex mutex_;
     std::shared_ptr<CompileJob> job_;
     CompileProgressListener progress_;

@@ -41,4 +41,34 @@ std::optional<creatures::BreedKey> DedurState::breedKey() const {
 
 std::vector<genome::BreedSlot> DedurState::getAvailableSlots() const { return availableSlots(spriteFiles); }
 
+// The getters below hold copies of what they read: a task may still ask a cache after the
+// record that made it is gone.
+
+std::shared_ptr<compile::AttFilesCache> DedurState::attFiles() const {
+    std::lock_guard lock(derived_->mutex);
+    if (!derived_->attFiles) {
+        derived_->attFiles = std::make_shared<compile::AttFilesCache>(
+            [files = projectFiles, folder = projectFolder,
+             slot = breedSlot]() -> std::optional<std::vector<std::string>> {
+                const auto fs = files ? files->vfs() : nullptr;
+                if (!fs || !folder) return std::nullopt;
+                return listAttFiles(*fs, *folder, slot);
+            });
+    }
+    return derived_->attFiles;
+}
+
+std::shared_ptr<StatsCache> DedurState::stats() const {
+    auto atts = attFiles();
+    std::lock_guard lock(derived_->mutex);
+    if (!derived_->stats) {
+        derived_->stats = std::make_shared<StatsCache>(
+            [sprites = spriteFilesOfSlot(spriteFiles.value_or(std::vector<std::string>{}), breedSlot),
+             atts = std::move(atts)] {
+                return computeStats(sprites, atts->getData());
+            });
+    }
+    return derived_->stats;
+}
+
 }  // namespace ovicraft::state

@@ -26,6 +26,12 @@ std::vector<std::string> listAttFiles(vfs::FileSystem& fs, const std::string& pr
 // The (genus, breed) pairs that the sprite files offer, in order of first appearance.
 std::vector<genome::BreedSlot> availableSlots(const std::optional<std::vector<std::string>>& spriteFiles);
 
+// The sprite paths that belong to the slot (any age and gender), and those that name no
+// body part; every path without a slot. The statistics of a slot count only its own sprites:
+// another breed's sprites in the same project would fill its rows.
+std::vector<std::string> spriteFilesOfSlot(const std::vector<std::string>& spriteFiles,
+                                           const std::optional<genome::BreedSlot>& slot);
+
 // The upper-case part letters (A to N) of the names that are "{part}{key code}.att" or ".c16".
 std::vector<char> getPartsInFilesForBreedKey(const creatures::BreedKey& breedKey,
                                              const std::vector<std::string>& fileNames);

@@ -97,7 +97,7 @@ TEST(CompileCommand, AProjectOfferingTwoSlotsNeedsSlotAndAttachesOnlyTheChosenOn
 TEST(CompileCommand, FindsSpritesInNestedFoldersAndTakesPickedGlyphsAndNames) {
     SampleProject project;
     fs::create_directories(project.folder / "parts" / "body");
-    for (const auto* name : {"b04z.c16", "b44z.c16", "c15z.c16"}) {
+    for (const auto* name : {"b04z.c16", "b44z.c16", "c05z.c16"}) {
         fs::rename(project.sprite(name), project.folder / "parts" / "body" / name);
     }
     const auto out = project.outside("egg.agents");
@@ -108,7 +108,7 @@ TEST(CompileCommand, FindsSpritesInNestedFoldersAndTakesPickedGlyphsAndNames) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto agent = readAgent(out);
     const auto files = fileBlockNames(agent);
-    for (const auto* name : {"b04z.c16", "b44z.c16", "c15z.c16", "MaleEgg.c16", "fire.gen"}) {
+    for (const auto* name : {"b04z.c16", "b44z.c16", "c05z.c16", "MaleEgg.c16", "fire.gen"}) {
         EXPECT_NE(std::ranges::find(files, name), files.end()) << name;
     }
     EXPECT_EQ(stringTag(agent, "Egg Glyph File"), "MaleEgg.c16");

@@ -43,7 +43,7 @@ public:
     virtual std::optional<std::vector<DirEntry>> getChildrenNonRecursive(const std::string& directory,
                                                                       const std::stop_token& stop = {}) = 0;
     virtual bool isVirtualFileSystem() const = 0;
-    // Where a directory really is (links resolved), when the file system can tell.
+    // Where a file or directory really is (links resolved), when the file system can tell.
     virtual std::optional<std::string> canonicalPath(const std::string& path) = 0;
     // The implementation's name, for log lines.
     virtual std::string typeName() const = 0;

@@ -1,0 +1,201 @@
+#include "compile/egg_compiler.hpp"
+
+#include <optional>
+
+#include "compile/make_pray_file.hpp"
+#include "compile/pray_compiler.hpp"
+#include "compile/reading_progress_file_system.hpp"
+#include "errors/cancellation.hpp"
+#include "errors/failure_text.hpp"
+#include "log/log.hpp"
+#include "paths/path_util.hpp"
+#include "pray/pray_parse_validation_fail_exception.hpp"
+#include "text/string_util.hpp"
+
+namespace ovicraft::compile {
+
+namespace {
+
+using log::Log;
+using namespace state;
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1));
+}
+
+// The failure's message, or what stands for it when it has none.
+std::string messageOf(const std::exception& failure) {
+    if (!text::isBlank(failure.what())) return failure.what();
+    return "Uncaught " + exceptionTypeName(failure) + " occurred";
+}
+
+PrayCompilerTaskImpl eggCompileOptions(const std::string& outputFile) {
+    return PrayCompilerTaskImpl{.mergeScripts = false,
+                                .validate = true,
+                                .inputFile = "/dummy.cos",
+                                .outputDirectory = outputFile,
+                                .printStats = false,
+                                .mergeRscr = false,
+                                .generateScriptRemovers = false,
+                                .generateAgentRemovers = false,
+                                .logProgress = false,
+                                .joins = {},
+                                .isJoin = false,
+                                .compressionLevel = std::nullopt};
+}
+
+// The task's one way to the store: a dispatch queued on the UI loop.
+struct Reporter {
+    tasks::UiLoop& loop;
+    Dispatch dispatch;
+
+    void operator()(FAction action) const {
+        loop.post([dispatch = dispatch, action = std::move(action)] { dispatch(action); });
+    }
+};
+
+// The background part of a compile: the PRAY data, its bytes and the write.
+void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& projectFiles,
+                     std::atomic<bool>& isCompiling, const CompileJob& job, const CompileData& data,
+                     const CompileProgressListener& progress, const Reporter& report) {
+    const auto fail = [&](const std::string& message) {
+        // A compile that was cancelled or replaced has nothing more to say.
+        throwIfCancelled(job.token());
+        isCompiling = false;
+        report(CompileEggFailedAction(message));
+    };
+    if (!projectFiles || !projectFiles->vfs()) {
+        fail("Failed to get root project in file system");
+        return;
+    }
+    const auto options = eggCompileOptions(data.outputFile);
+    const auto prayData = makePrayFile(data, *projectFiles, progress);
+
+    // Taken after the generated files were added: a file system made current since holds them too.
+    const auto fs = projectFiles->vfs();
+    bytes::Bytes bytes;
+    try {
+        ReadingProgressFileSystem reading(*fs, prayData.inlineFiles.size(), progress);
+        if (progress) {
+            progress(CompileProgress{.phase = CompileProgress::Phase::Attaching, .total = prayData.inlineFiles.size()});
+        }
+        bytes = compilePrayFileToBytes(job.token(), reading, options, false, prayData);
+    } catch (const CancelledException&) {
+        throw;
+    } catch (const pray::PrayParseValidationFailException& failure) {
+        Log::e("Failed to compile pray with errors: " + failure.formatted());
+        fail(trimmed("Failed to compile egg " + std::string(failure.what())));
+        return;
+    } catch (const std::exception& failure) {
+        fail(trimmed("Failed to compile egg " + std::string(failure.what())));
+        return;
+    }
+
+    const auto& outputPath = data.outputFile;
+    Log::iWith(log::LOG_STATUS, "Writing to file...");
+    Log::iWith(log::LOG_CONSOLE, [&] { return "Writing to: " + outputPath; });
+    if (progress) progress(CompileProgress{.phase = CompileProgress::Phase::Writing});
+    // A cancel that came while the PRAY compiler finished still keeps the file as it was.
+    throwIfCancelled(job.token());
+    fs->write(outputPath, bytes);
+    isCompiling = false;
+    report(CompileEggCompletedAction{outputPath});
+    Log::iWith(log::LOG_STATUS, [&] {
+        return "Wrote egg file to " + paths::PathUtil::getLastPathComponent(outputPath).value_or(outputPath);
+    });
+}
+
+}  // namespace
+
+void CompileJob::cancel(const std::string& reason) {
+    {
+        std::lock_guard lock(mutex_);
+        if (reason_.empty()) reason_ = reason;
+    }
+    source_.request_stop();
+}
+
+std::string CompileJob::cancelReason() const {
+    std::lock_guard lock(mutex_);
+    return reason_;
+}
+
+EggCompiler::EggCompiler(tasks::UiLoop& loop, tasks::TaskRunner& tasks,
+                         std::shared_ptr<project::ProjectFileSystemHolder> projectFiles)
+    : loop_(loop), tasks_(tasks), projectFiles_(std::move(projectFiles)) {}
+
+std::shared_ptr<CompileJob> EggCompiler::currentJob() const {
+    std::lock_guard lock(mutex_);
+    return job_;
+}
+
+void EggCompiler::setProgressListener(CompileProgressListener listener) {
+    std::lock_guard lock(mutex_);
+    progress_ = std::move(listener);
+}
+
+FAction EggCompiler::compileMiddleware(const StatePtr& state, FAction action, const Dispatch& dispatch,
+                                       const Next& next) {
+    if (const auto compileAction = asCompileEggAction(action)) {
+        if (!std::holds_alternative<CompileEggStartedAction>(*compileAction)) *isCompiling_ = false;
+        return next(state, std::move(action), dispatch);
+    }
+    if (std::holds_alternative<RequestCompileCancelAction>(action)) {
+        *isCompiling_ = false;
+        std::shared_ptr<CompileJob> job;
+        {
+            std::lock_guard lock(mutex_);
+            job = std::move(job_);
+        }
+        if (job) job->cancel("Cancelled");
+        return CompileEggCancelledAction{};
+    }
+    if (const auto* request = std::get_if<RequestCompileAction>(&action)) {
+        startCompile(state, request->outputFile, dispatch);
+        return NoOp{};
+    }
+    return next(state, std::move(action), dispatch);
+}
+
+// The first steps run here, on the UI loop, so that the job exists (and a cancel request
+// finds it) before the background task starts.
+void EggCompiler::startCompile(const StatePtr& state, const std::string& outputFile, const Dispatch& dispatch) {
+    const Reporter report{loop_, dispatch};
+    *isCompiling_ = true;
+    report(CompileEggStartedAction{outputFile});
+
+    std::optional<CompileData> data;
+    try {
+        data = state->toCompileData(false, outputFile);
+    } catch (const std::exception& failure) {
+        *isCompiling_ = false;
+        report(CompileEggFailedAction(messageOf(failure), std::current_exception()));
+        return;
+    }
+
+    auto job = std::make_shared<CompileJob>();
+    CompileProgressListener progress;
+    {
+        std::lock_guard lock(mutex_);
+        if (job_) job_->cancel("Starting over");
+        job_ = job;
+        progress = progress_;
+    }
+    tasks_.start([projectFiles = projectFiles_, isCompiling = isCompiling_, report, job,
+                  progress = std::move(progress), data = std::move(*data)] {
+        try {
+            compileAndWrite(projectFiles, *isCompiling, *job, data, progress, report);
+        } catch (const CancelledException&) {
+            // A cancelled compile ends without a word.
+        } catch (const std::exception& failure) {
+            // So does one that failed after it was cancelled or replaced.
+            if (job->token().stop_requested()) return;
+            *isCompiling = false;
+            report(CompileEggFailedAction(messageOf(failure), std::current_exception()));
+        }
+    });
+}
+
+}  // namespace ovicraft::compile

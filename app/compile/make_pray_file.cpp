@@ -1,0 +1,212 @@
+#include "compile/make_pray_file.hpp"
+
+#include <cstdio>
+
+#include "compile/files_outside_project.hpp"
+#include "errors/failure_text.hpp"
+#include "log/log.hpp"
+#include "paths/path_util.hpp"
+#include "pray/pray_data_builder.hpp"
+#include "text/string_util.hpp"
+
+namespace ovicraft::compile {
+
+namespace {
+
+using log::Log;
+namespace PathUtil = paths::PathUtil;
+
+constexpr std::string_view GEN = ".gen";
+constexpr std::string_view C16 = ".c16";
+
+std::string trimSpacesAndColons(std::string_view text) {
+    const auto first = text.find_first_not_of(" :");
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(" :") - first + 1));
+}
+
+bool hasControlCharacter(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) return true;
+    }
+    return false;
+}
+
+// The name as typed, its control characters written out, for a message.
+std::string shownName(std::string_view name) {
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// Every FILE block is named by a bare file name: a name typed with folders ("../x", "a\b")
+// keeps only its last part, and a name that leaves nothing to name a file is refused.
+std::string safeFileStem(const std::string& stem, const std::string& typed, std::string_view what) {
+    auto name = stem;
+    if (const auto separator = name.find_last_of("/\\"); separator != std::string::npos) {
+        name = trimSpacesAndColons(name.substr(separator + 1));
+    }
+    if (name.empty() || name == "." || name == ".." || hasControlCharacter(name)) {
+        throw MakePrayFileException(std::string(what) + " file name \"" + shownName(typed) +
+                                    "\" cannot name a file in the agent");
+    }
+    return name;
+}
+
+std::string withoutSuffix(const std::string& text, std::string_view suffix) {
+    return text.ends_with(suffix) ? text.substr(0, text.size() - suffix.size()) : text;
+}
+
+// The sprites of the slot: every age, both genders and every part.
+std::vector<std::string> slotSprites(const CompileData& data) {
+    const auto slotKey = data.breedKey();
+    std::vector<std::string> sprites;
+    for (const auto& path : data.spriteFiles) {
+        const auto key = creatures::BreedKey::fromFileName(PathUtil::getLastPathComponent(path).value_or(""));
+        if (key && key->copyWithAgeGroup(std::nullopt).copyWithGender(std::nullopt).isGenericMatchFor(slotKey)) {
+            sprites.push_back(path);
+        }
+    }
+    return sprites;
+}
+
+std::vector<std::string> attFilesOf(const CompileData& data) {
+    std::optional<std::vector<std::string>> atts;
+    if (data.attFiles) atts = data.attFiles->getData();
+    return atts.value_or(std::vector<std::string>{});
+}
+
+// Adds the genome (and its companion) to the generated files; the genome's file name, or
+// nothing when the genome is absent or cannot be had (logged).
+std::optional<std::string> addGenome(const CompileData& data, const std::optional<genome::GenomeFile>& input,
+                                     project::ProjectFileSystemHolder& projectFiles, vfs::FileSystem& fs,
+                                     std::vector<std::string>& generated) {
+    if (!input) return std::nullopt;
+    if (text::isBlank(input->filename())) {
+        Log::e("Missing genome output filename");
+        return std::nullopt;
+    }
+    if (text::isBlank(input->filepath())) {
+        Log::e("Missing path to original genome file");
+        return std::nullopt;
+    }
+    // The name is checked before the genome is converted: a name that cannot be stored
+    // fails the compile whichever genome it belongs to.
+    const auto name = genomeNameInAgent(input->filename());
+    auto genomeFile = *input;
+    bytes::Bytes bytes;
+    try {
+        bytes = genomeFile.getGenomeForSlot(fs, data.genomeGenus, data.breedSlot);
+    } catch (const CancelledException&) {
+        throw;
+    } catch (const std::exception& failure) {
+        Log::e("Failed to get genome bytes: " + exceptionTypeName(failure) + ":" + failure.what() + "\n" +
+               causeTrace(failure));
+        return std::nullopt;
+    }
+    const auto fileName = name + std::string(GEN);
+    projectFiles.addFile(fileName, std::move(bytes));
+    generated.push_back(fileName);
+    if (auto companion = genomeFile.gnoFile(fs, projectFiles)) {
+        const auto companionName = name + ".gno";
+        projectFiles.addFile(companionName, std::move(*companion));
+        generated.push_back(companionName);
+    }
+    return fileName;
+}
+
+std::string addGlyph(const glyphs::Glyph& glyph, std::string_view gender,
+                     project::ProjectFileSystemHolder& projectFiles, std::vector<std::string>& generated) {
+    const auto fileName = glyphFileNameInAgent(glyphs::filename(glyph), gender);
+    auto bytes = glyphs::getGlyphData(glyph);
+    if (!bytes) throw MakePrayFileException("Glyph data could not be compiled for " + std::string(gender) + " glyph");
+    projectFiles.addFile(fileName, std::move(*bytes));
+    generated.push_back(fileName);
+    return fileName;
+}
+
+void warnOfLinksLeavingProject(vfs::FileSystem& fs, const CompileData& data, const std::vector<std::string>& sprites,
+                               const std::vector<std::string>& atts) {
+    auto files = sprites;
+    files.insert(files.end(), atts.begin(), atts.end());
+    for (const auto& link : linksLeavingProject(fs, data.projectFolder, files)) {
+        Log::w("Attaching \"" + link.path + "\", a link that leads outside the project folder to \"" + link.realPath +
+               "\"");
+    }
+}
+
+void report(const CompileProgressListener& progress, CompileProgress::Phase phase) {
+    if (progress) progress(CompileProgress{.phase = phase});
+}
+
+}  // namespace
+
+std::string genomeNameInAgent(const std::string& filename) {
+    const auto stem = filename.ends_with(GEN) ? PathUtil::getFileNameWithoutExtension(filename).value_or("") : filename;
+    return safeFileStem(trimSpacesAndColons(stem), filename, "Genome");
+}
+
+std::string glyphFileNameInAgent(const std::string& filename, std::string_view gender) {
+    auto name = trimSpacesAndColons(PathUtil::getFileNameWithoutExtension(filename).value_or(filename));
+    std::erase(name, ':');
+    if (!name.ends_with(C16)) name += C16;
+    const auto what = gender == "male" ? "Male glyph" : "Female glyph";
+    return safeFileStem(withoutSuffix(name, C16), filename, what) + std::string(C16);
+}
+
+pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemHolder& projectFiles,
+                            const CompileProgressListener& progress) {
+    const auto fs = projectFiles.vfs();
+    if (!fs) throw MakePrayFileException("Virtual file system not initialized");
+
+    const auto sprites = slotSprites(data);
+    Log::iIf(log::LOG_DEBUG, [&] { return "Adding " + std::to_string(sprites.size()) + " sprites"; });
+    const auto atts = attFilesOf(data);
+    if (atts.empty()) {
+        Log::wWith(log::LOG_STATUS, "No ATTs");
+    } else {
+        Log::iIf(log::LOG_DEBUG, [&] { return "Adding " + std::to_string(atts.size()) + " ATTs"; });
+    }
+
+    std::vector<std::string> generated;
+    report(progress, CompileProgress::Phase::Genome);
+    const auto genome = addGenome(data, data.defaultGenomeFile, projectFiles, *fs, generated);
+    if (!genome) throw MakePrayFileException("Failed to convert and compile base genome");
+    const auto mother = addGenome(data, data.motherGenomeFile, projectFiles, *fs, generated);
+    const auto father = addGenome(data, data.fatherGenomeFile, projectFiles, *fs, generated);
+
+    report(progress, CompileProgress::Phase::Glyphs);
+    if (!data.maleGlyph) throw MakePrayFileException("Cannot compile without male glyph");
+    const auto maleGlyph = addGlyph(*data.maleGlyph, "male", projectFiles, generated);
+    if (!data.femaleGlyph) throw MakePrayFileException("Cannot compile without female glyph");
+    const auto femaleGlyph = addGlyph(*data.femaleGlyph, "female", projectFiles, generated);
+
+    warnOfLinksLeavingProject(*fs, data, sprites, atts);
+
+    pray::PrayDataBuilder builder;
+    builder.withLanguage("en-GB");
+    auto block = builder.tagBlock("EGGS", data.name);
+    block.withIntTag("Agent Type", 0)
+        .withStringTag("Egg Animation String", "0")
+        .withStringTag("Egg Glyph File", maleGlyph)
+        .withStringTag("Egg Glyph File 2", femaleGlyph)
+        .withStringTag("Egg Gallery male", withoutSuffix(maleGlyph, C16))
+        .withStringTag("Egg Gallery female", withoutSuffix(femaleGlyph, C16))
+        .withStringTag("Genetics File", withoutSuffix(*genome, GEN));
+    if (mother) block.withStringTag("Mother Genetic File", *mother);
+    if (father) block.withStringTag("Father Genetic File", *father);
+    block.withAttachments(sprites).withAttachments(atts).withAttachments(generated).build();
+    return builder.build();
+}
+
+}  // namespace ovicraft::compile

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "compile/egg_compiler.hpp"
+#include "compile/tests/egg_project.hpp"
+#include "pray/pray_file_reader.hpp"
+#include "state/simple_store.hpp"
+#include "state/store_types.hpp"
+#include "support/log_capture.hpp"
+#include "support/manual_tasks.hpp"
+#include "support/temp_dir.hpp"
+#include "tasks/queue_loop.hpp"
+
+namespace ovicraft::compile {
+namespace {
+
+using namespace state;
+using ovicraft::testing::LogCapture;
+using testing::bytesOf;
+
+std::string describe(const FAction& action) {
+    if (const auto* failed = std::get_if<CompileEggFailedAction>(&action)) {
+        return "CompileEggFailedAction(" + failed->message + ")";
+    }
+    return toString(action);
+}
+
+// The compile middleware alone in a store, on a hand-driven loop and tasks, over the worked
+// example's project; every action that reaches the reducers is recorded.
+struct EggCompile : testing::EggProject {
+    explicit EggCompile(bool withFileSystem = true)
+        : compiler(loop, tasks, withFileSystem ? holder : nullptr),
+          store(std::make_shared<const DedurState>(chosen()),
+                {[this](const StatePtr& s, const FAction& a) {
+                    seen.push_back(describe(a));
+                    return s;
+                }},
+                {[this](const StatePtr& s, FAction a, const Dispatch& d, const Next& n) {
+                    return compiler.compileMiddleware(s, std::move(a), d, n);
+                }}) {
+        store.subscribe([this](const StatePtr&, const Dispatch& d) { dispatch = d; });
+    }
+
+    DedurState chosen() {
+        DedurState state(holder);
+        const auto data = example();
+        state.projectFolder = data.projectFolder;
+        state.name = data.name;
+        state.breedSlot = data.breedSlot;
+        state.defaultGenomeFile = data.defaultGenomeFile;
+        state.maleGlyph = data.maleGlyph;
+        state.femaleGlyph = data.femaleGlyph;
+        state.spriteFiles = data.spriteFiles;
+        return state;
+    }
+
+    void run() { ovicraft::testing::runUntilIdle(loop, tasks); }
+
+    std::string started(const std::string& path) const { return "CompileEggStartedAction(outputFile=" + path + ")"; }
+    std::string completed(const std::string& path) const {
+        return "CompileEggCompletedAction(outputFile=" + path + ")";
+    }
+
+    tasks::QueueLoop loop;
+    ovicraft::testing::ManualTaskRunner tasks;
+    EggCompiler compiler;
+    std::vector<std::string> seen;
+    DedurSimpleStore store;
+    Dispatch dispatch;
+};
+
+TEST(EggCompiler, CompilesInTheBackgroundAndWritesTheAgent) {
+    LogCapture log{log::LOG_STATUS, log::LOG_CONSOLE};
+    EggCompile egg;
+    std::vector<std::string> steps;
+    egg.compiler.setProgressListener([&](const CompileProgress& step) {
+        const char* names[] = {"Genome", "Glyphs", "Attaching", "Writing"};
+        steps.push_back(std::string(names[static_cast<int>(step.phase)]) +
+                        (step.phase == CompileProgress::Phase::Attaching
+                             ? " " + std::to_string(step.done) + "/" + std::to_string(step.total)
+                             : ""));
+    });
+
+    egg.dispatch(RequestCompileAction{egg.output, 0});
+    EXPECT_TRUE(egg.compiler.isCompiling());
+    EXPECT_EQ(egg.tasks.pending(), 1u);
+    ASSERT_TRUE(egg.compiler.currentJob());
+    egg.run();
+
+    EXPECT_EQ(egg.seen, (std::vector<std::string>{"NoOp", egg.started(egg.output), egg.completed(egg.output)}));
+    EXPECT_FALSE(egg.compiler.isCompiling());
+    const auto file = pray::readPrayFile(ovicraft::testing::readFileBytes(egg.output));
+    ASSERT_EQ(file.blocks.size(), 8u);
+    EXPECT_EQ(file.blocks[0].name, "Spotted Norn");
+    EXPECT_EQ(file.blocks[3].name, "a04a.att");
+    EXPECT_EQ(file.blocks[3].data, bytesOf("bytes of Body Data/a04a.att"));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Genome", "Glyphs", "Attaching 0/7", "Attaching 1/7", "Attaching 2/7",
+                                               "Attaching 3/7", "Attaching 4/7", "Attaching 5/7", "Attaching 6/7",
+                                               "Attaching 7/7", "Writing"}));
+    EXPECT_EQ(log.messages("info"),
+              (std::vector<std::string>{"LoadGenome in FS: FileSystemWithInputFiles", "%@STATUS%Writing to file...",
+                                        "%@CONSOLE%Writing to: " + egg.output,
+                                        "%@STATUS%Wrote egg file to egg.agents"}));
+}
+
+TEST(EggCompiler, MissingInputsFailAtOnceWithoutATask) {
+    EggCompile egg;
+    DedurSimpleStore empty(std::make_shared<const DedurState>(egg.holder), {[&](const StatePtr& s, const FAction& a) {
+                               egg.seen.push_back(describe(a));
+                               return s;
+                           }},
+                           {[&](const StatePtr& s, FAction a, const Dispatch& d, const Next& n) {
+                               return egg.compiler.compileMiddleware(s, std::move(a), d, n);
+                           }});
+    Dispatch dispatch;
+    empty.subscribe([&](const StatePtr&, const Dispatch& d) { dispatch = d; });
+    dispatch(RequestCompileAction{egg.output, 0});
+    EXPECT_EQ(egg.tasks.pending(), 0u);
+    EXPECT_FALSE(egg.compiler.isCompiling());
+    egg.run();
+    EXPECT_EQ(egg.seen, (std::vector<std::string>{
+                            "NoOp", egg.started(egg.output),
+                            "CompileEggFailedAction(Cannot build compiler data. Missing fields: [project root, name, "
+                            "breed slot, base genome, genome output filename, original genome file file, male glyph "
+                            "filename, female glyph filename, sprite files])"}));
+}
+
+// Each failure becomes one failure action with its message; an agent already at the output
+// path stays as it was.
+TEST(EggCompiler, FailuresBecomeOneFailedActionAndLeaveTheOutputAlone) {
+    const struct {
+        const char* what;
+        bool withFileSystem;
+        void (*breakIt)(EggCompile&);
+        std::string (*message)(const EggCompile&);
+        const char* output = "out/egg.agents";
+    } cases[] = {
+        {"an attached file vanished", true,
+         [](EggCompile& egg) { std::filesystem::remove(egg.path("p/b04a.c16")); },
+         [](const EggCompile&) { return std::string("Failed to compile egg Cannot compile pray file. Errors exist"); }},
+        {"no project file system", false, [](EggCompile&) {},
+         [](const EggCompile&) { return std::string("Failed to get root project in file system"); }},
+        {"the base genome is gone", true,
+         [](EggCompile& egg) { std::filesystem::remove(egg.path("resources/genomes/cfe.gen")); },
+         [](const EggCompile&) { return std::string("Failed to convert and compile base genome"); }},
+        {"the output cannot be written", true, [](EggCompile&) {},
+         [](const EggCompile& egg) {
+             return "path not allowed on the configured scope: " + egg.path("elsewhere/egg.agents");
+         },
+         "elsewhere/egg.agents"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EggCompile egg(c.withFileSystem);
+        const auto output = egg.root.write(c.output, "the agent of yesterday").string();
+        egg.dispatch(RequestCompileAction{output, 0});
+        c.breakIt(egg);
+        egg.run();
+
+        EXPECT_EQ(egg.seen, (std::vector<std::string>{"NoOp", egg.started(output),
+                                                      "CompileEggFailedAction(" + c.message(egg) + ")"}))
+            << c.what;
+        EXPECT_FALSE(egg.compiler.isCompiling()) << c.what;
+        EXPECT_EQ(ovicraft::testing::readFileBytes(output), bytesOf("the agent of yesterday")) << c.what;
+        if (c.what == cases[0].what) {
+            const auto errors = log.messages("error");
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0],
+                      "Failed to compile pray with errors: Cannot compile pray file. Errors exist\n"
+                      "\t- Line #0 - InlineFileError - Failed to locate inline file: '" +
+                          egg.path("p/b04a.c16") + "'");
+        }
+    }
+}
+
+TEST(EggCompiler, ACancelBeforeThePrayCompilerLetsTheGeneratedFilesBeMadeAndWritesNothing) {
+    EggCompile egg;
+    egg.dispatch(RequestCompileAction{egg.output, 0});
+    const auto job = egg.compiler.currentJob();
+    egg.dispatch(RequestCompileCancelAction{});
+    EXPECT_FALSE(egg.compiler.isCompiling());
+    EXPECT_EQ(egg.compiler.currentJob(), nullptr);
+    EXPECT_EQ(job->cancelReason(), "Cancelled");
+    egg.run();
+
+    EXPECT_EQ(egg.seen, (std::vector<std::string>{"NoOp", "CompileEggCancelledAction", egg.started(egg.output)}));
+    EXPECT_FALSE(std::filesystem::exists(egg.output));
+    EXPECT_FALSE(egg.compiler.isCompiling());
+    auto& memory = *egg.holder->vfs();
+    for (const auto* name : {"norn.spotted.cfe.gen", "norn.spotted.cfe.gno", "spotted_norn_male_glyph.c16",
+                             "spotted_norn_female_glyph.c16"}) {
+        EXPECT_TRUE(memory.fileExists(name)) << name;
+    }
+}
+
+TEST(EggCompiler, ACancelAfterThePrayCompilerFinishedStillWritesNothing) {
+    EggCompile egg;
+    egg.root.write("out/egg.agents", "the agent of yesterday");
+    egg.compiler.setProgressListener([&](const CompileProgress& step) {
+        if (step.phase == CompileProgress::Phase::Writing) egg.compiler.currentJob()->cancel("Cancelled");
+    });
+    egg.dispatch(RequestCompileAction{egg.output, 0});
+    egg.run();
+    EXPECT_EQ(egg.seen, (std::vector<std::string>{"NoOp", egg.started(egg.output)}));
+    EXPECT_EQ(ovicraft::testing::readFileBytes(egg.output), bytesOf("the agent of yesterday"));
+}
+
+TEST(EggCompiler, ASecondRequestStartsOverAndOnlyItWrites) {
+    EggCompile egg;
+    const auto first = egg.path("out/first.agents");
+    egg.dispatch(RequestCompileAction{first, 0});
+    const auto firstJob = egg.compiler.currentJob();
+    egg.dispatch(RequestCompileAction{egg.output, 1});
+    const auto secondJob = egg.compiler.currentJob();
+    EXPECT_EQ(firstJob->cancelReason(), "Starting over");
+    ASSERT_NE(secondJob, firstJob);
+    EXPECT_EQ(secondJob->cancelReason(), "");
+    EXPECT_EQ(egg.tasks.pending(), 2u);
+    egg.run();
+
+    EXPECT_EQ(egg.seen, (std::vector<std::string>{"NoOp", "NoOp", egg.started(first), egg.started(egg.output),
+                                                  egg.completed(egg.output)}));
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(egg.output));
+    EXPECT_FALSE(egg.compiler.isCompiling());
+}
+
+TEST(EggCompiler, CompileEventsOtherThanTheStartEndTheCompilingFlagAndPassOn) {
+    EggCompile egg;
+    const FAction events[] = {CompileEggCompletedAction{"x"}, CompileEggFailedAction("no"),
+                              CompileEggCancelledAction{}};
+    for (const auto& event : events) {
+        egg.dispatch(RequestCompileAction{egg.output, 0});
+        EXPECT_TRUE(egg.compiler.isCompiling());
+        egg.dispatch(CompileEggStartedAction{"x"});
+        EXPECT_TRUE(egg.compiler.isCompiling());
+        egg.dispatch(event);
+        EXPECT_FALSE(egg.compiler.isCompiling());
+        EXPECT_EQ(egg.seen.back(), describe(event));
+    }
+    egg.dispatch(SetNameAction{"passes"});
+    EXPECT_EQ(egg.seen.back(), "SetNameAction(name=passes)");
+}
+
+}  // namespace
+}  // namespace ovicraft::compile

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "compile/make_pray_file.hpp"
+#include "compile/pray_compiler.hpp"
+#include "compile/tests/egg_project.hpp"
+#include "log/log.hpp"
+#include "pray/pray_file_reader.hpp"
+#include "support/failure_of.hpp"
+#include "support/log_capture.hpp"
+
+namespace ovicraft::compile {
+namespace {
+
+using ovicraft::testing::failureOf;
+using ovicraft::testing::LogCapture;
+using testing::bytesOf;
+using testing::EggProject;
+using testing::pictureGlyph;
+
+std::map<std::string, std::int32_t> intTags(const pray::PrayFileBlock& block) {
+    std::map<std::string, std::int32_t> tags;
+    for (const auto& tag : block.tags.value().intTags) {
+        EXPECT_TRUE(tags.emplace(tag.name, tag.value).second) << tag.name;
+    }
+    return tags;
+}
+
+std::map<std::string, std::string> stringTags(const pray::PrayFileBlock& block) {
+    std::map<std::string, std::string> tags;
+    for (const auto& tag : block.tags.value().stringTags) {
+        EXPECT_TRUE(tags.emplace(tag.name, tag.value).second) << tag.name;
+    }
+    return tags;
+}
+
+// The agent the PRAY data makes, read back block by block.
+pray::PrayFile compiledEgg(EggProject& egg, const CompileData& data) {
+    const auto prayData = makePrayFile(data, *egg.holder);
+    const PrayCompilerTaskImpl options{.inputFile = "/dummy.cos", .outputDirectory = data.outputFile};
+    return pray::readPrayFile(compilePrayFileToBytes({}, *egg.holder->vfs(), options, false, prayData));
+}
+
+// The FILE blocks' names and contents, in order.
+std::vector<std::pair<std::string, bytes::Bytes>> attachments(const pray::PrayFile& file) {
+    std::vector<std::pair<std::string, bytes::Bytes>> files;
+    for (const auto& block : file.blocks) {
+        if (block.type == "FILE") files.emplace_back(block.name, block.data);
+    }
+    return files;
+}
+
+TEST(MakePrayFile, TheWorkedExampleTagByTagAndFileByFile) {
+    EggProject egg;
+    const auto data = egg.example();
+    const auto file = compiledEgg(egg, data);
+
+    ASSERT_EQ(file.blocks.size(), 8u);
+    const auto& eggs = file.blocks[0];
+    EXPECT_EQ(eggs.type, "EGGS");
+    EXPECT_EQ(eggs.name, "Spotted Norn");
+    const std::map<std::string, std::int32_t> ints{
+        {"Agent Type", 0},             {"Script Count", 0},           {"Dependency Count", 7},
+        {"Dependency Category 1", 2},  {"Dependency Category 2", 2},  {"Dependency Category 3", 4},
+        {"Dependency Category 4", 3},  {"Dependency Category 5", 3},  {"Dependency Category 6", 2},
+        {"Dependency Category 7", 2},
+    };
+    EXPECT_EQ(intTags(eggs), ints);
+    const std::map<std::string, std::string> strings{
+        {"Egg Animation String", "0"},
+        {"Egg Glyph File", "spotted_norn_male_glyph.c16"},
+        {"Egg Glyph File 2", "spotted_norn_female_glyph.c16"},
+        {"Egg Gallery male", "spotted_norn_male_glyph"},
+        {"Egg Gallery female", "spotted_norn_female_glyph"},
+        {"Genetics File", "norn.spotted.cfe"},
+        {"Dependency 1", "a04a.c16"},
+        {"Dependency 2", "b04a.c16"},
+        {"Dependency 3", "a04a.att"},
+        {"Dependency 4", "norn.spotted.cfe.gen"},
+        {"Dependency 5", "norn.spotted.cfe.gno"},
+        {"Dependency 6", "spotted_norn_male_glyph.c16"},
+        {"Dependency 7", "spotted_norn_female_glyph.c16"},
+    };
+    EXPECT_EQ(stringTags(eggs), strings);
+
+    // Each attachment as its own block, in dependency order, with the bytes it came from.
+    auto& fs = *egg.holder->vfs();
+    const auto genome = genome::GenomeFile("x", "resource:genomes/cfe.gen").getGenomeForSlot(fs, 0, {0, 'a'});
+    const std::vector<std::pair<std::string, bytes::Bytes>> expected{
+        {"a04a.c16", bytesOf("bytes of a04a.c16")},
+        {"b04a.c16", bytesOf("bytes of b04a.c16")},
+        {"a04a.att", bytesOf("bytes of Body Data/a04a.att")},
+        {"norn.spotted.cfe.gen", genome},
+        {"norn.spotted.cfe.gno", bytesOf(egg.companion)},
+        {"spotted_norn_male_glyph.c16", *glyphs::getGlyphData(*data.maleGlyph)},
+        {"spotted_norn_female_glyph.c16", *glyphs::getGlyphData(*data.femaleGlyph)},
+    };
+    EXPECT_EQ(attachments(file), expected);
+    for (const auto& block : file.blocks) EXPECT_EQ(block.flags, 0u) << block.name;
+    // The generated files stay in memory under their bare names.
+    EXPECT_EQ(fs.read("norn.spotted.cfe.gen"), genome);
+}
+
+TEST(MakePrayFile, EveryAgeAndGenderOfTheSlotAndNothingOfAnotherBreedOrGenus) {
+    EggProject egg;
+    auto data = egg.example();
+    data.spriteFiles = {egg.projectFile("a04a.c16"), egg.projectFile("a04b.c16"), egg.projectFile("Female/a44A.c16"),
+                        egg.projectFile("b54b.c16"), egg.projectFile("a14a.c16"), egg.projectFile("notes.c16"),
+                        egg.projectFile("c06a.c16")};
+    std::vector<std::string> names;
+    for (const auto& [name, content] : attachments(compiledEgg(egg, data))) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a04a.c16", "a44A.c16", "c06a.c16", "a04a.att", "norn.spotted.cfe.gen",
+                                               "norn.spotted.cfe.gno", "spotted_norn_male_glyph.c16",
+                                               "spotted_norn_female_glyph.c16"}));
+}
+
+TEST(MakePrayFile, OneGlyphFileHoldsTheFemaleSpriteWhenBothGlyphsShareAName) {
+    EggProject egg;
+    auto data = egg.example();
+    data.maleGlyph = pictureGlyph("Egg.C16", {200, 30, 30, 255});
+    data.femaleGlyph = pictureGlyph("Egg", {30, 30, 200, 255});
+    const auto file = compiledEgg(egg, data);
+    const auto files = attachments(file);
+    ASSERT_EQ(files.size(), 6u);
+    EXPECT_EQ(files.back(), std::make_pair(std::string("Egg.c16"), *glyphs::getGlyphData(*data.femaleGlyph)));
+    EXPECT_NE(*glyphs::getGlyphData(*data.maleGlyph), *glyphs::getGlyphData(*data.femaleGlyph));
+    const auto tags = stringTags(file.blocks[0]);
+    EXPECT_EQ(tags.at("Egg Glyph File"), "Egg.c16");
+    EXPECT_EQ(tags.at("Egg Glyph File 2"), "Egg.c16");
+    EXPECT_EQ(intTags(file.blocks[0]).at("Dependency Count"), 6);
+}
+
+TEST(MakePrayFile, AGenomeNameEndingInCapitalGenKeepsIt) {
+    EggProject egg;
+    auto data = egg.example();
+    data.defaultGenomeFile = genome::GenomeFile("MyBreed.GEN", "resource:genomes/cfe.gen");
+    const auto file = compiledEgg(egg, data);
+    const auto tags = stringTags(file.blocks[0]);
+    EXPECT_EQ(tags.at("Genetics File"), "MyBreed.GEN");
+    EXPECT_EQ(tags.at("Dependency 4"), "MyBreed.GEN.gen");
+    EXPECT_EQ(tags.at("Dependency 5"), "MyBreed.GEN.gno");
+}
+
+TEST(MakePrayFile, WithoutATTFilesItWarnsAndStillMakesTheEgg) {
+    for (const auto& atts : {EggProject::attCache({}), std::shared_ptr<AttFilesCache>(),
+                             std::make_shared<AttFilesCache>([]() -> std::optional<std::vector<std::string>> {
+                                 throw Exception("listing failed");
+                             })}) {
+        LogCapture log{log::LOG_STATUS};
+        EggProject egg;
+        auto data = egg.example();
+        data.attFiles = atts;
+        const auto file = compiledEgg(egg, data);
+        EXPECT_EQ(log.messages("warning"), std::vector<std::string>{"%@STATUS%No ATTs"});
+        EXPECT_EQ(attachments(file).size(), 6u);
+    }
+}
+
+TEST(MakePrayFile, CountsUnderDebugAndReportsThePhases) {
+    LogCapture log{log::LOG_DEBUG};
+    EggProject egg;
+    std::vector<CompileProgress::Phase> phases;
+    makePrayFile(egg.example(), *egg.holder, [&](const CompileProgress& step) { phases.push_back(step.phase); });
+    const auto info = log.messages("info");
+    EXPECT_NE(std::find(info.begin(), info.end(), "Adding 2 sprites"), info.end());
+    EXPECT_NE(std::find(info.begin(), info.end(), "Adding 1 ATTs"), info.end());
+    EXPECT_EQ(phases, (std::vector{CompileProgress::Phase::Genome, CompileProgress::Phase::Glyphs}));
+}
+
+TEST(MakePrayFile, ParentGenomesThatCannotBeHadAreLeftOutWithAnError) {
+    LogCapture log;
+    EggProject egg;
+    auto data = egg.example();
+    const auto missing = egg.path("p/missing.gen");
+    data.motherGenomeFile = genome::GenomeFile("Mum.gen", missing);
+    data.fatherGenomeFile = genome::GenomeFile(":dad.gen", "resource:genomes/cfe.gen");
+    auto file = compiledEgg(egg, data);
+    auto tags = stringTags(file.blocks[0]);
+    EXPECT_EQ(tags.count("Mother Genetic File"), 0u);
+    EXPECT_EQ(tags.at("Father Genetic File"), "dad.gen");
+    EXPECT_EQ(tags.at("Dependency 6"), "dad.gen");
+    EXPECT_EQ(tags.at("Dependency 7"), "dad.gno");
+    EXPECT_EQ(log.messages("error"),
+              std::vector<std::string>{"Failed to get genome bytes: GenomeFileException:Failed to read genome bytes; "
+                                       "FileNotFoundException: Cannot read bytes. File: <" +
+                                       missing + "> does not exist\nCaused by: FileNotFoundException: Cannot read "
+                                                 "bytes. File: <" +
+                                       missing + "> does not exist"});
+
+    LogCapture blanks;
+    data.motherGenomeFile = genome::GenomeFile(" ", "resource:genomes/cfe.gen");
+    data.fatherGenomeFile = genome::GenomeFile("dad", "");
+    tags = stringTags(compiledEgg(egg, data).blocks[0]);
+    EXPECT_EQ(tags.count("Mother Genetic File") + tags.count("Father Genetic File"), 0u);
+    EXPECT_EQ(blanks.messages("error"),
+              (std::vector<std::string>{"Missing genome output filename", "Missing path to original genome file"}));
+}
+
+TEST(MakePrayFile, FailuresOfTheRequiredInputs) {
+    EggProject egg;
+    const auto run = [&](auto change) {
+        auto data = egg.example();
+        change(data);
+        return failureOf([&] { makePrayFile(data, *egg.holder); });
+    };
+    EXPECT_EQ(run([&](CompileData& d) { d.defaultGenomeFile = genome::GenomeFile("x.gen", egg.path("p/none.gen")); }),
+              "MakePrayFileException: Failed to convert and compile base genome");
+    EXPECT_EQ(run([](CompileData& d) { d.maleGlyph.reset(); }),
+              "MakePrayFileException: Cannot compile without male glyph");
+    EXPECT_EQ(run([](CompileData& d) { d.femaleGlyph.reset(); }),
+              "MakePrayFileException: Cannot compile without female glyph");
+    const glyphs::SpriteGlyph frameless("egg", "/p/none.c16", 9, std::shared_ptr<glyphs::SpriteGlyph::FramesCache>());
+    EXPECT_EQ(run([&](CompileData& d) { d.femaleGlyph = frameless; }),
+              "MakePrayFileException: Glyph data could not be compiled for female glyph");
+    EXPECT_EQ(run([&](CompileData& d) { d.maleGlyph = frameless; }),
+              "MakePrayFileException: Glyph data could not be compiled for male glyph");
+}
+
+TEST(MakePrayFile, NamesInTheAgent) {
+    const std::pair<std::string, std::string> genomes[] = {
+        {":norn.spotted.gen", "norn.spotted"},
+        {"MyBreed.GEN", "MyBreed.GEN"},
+        {" :Spaced: ", "Spaced"},
+        {"../../etc/x", "x"},
+        {"../../etc/x.gen", "x"},
+        {"a/b", "b"},
+        {"c:\\x\\y", "y"},
+        {"a/b\\c", "c"},
+        {"..", "Genome file name \"..\" cannot name a file in the agent"},
+        {".", "Genome file name \".\" cannot name a file in the agent"},
+        {".gen", "Genome file name \".gen\" cannot name a file in the agent"},
+        {"a/..", "Genome file name \"a/..\" cannot name a file in the agent"},
+        {"dir/", "Genome file name \"dir/\" cannot name a file in the agent"},
+        {std::string("x\0y", 3), "Genome file name \"x\\x00y\" cannot name a file in the agent"},
+        {"tab\tname", "Genome file name \"tab\\x09name\" cannot name a file in the agent"},
+    };
+    for (const auto& [typed, stored] : genomes) {
+        try {
+            EXPECT_EQ(genomeNameInAgent(typed), stored) << typed;
+        } catch (const MakePrayFileException& refused) {
+            EXPECT_EQ(refused.what(), stored) << typed;
+        }
+    }
+    const std::pair<std::string, std::string> glyphNames[] = {
+        {":spotted_norn_male_glyph", "spotted_norn_male_glyph.c16"},
+        {"Egg.C16", "Egg.c16"},
+        {"egg.c16", "egg.c16"},
+        {"a:b", "ab.c16"},
+        {"../../etc/x", "x.c16"},
+        {"..\\..\\evil", "evil.c16"},
+        {"c:\\x\\y", "y.c16"},
+        {"a/b\\c", "c.c16"},
+        {"..", "Male glyph file name \"..\" cannot name a file in the agent"},
+        {".c16", "Male glyph file name \".c16\" cannot name a file in the agent"},
+        {"a/..", "Male glyph file name \"a/..\" cannot name a file in the agent"},
+        {"::", "Male glyph file name \"::\" cannot name a file in the agent"},
+        {"new\nline", "Male glyph file name \"new\\x0Aline\" cannot name a file in the agent"},
+    };
+    for (const auto& [typed, stored] : glyphNames) {
+        try {
+            EXPECT_EQ(glyphFileNameInAgent(typed, "male"), stored) << typed;
+        } catch (const MakePrayFileException& refused) {
+            EXPECT_EQ(refused.what(), stored) << typed;
+        }
+    }
+    EXPECT_EQ(failureOf([] { glyphFileNameInAgent("..", "female"); }),
+              "MakePrayFileException: Female glyph file name \"..\" cannot name a file in the agent");
+}
+
+// Names typed with folders never reach a FILE block or a dependency tag as paths.
+TEST(MakePrayFile, TypedNamesWithFoldersNameOnlyFilesInTheAgent) {
+    EggProject egg;
+    auto data = egg.example();
+    data.defaultGenomeFile = genome::GenomeFile("../../etc/x", "resource:genomes/cfe.gen");
+    data.maleGlyph = pictureGlyph("a/b", {200, 30, 30, 255});
+    data.femaleGlyph = pictureGlyph("..\\..\\evil", {30, 30, 200, 255});
+    const auto file = compiledEgg(egg, data);
+    std::vector<std::string> names;
+    for (const auto& [name, content] : attachments(file)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a04a.c16", "b04a.c16", "a04a.att", "x.gen", "x.gno", "b.c16",
+                                               "evil.c16"}));
+    for (const auto& [tag, value] : stringTags(file.blocks[0])) {
+        EXPECT_EQ(value.find_first_of("/\\"), std::string::npos) << tag;
+        EXPECT_EQ(value.find(".."), std::string::npos) << tag;
+    }
+    EXPECT_FALSE(std::filesystem::exists(egg.path("etc")));
+
+    data.maleGlyph = pictureGlyph("..", {200, 30, 30, 255});
+    EXPECT_EQ(failureOf([&] { makePrayFile(data, *egg.holder); }),
+              "MakePrayFileException: Male glyph file name \"..\" cannot name a file in the agent");
+}
+
+TEST(MakePrayFile, WarnsOfEachLinkThatLeadsOutsideTheProjectAndStillAttachesIt) {
+    LogCapture log;
+    EggProject egg;
+    auto data = egg.example();
+    const auto shared = egg.root.write("shared/c04a.c16", "shared sprite").string();
+    const auto sharedAtt = egg.root.write("shared/c04a.att", "shared att").string();
+    const auto spriteLink = egg.path("p/c04a.c16");
+    const auto attLink = egg.path("p/Body Data/c04a.att");
+    std::filesystem::create_symlink(shared, spriteLink);
+    std::filesystem::create_symlink("../../shared/c04a.att", attLink);
+    // A link to another file of the project stays inside.
+    std::filesystem::create_symlink(egg.path("p/a04a.c16"), egg.path("p/d04a.c16"));
+    data.spriteFiles.push_back(spriteLink);
+    data.spriteFiles.push_back(egg.path("p/d04a.c16"));
+    data.attFiles = EggProject::attCache({egg.projectFile("Body Data/a04a.att"), attLink});
+
+    const auto files = attachments(compiledEgg(egg, data));
+    EXPECT_EQ(log.messages("warning"),
+              (std::vector<std::string>{
+                  "Attaching \"" + spriteLink + "\", a link that leads outside the project folder to \"" + shared +
+                      "\"",
+                  "Attaching \"" + attLink + "\", a link that leads outside the project folder to \"" + sharedAtt +
+                      "\"",
+              }));
+    EXPECT_EQ(files[2], std::make_pair(std::string("c04a.c16"), bytesOf("shared sprite")));
+}
+
+}  // namespace
+}  // namespace ovicraft::compile
