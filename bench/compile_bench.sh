@@ -47,15 +47,16 @@ floor=$work/floor.bin
 compile_times=()
 cat_times=()
 compile_rss=()
+compile_cpu=()
 
 # Runs COMMAND... under GNU time with its standard output in OUTPUT; sets `elapsed_ms` (wall
-# time of the whole process) and `peak_kib` (its maximum resident set). Fails, showing the
-# command's messages, if it fails.
+# time of the whole process), `cpu_ms` (its user and system time) and `peak_kib` (its maximum
+# resident set). Fails, showing the command's messages, if it fails.
 timed() {
   local output=$1 start end
   shift
   start=${EPOCHREALTIME//[.,]/}
-  if ! "$gnu_time" -f '%M' -o "$work/rss" "$@" >"$output" 2>"$work/err"; then
+  if ! "$gnu_time" -f '%U %S %M' -o "$work/rss" "$@" >"$output" 2>"$work/err"; then
     echo "compile_bench: $1 failed" >&2
     cat "$work/err" >&2
     if [[ $output != "$floor" ]]; then cat "$output" >&2; fi
@@ -63,7 +64,8 @@ timed() {
   fi
   end=${EPOCHREALTIME//[.,]/}
   elapsed_ms=$(awk -v us=$((end - start)) 'BEGIN { printf "%.1f", us / 1e3 }')
-  peak_kib=$(tail -n 1 "$work/rss")
+  read -r user sys peak_kib < <(tail -n 1 "$work/rss")
+  cpu_ms=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.0f", (u + s) * 1000 }')
 }
 
 compile_once() {
@@ -88,6 +90,7 @@ for ((i = 1; i <= runs; i++)); do
   compile_once
   compile_times+=("$elapsed_ms")
   compile_rss+=("$peak_kib")
+  compile_cpu+=("$cpu_ms")
   cat_once
   cat_times+=("$elapsed_ms")
 done
@@ -96,12 +99,13 @@ agent_bytes=$(wc -c <"$agent")
 compile_median=$(median "${compile_times[@]}")
 cat_median=$(median "${cat_times[@]}")
 rss_median=$(median "${compile_rss[@]}")
+cpu_median=$(median "${compile_cpu[@]}")
 rss_max=$(printf '%s\n' "${compile_rss[@]}" | sort -n | tail -n 1)
 
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f MiB", b / 1048576 }'; }
 awk -v c="$compile_median" -v f="$cat_median" -v r="$rss_max" -v a="$agent_bytes" \
   -v sprites="$(mib "$sprite_bytes")" -v inputs="$(mib "$input_bytes")" -v agent="$(mib "$agent_bytes")" \
-  -v n="$runs" -v files="${#inputs[@]}" -v rm="$rss_median" \
+  -v cpu="$cpu_median" -v n="$runs" -v files="${#inputs[@]}" -v rm="$rss_median" \
   -v ct="${compile_times[*]}" -v ft="${cat_times[*]}" 'BEGIN {
   goal = 3 * a / 1048576 + 50
   printf "Whole-process compile of a full breed slot, %d timed runs of each\n", n
@@ -111,6 +115,7 @@ awk -v c="$compile_median" -v f="$cat_median" -v r="$rss_max" -v a="$agent_bytes
   printf "  compile runs (ms)     %s\n", ct
   printf "  cat floor runs (ms)   %s\n", ft
   printf "  median compile        %.1f ms\n", c
+  printf "  median compile CPU    %.0f ms (user and system, all threads)\n", cpu
   printf "  median cat floor      %.1f ms\n", f
   printf "  ratio                 %.2fx the floor (goal: at most 1.5x) %s\n", c / f, (c <= 1.5 * f ? "met" : "missed")
   printf "  compile peak memory   %.1f MiB (median %.1f MiB)\n", r / 1024, rm / 1024
