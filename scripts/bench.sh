@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark (or those named), printing their figures.
+# Builds and runs every benchmark (or those named), printing their figures: the Google
+# Benchmark programs bench_<area>, then the whole-process compile benchmark, named `compile`.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/deps.sh
 bash scripts/build.sh dev >/dev/null
+names=("$@")
+wanted() { ((${#names[@]} == 0)) || [[ " ${names[*]} " == *" $1 "* ]]; }
 for bench in build/dev/bench/bench_*; do
   name=$(basename "$bench")
-  if (($# > 0)) && [[ ! " $* " == *" $name "* ]]; then continue; fi
+  # bench_breed writes the compile benchmark's project; it measures nothing itself.
+  if [[ $name == bench_breed ]] || ! wanted "$name"; then continue; fi
   echo "== $name"
   "$bench" --benchmark_min_time=0.5
 done
+if wanted compile; then
+  echo "== compile"
+  bash bench/compile_bench.sh
+fi
