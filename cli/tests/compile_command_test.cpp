@@ -166,6 +166,22 @@ TEST(CompileCommand, WarnsOfEachFileThatLinksOutsideTheProjectAndStillAttachesIt
     EXPECT_NE(std::ranges::find(files, "q04z.c16"), files.end());
 }
 
+TEST(CompileCommand, ShowsItsProgressOnATerminalOnly) {
+    SampleProject project;
+    const auto out = project.outside("egg.agents");
+    // `script` runs the command on a pseudo-terminal and copies what it shows.
+    const auto command = std::string(OVICRAFT_EXECUTABLE) + " compile " + project.str() + " -o " + out;
+    const auto onTerminal = ovicraft::testing::runProcess({"/usr/bin/script", "-qec", command, "/dev/null"});
+    ASSERT_EQ(onTerminal.exitCode, 0) << onTerminal.out;
+    for (const auto* phase : {"Compiling: scan", "Compiling: genome", "Compiling: glyphs",
+                              "Compiling: attaching 438 of 438", "Compiling: writing"}) {
+        EXPECT_NE(onTerminal.out.find(phase), std::string::npos) << phase;
+    }
+    const auto piped = runOvicraft({"compile", project.str(), "-o", out});
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+}
+
 TEST(CompileCommand, BadUsageIsRefusedBeforeAnythingIsRead) {
     SampleProject project;
     const std::vector<std::vector<std::string>> cases{
