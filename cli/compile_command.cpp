@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_command.hpp"
-#include "cli/cli_files.hpp"
 #include "cli/cli_host.hpp"
 #include "cli/cli_session.hpp"
 #include "cli/glyph_source.hpp"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "compile/files_outside_project.hpp"
-#include "creatures/breed_key.hpp"
 
 namespace ovicraft::cli {
 
@@ -27,14 +26,7 @@ std::vector<std::string> linksLeavingProject(CliSession& session) {
     const auto& state = *session.state();
     const auto fs = session.projectFiles().vfs();
     if (!fs || !state.projectFolder || !state.spriteFiles) return {};
-    std::vector<std::string> files;
-    const auto key = state.breedKey();
-    for (const auto& path : *state.spriteFiles) {
-        const auto fileKey = creatures::BreedKey::fromFileName(path);
-        if (!key || (fileKey && fileKey->copyWithAgeGroup(std::nullopt).copyWithGender(std::nullopt).isGenericMatchFor(key))) {
-            files.push_back(path);
-        }
-    }
+    auto files = state.breedSlot ? compile::filesOfSlot(*state.spriteFiles, *state.breedSlot) : *state.spriteFiles;
     if (const auto atts = state.attFiles()->getData()) files.insert(files.end(), atts->begin(), atts->end());
     return compile::filesOutsideProject(*fs, *state.projectFolder, files);
 }

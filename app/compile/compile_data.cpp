@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "paths/path_util.hpp"
+
 namespace ovicraft::compile {
 
 namespace {
@@ -14,29 +16,30 @@ std::vector<char> partsWithout(const std::vector<char>& present) {
     return missing;
 }
 
-std::string lettersText(const std::vector<char>& letters) {
-    std::string text = "[";
-    for (std::size_t k = 0; k < letters.size(); ++k) {
-        if (k) text += ", ";
-        text += letters[k];
-    }
-    return text + "]";
-}
-
 }  // namespace
 
 std::vector<char> AgeGenderStats::missingSprites() const { return partsWithout(sprites); }
 
 std::vector<char> AgeGenderStats::missingAtts() const { return partsWithout(atts); }
 
-std::string toString(const AgeGenderStats& stats) {
-    return "AgeGenderStats(gender=" + std::to_string(stats.gender) + ", age=" + std::to_string(stats.age) +
-           ", sprites=" + lettersText(stats.sprites) + ", atts=" + lettersText(stats.atts) +
-           ", shared=" + (stats.shared ? lettersText(*stats.shared) : "null") + ")";
+creatures::BreedKey CompileData::breedKey() const { return slotKeyOf(breedSlot); }
+
+creatures::BreedKey slotKeyOf(const genome::BreedSlot& slot) {
+    return creatures::BreedKey{.genus = slot.genus, .breed = slot.breed};
 }
 
-creatures::BreedKey CompileData::breedKey() const {
-    return creatures::BreedKey{.genus = breedSlot.genus, .breed = breedSlot.breed};
+bool isPartOfSlot(const std::string& path, const creatures::BreedKey& slotKey) {
+    const auto key = creatures::BreedKey::fromFileName(paths::PathUtil::getLastPathComponent(path).value_or(path));
+    return key && key->copyWithAgeGroup(std::nullopt).copyWithGender(std::nullopt).isGenericMatchFor(slotKey);
+}
+
+std::vector<std::string> filesOfSlot(const std::vector<std::string>& files, const genome::BreedSlot& slot) {
+    const auto slotKey = slotKeyOf(slot);
+    std::vector<std::string> ofSlot;
+    for (const auto& path : files) {
+        if (isPartOfSlot(path, slotKey)) ofSlot.push_back(path);
+    }
+    return ofSlot;
 }
 
 std::string bracketedList(const std::vector<std::string>& items) {

@@ -34,9 +34,6 @@ struct AgeGenderStats {
     bool operator==(const AgeGenderStats&) const = default;
 };
 
-// "AgeGenderStats(gender=1, age=4, sprites=[A, B], atts=[], shared=null)"
-std::string toString(const AgeGenderStats& stats);
-
 using AttFilesCache = state::UnsafeDataCache<std::vector<std::string>>;
 
 // The checked input of one compile.
@@ -70,6 +67,13 @@ public:
 private:
     std::vector<std::string> missing_;
 };
+
+// The slot's genus and breed as a key, and nothing else.
+creatures::BreedKey slotKeyOf(const genome::BreedSlot& slot);
+// Whether the file's name is a body-part name of the slot: any part, age and gender.
+bool isPartOfSlot(const std::string& path, const creatures::BreedKey& slotKey);
+// The slot's files among `files`, in the order given.
+std::vector<std::string> filesOfSlot(const std::vector<std::string>& files, const genome::BreedSlot& slot);
 
 // "[name, breed slot]"
 std::string bracketedList(const std::vector<std::string>& items);

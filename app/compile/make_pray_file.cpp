@@ -67,19 +67,6 @@ std::string withoutSuffix(const std::string& text, std::string_view suffix) {
     return text.ends_with(suffix) ? text.substr(0, text.size() - suffix.size()) : text;
 }
 
-// The sprites of the slot: every age, both genders and every part.
-std::vector<std::string> slotSprites(const CompileData& data) {
-    const auto slotKey = data.breedKey();
-    std::vector<std::string> sprites;
-    for (const auto& path : data.spriteFiles) {
-        const auto key = creatures::BreedKey::fromFileName(PathUtil::getLastPathComponent(path).value_or(""));
-        if (key && key->copyWithAgeGroup(std::nullopt).copyWithGender(std::nullopt).isGenericMatchFor(slotKey)) {
-            sprites.push_back(path);
-        }
-    }
-    return sprites;
-}
-
 std::vector<std::string> attFilesOf(const CompileData& data) {
     std::optional<std::vector<std::string>> atts;
     if (data.attFiles) atts = data.attFiles->getData();
@@ -169,7 +156,8 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
     const auto fs = projectFiles.vfs();
     if (!fs) throw MakePrayFileException("Virtual file system not initialized");
 
-    const auto sprites = slotSprites(data);
+    // The slot's sprites: every age, both genders and every part.
+    const auto sprites = filesOfSlot(data.spriteFiles, data.breedSlot);
     Log::iIf(log::LOG_DEBUG, [&] { return "Adding " + std::to_string(sprites.size()) + " sprites"; });
     const auto atts = attFilesOf(data);
     if (atts.empty()) {

@@ -36,7 +36,7 @@ bool DedurState::operator==(const DedurState& other) const {
 
 std::optional<creatures::BreedKey> DedurState::breedKey() const {
     if (!breedSlot) return std::nullopt;
-    return creatures::BreedKey{.genus = breedSlot->genus, .breed = breedSlot->breed};
+    return compile::slotKeyOf(*breedSlot);
 }
 
 std::vector<genome::BreedSlot> DedurState::getAvailableSlots() const { return availableSlots(spriteFiles); }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "compile/compile_data.hpp"
 #include "errors/failure_text.hpp"
 #include "state/overloaded.hpp"
 
@@ -12,10 +13,7 @@ namespace {
 std::string quoted(const std::optional<std::string>& text) { return text ? *text : "null"; }
 
 std::string listText(const std::optional<std::vector<std::string>>& items) {
-    if (!items) return "null";
-    std::string text = "[";
-    for (std::size_t k = 0; k < items->size(); ++k) text += (k ? ", " : "") + (*items)[k];
-    return text + "]";
+    return items ? compile::bracketedList(*items) : "null";
 }
 
 std::string slotText(const genome::BreedSlot& slot) {

@@ -28,9 +28,7 @@ std::vector<std::string> lastComponents(const std::vector<std::string>& paths) {
 bool isAttFileOfSlot(const std::string& path, const creatures::BreedKey& slotKey) {
     const auto name = paths::PathUtil::getLastPathComponent(path).value_or(path);
     if (!text::toLowerAscii(name).ends_with(".att")) return false;
-    const auto key = creatures::BreedKey::fromFileName(name);
-    if (!key) return false;
-    return key->copyWithAgeGroup(std::nullopt).copyWithGender(std::nullopt).isGenericMatchFor(slotKey);
+    return compile::isPartOfSlot(name, slotKey);
 }
 
 }  // namespace
@@ -60,7 +58,7 @@ std::string getAttFolder(vfs::FileSystem& fs, const std::string& projectFolder) 
 std::vector<std::string> listAttFiles(vfs::FileSystem& fs, const std::string& projectFolder,
                                       const std::optional<genome::BreedSlot>& slot) {
     if (!slot) return {};
-    const creatures::BreedKey slotKey{.genus = slot->genus, .breed = slot->breed};
+    const auto slotKey = compile::slotKeyOf(*slot);
     return fs.listAllFiles(getAttFolder(fs, projectFolder), true,
                            [&slotKey](const std::string& path) { return isAttFileOfSlot(path, slotKey); });
 }
@@ -137,13 +135,10 @@ std::optional<std::vector<compile::AgeGenderStats>> computeStats(
 std::vector<std::string> spriteFilesOfSlot(const std::vector<std::string>& spriteFiles,
                                            const std::optional<genome::BreedSlot>& slot) {
     if (!slot) return spriteFiles;
-    const creatures::BreedKey slotKey{.genus = slot->genus, .breed = slot->breed};
+    const auto slotKey = compile::slotKeyOf(*slot);
     std::vector<std::string> ofSlot;
     for (const auto& path : spriteFiles) {
-        const auto key = creatures::BreedKey::fromFileName(path);
-        if (!key || key->copyWithAgeGroup(std::nullopt).copyWithGender(std::nullopt).isGenericMatchFor(slotKey)) {
-            ofSlot.push_back(path);
-        }
+        if (!creatures::BreedKey::fromFileName(path) || compile::isPartOfSlot(path, slotKey)) ofSlot.push_back(path);
     }
     return ofSlot;
 }
