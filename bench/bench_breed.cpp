@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "image/rgba_image.hpp"
+#include "sample_breed/folder_tool.hpp"
 #include "sample_breed/sample_breed.hpp"
 #include "sample_breed/sample_drawing.hpp"
 #include "sprites/c16_compiler.hpp"
@@ -33,15 +34,10 @@ using ovicraft::sample_breed::FIRST_PART;
 using ovicraft::sample_breed::FRAME_COUNT;
 using ovicraft::sample_breed::LAST_ATT_PART;
 using ovicraft::sample_breed::LAST_PART;
+using ovicraft::sample_breed::ToolFailure;
 
-constexpr std::string_view USAGE = "usage: bench_breed OUT_DIR";
 constexpr char BREED = 'b';
 constexpr std::int32_t FRAME_SIZE = 100;
-
-// A failure whose text is for the user.
-struct Failure {
-    std::string message;
-};
 
 // gender 1 male, 2 female; genus 0, so the genus-and-gender digit is 0 or 4.
 std::string fileStem(char part, std::int32_t gender, std::int32_t age) {
@@ -107,30 +103,30 @@ void prepareFolder(const fs::path& folder) {
     const fs::file_status status = fs::symlink_status(folder, error);
     if (status.type() == fs::file_type::not_found) {
         fs::create_directories(folder, error);
-        if (error) throw Failure{"cannot create the folder " + folder.string() + ": " + error.message()};
+        if (error) throw ToolFailure{"cannot create the folder " + folder.string() + ": " + error.message()};
     } else if (error) {
-        throw Failure{"cannot read the folder " + folder.string() + ": " + error.message()};
+        throw ToolFailure{"cannot read the folder " + folder.string() + ": " + error.message()};
     } else if (status.type() != fs::file_type::directory) {
-        throw Failure{folder.string() + " is not a folder"};
+        throw ToolFailure{folder.string() + " is not a folder"};
     } else {
         const bool empty = fs::is_empty(folder, error);
-        if (error) throw Failure{"cannot read the folder " + folder.string() + ": " + error.message()};
-        if (!empty) throw Failure{folder.string() + " is not empty; choose a missing or empty folder"};
+        if (error) throw ToolFailure{"cannot read the folder " + folder.string() + ": " + error.message()};
+        if (!empty) throw ToolFailure{folder.string() + " is not empty; choose a missing or empty folder"};
     }
     fs::create_directory(folder / ATT_FOLDER, error);
-    if (error) throw Failure{"cannot create the folder " + (folder / ATT_FOLDER).string() + ": " + error.message()};
+    if (error) throw ToolFailure{"cannot create the folder " + (folder / ATT_FOLDER).string() + ": " + error.message()};
 }
 
 // A new file only: the folder was empty, so anything already there is not ours.
 void writeFile(const fs::path& file, const char* data, std::size_t size) {
     std::error_code error;
     if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
-        throw Failure{file.string() + " appeared while the slot was being written"};
+        throw ToolFailure{file.string() + " appeared while the slot was being written"};
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(data, static_cast<std::streamsize>(size));
     out.close();
-    if (!out) throw Failure{"cannot write " + file.string()};
+    if (!out) throw ToolFailure{"cannot write " + file.string()};
 }
 
 int run(const fs::path& folder) {
@@ -162,25 +158,10 @@ int run(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string_view first = argc > 1 ? argv[1] : "";
-    if (argc == 2 && (first == "--help" || first == "-h")) {
-        std::cout << USAGE << "\nWrites a full breed slot for the compile benchmark (genus 0, breed b: sprites of "
-                     "parts a to q,\n16 frames of 100 x 100, and their body data) into OUT_DIR, which must be "
-                     "missing or empty.\n";
-        return std::cout.flush() ? 0 : 1;
-    }
-    if (argc != 2 || first.empty() || first.starts_with('-')) {
-        std::cerr << USAGE << "\n";
-        return 2;
-    }
-    try {
-        return run(fs::path(first));
-    } catch (const Failure& failure) {
-        std::cerr << "bench_breed: " << failure.message << "\n";
-    } catch (const std::bad_alloc&) {
-        std::cerr << "bench_breed: out of memory\n";
-    } catch (const std::exception&) {
-        std::cerr << "bench_breed: the slot could not be made\n";
-    }
-    return 1;
+    return ovicraft::sample_breed::runFolderTool(
+        argc, argv, "bench_breed",
+        "Writes a full breed slot for the compile benchmark (genus 0, breed b: sprites of "
+        "parts a to q,\n16 frames of 100 x 100, and their body data) into OUT_DIR, which must be "
+        "missing or empty.\n",
+        "the slot", run);
 }
