@@ -19,12 +19,6 @@ namespace {
 using log::Log;
 using namespace state;
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return "";
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1));
-}
-
 // The failure's message, or what stands for it when it has none.
 std::string messageOf(const std::exception& failure) {
     if (!text::isBlank(failure.what())) return failure.what();
@@ -119,10 +113,10 @@ void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& pr
         throw;
     } catch (const pray::PrayParseValidationFailException& failure) {
         Log::e("Failed to compile pray with errors: " + failure.formatted());
-        fail(trimmed("Failed to compile egg " + std::string(failure.what())));
+        fail(text::trim("Failed to compile egg " + std::string(failure.what())));
         return;
     } catch (const std::exception& failure) {
-        fail(trimmed("Failed to compile egg " + std::string(failure.what())));
+        fail(text::trim("Failed to compile egg " + std::string(failure.what())));
         return;
     }
 

@@ -19,12 +19,6 @@ namespace PathUtil = paths::PathUtil;
 constexpr std::string_view GEN = ".gen";
 constexpr std::string_view C16 = ".c16";
 
-std::string trimSpacesAndColons(std::string_view text) {
-    const auto first = text.find_first_not_of(" :");
-    if (first == std::string_view::npos) return "";
-    return std::string(text.substr(first, text.find_last_not_of(" :") - first + 1));
-}
-
 bool hasControlCharacter(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -54,7 +48,7 @@ std::string shownName(std::string_view name) {
 std::string safeFileStem(const std::string& stem, const std::string& typed, std::string_view what) {
     auto name = stem;
     if (const auto separator = name.find_last_of("/\\"); separator != std::string::npos) {
-        name = trimSpacesAndColons(name.substr(separator + 1));
+        name = text::trim(name.substr(separator + 1), " :");
     }
     if (name.empty() || name == "." || name == ".." || hasControlCharacter(name)) {
         throw MakePrayFileException(std::string(what) + " file name \"" + shownName(typed) +
@@ -140,11 +134,11 @@ void report(const CompileProgressListener& progress, CompileProgress::Phase phas
 
 std::string genomeNameInAgent(const std::string& filename) {
     const auto stem = filename.ends_with(GEN) ? PathUtil::getFileNameWithoutExtension(filename).value_or("") : filename;
-    return safeFileStem(trimSpacesAndColons(stem), filename, "Genome");
+    return safeFileStem(text::trim(stem, " :"), filename, "Genome");
 }
 
 std::string glyphFileNameInAgent(const std::string& filename, std::string_view gender) {
-    auto name = trimSpacesAndColons(PathUtil::getFileNameWithoutExtension(filename).value_or(filename));
+    auto name = text::trim(PathUtil::getFileNameWithoutExtension(filename).value_or(filename), " :");
     std::erase(name, ':');
     if (!name.ends_with(C16)) name += C16;
     const auto what = gender == "male" ? "Male glyph" : "Female glyph";

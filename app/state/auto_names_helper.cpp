@@ -13,15 +13,6 @@ namespace {
 
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-std::string trimmed(std::string_view text, std::string_view chars) {
-    const auto first = text.find_first_not_of(chars);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(chars);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-std::string trimmedWhiteSpace(std::string_view text) { return trimmed(text, " \t\n\v\f\r"); }
-
 // Every run of characters that `inRun` accepts becomes one `replacement`.
 template <class Predicate>
 std::string replaceRuns(std::string_view text, Predicate inRun, char replacement) {
@@ -116,15 +107,15 @@ std::string AutoNamesHelper::autoGenomeName(const std::string& eggName, std::int
     const auto lowerName = text::toLowerAscii(eggName);
     std::string name;
     if (const auto genus = creatures::getGenusString(genomeGenus)) {
-        name = *genus + "." + trimmedWhiteSpace(withoutGenusWord(lowerName, text::toLowerAscii(*genus)));
+        name = *genus + "." + text::trim(withoutGenusWord(lowerName, text::toLowerAscii(*genus)));
     } else {
         name = lowerName;
     }
-    name += trimmedWhiteSpace(suffix) + ".gen";
+    name += text::trim(suffix) + ".gen";
 
     name = replaceRuns(name, isGenomeNameSeparator, '.');
     name = replaceRuns(name, [](char c) { return c == '.'; }, '.');
-    return ":" + trimmed(text::toLowerAscii(name), " .");
+    return ":" + text::trim(text::toLowerAscii(name), " .");
 }
 
 DedurState AutoNamesHelper::updateAutoNames(DedurState state) {

@@ -12,6 +12,12 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 bool isBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), isSpace); }
 
+std::string trim(std::string_view text, std::string_view chars) {
+    const auto first = text.find_first_not_of(chars);
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(chars) - first + 1));
+}
+
 std::string ensureEndsWith(std::string_view text, std::string_view suffix) {
     std::string result(text);
     if (!text.ends_with(suffix)) result += suffix;

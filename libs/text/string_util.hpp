@@ -17,6 +17,11 @@ std::string ensureEndsWith(std::string_view text, char suffix);
 // case) removed; otherwise the text itself.
 std::string ensureNotEndsWith(std::string_view text, std::string_view suffix);
 
+inline constexpr std::string_view WHITE_SPACE = " \t\n\v\f\r";
+
+// The text without the given characters (white space unless told) at either end.
+std::string trim(std::string_view text, std::string_view chars = WHITE_SPACE);
+
 // Absent for an absent, empty or all-whitespace text.
 std::optional<std::string> nullIfEmpty(const std::optional<std::string>& text);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "text/string_util.hpp"
 
 namespace ovicraft::text {
@@ -18,6 +20,18 @@ TEST(StringUtil, EnsureNotEndsWith) {
     EXPECT_EQ(ensureNotEndsWith(".c16", ".c16"), "");
     EXPECT_EQ(ensureNotEndsWith("", ".c16"), "");
     EXPECT_EQ(ensureNotEndsWith("a.c16.c16", ".c16"), "a.c16");
+}
+
+TEST(StringUtil, TrimTakesTheGivenCharactersOffBothEndsOnly) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {" \t a b \r\n", std::string(WHITE_SPACE), "a b"},
+        {" \t\n ", std::string(WHITE_SPACE), ""},
+        {"", std::string(WHITE_SPACE), ""},
+        {": :norn.spotted: ", " :", "norn.spotted"},
+        {"..a.b..", ".", "a.b"},
+    };
+    for (const auto& [text, chars, expected] : cases) EXPECT_EQ(trim(text, chars), expected) << text;
+    EXPECT_EQ(trim("  x "), "x");
 }
 
 TEST(StringUtil, NullIfEmpty) {
