@@ -99,22 +99,12 @@ ovicraft::bytes::Bytes partSprite(char part, std::int32_t gender, std::int32_t a
 // A fresh folder only: the benchmark writes into a new temporary folder, and nothing of a
 // user's is ever overwritten.
 void prepareFolder(const fs::path& folder) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(folder, error);
-    if (status.type() == fs::file_type::not_found) {
-        fs::create_directories(folder, error);
-        if (error) throw ToolFailure{"cannot create the folder " + folder.string() + ": " + error.message()};
-    } else if (error) {
-        throw ToolFailure{"cannot read the folder " + folder.string() + ": " + error.message()};
-    } else if (status.type() != fs::file_type::directory) {
-        throw ToolFailure{folder.string() + " is not a folder"};
-    } else {
+    ovicraft::sample_breed::prepareProjectFolder(folder, [&] {
+        std::error_code error;
         const bool empty = fs::is_empty(folder, error);
         if (error) throw ToolFailure{"cannot read the folder " + folder.string() + ": " + error.message()};
         if (!empty) throw ToolFailure{folder.string() + " is not empty; choose a missing or empty folder"};
-    }
-    fs::create_directory(folder / ATT_FOLDER, error);
-    if (error) throw ToolFailure{"cannot create the folder " + (folder / ATT_FOLDER).string() + ": " + error.message()};
+    });
 }
 
 // A new file only: the folder was empty, so anything already there is not ours.

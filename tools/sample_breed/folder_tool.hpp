@@ -12,6 +12,11 @@ struct ToolFailure {
     std::string message;
 };
 
+// Makes the folder a tool writes a breed project into, with its body-data folder: a missing
+// folder is created; an existing one is handed to `checkExisting`, which throws ToolFailure
+// when the tool must not write there; anything else is refused.
+void prepareProjectFolder(const std::filesystem::path& folder, const std::function<void()>& checkExisting);
+
 // The frame of a tool that writes its files into one folder, "NAME OUT_DIR": --help prints
 // the usage and `help`; bad usage exits 2; a ToolFailure is told with its text and anything
 // else in words of ours about `what` could not be made (exit 1). Answers `run`'s status.

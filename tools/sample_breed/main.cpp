@@ -39,22 +39,6 @@ void checkFolderHoldsOnlySample(const fs::path& folder, const std::set<std::stri
     if (error) throw ToolFailure{"cannot read the folder " + folder.string() + ": " + error.message()};
 }
 
-void prepareFolder(const fs::path& folder, const std::set<std::string>& names) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(folder, error);
-    if (status.type() == fs::file_type::not_found) {
-        fs::create_directories(folder, error);
-        if (error) throw ToolFailure{"cannot create the folder " + folder.string() + ": " + error.message()};
-    } else if (error) {
-        throw ToolFailure{"cannot read the folder " + folder.string() + ": " + error.message()};
-    } else if (status.type() != fs::file_type::directory) {
-        throw ToolFailure{folder.string() + " is not a folder"};
-    } else {
-        checkFolderHoldsOnlySample(folder, names);
-    }
-    fs::create_directory(folder / ATT_FOLDER, error);
-    if (error) throw ToolFailure{"cannot create the folder " + (folder / ATT_FOLDER).string() + ": " + error.message()};
-}
 
 void writeFile(const fs::path& file, const ovicraft::bytes::Bytes& content) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -67,7 +51,7 @@ int run(const fs::path& folder) {
     const auto parts = ovicraft::sample_breed::sampleParts();
     std::set<std::string> names;
     for (const SamplePart& part : parts) names.insert(part.relativePath);
-    prepareFolder(folder, names);
+    ovicraft::sample_breed::prepareProjectFolder(folder, [&] { checkFolderHoldsOnlySample(folder, names); });
     for (const SamplePart& part : parts) writeFile(folder / part.relativePath, ovicraft::sample_breed::sampleFileContent(part));
     return 0;
 }
