@@ -1,0 +1,434 @@
+#include "desktop/bridge/page_bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <thread>
+
+#include "desktop/bridge/base64.hpp"
+#include "log/log.hpp"
+#include "support/log_capture.hpp"
+#include "support/manual_tasks.hpp"
+#include "support/temp_host.hpp"
+
+namespace ovicraft::desktop {
+namespace {
+
+using nlohmann::json;
+
+// Dialogs that answer from a script, later, from the loop, as the window's do.
+struct ScriptedDialogs final : DialogService {
+    explicit ScriptedDialogs(tasks::UiLoop& uiLoop) : loop(uiLoop) {}
+
+    void open(const host::OpenDialogOptions& options,
+              std::function<void(std::optional<std::vector<std::string>>)> done) override {
+        opened.push_back(options);
+        auto answer = openAnswers.empty() ? std::nullopt : openAnswers.front();
+        if (!openAnswers.empty()) openAnswers.pop_front();
+        loop.post([done = std::move(done), answer] { done(answer); });
+    }
+    void save(const host::SaveDialogOptions&, std::function<void(std::optional<std::string>)> done) override {
+        auto answer = saveAnswers.empty() ? std::nullopt : saveAnswers.front();
+        if (!saveAnswers.empty()) saveAnswers.pop_front();
+        loop.post([done = std::move(done), answer] { done(answer); });
+    }
+    void message(const std::string& text, const host::MessageOptions&, std::function<void()> done) override {
+        messages.push_back(text);
+        loop.post(std::move(done));
+    }
+
+    tasks::UiLoop& loop;
+    std::deque<std::optional<std::vector<std::string>>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::vector<host::OpenDialogOptions> opened;
+    std::vector<std::string> messages;
+};
+
+struct ScriptedWindow final : WindowService {
+    void setTitle(const std::string& title) override { titles.push_back(title); }
+    void requestExit(int code) override { exitCodes.push_back(code); }
+
+    std::vector<std::string> titles;
+    std::vector<int> exitCodes;
+};
+
+bool isAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The bridge over the real store, a headless host on a temporary folder, a loop and tasks
+// the test runs by hand, and scripted dialogs and window.
+class PageBridgeTest : public ::testing::Test {
+protected:
+    // Runs the loop and tasks until `reply` came (native commands answer from real workers)
+    // and what followed from the message has happened.
+    BridgeReply send(const json& message) {
+        std::optional<BridgeReply> reply;
+        bridge.handle(message, [&reply](BridgeReply answer) {
+            EXPECT_FALSE(reply.has_value()) << "answered twice";
+            reply = std::move(answer);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!reply && std::chrono::steady_clock::now() < deadline) {
+            ovicraft::testing::runUntilIdle(loop, tasks);
+            if (!reply) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ovicraft::testing::runUntilIdle(loop, tasks);
+        if (!reply) ADD_FAILURE() << "no reply to " << message.dump();
+        return reply.value_or(host::CommandRejected{"no reply"});
+    }
+
+    BridgeReply call(const std::string& command, json args = json::object()) {
+        return send(json{{"session", bridge.session()}, {"command", command}, {"args", std::move(args)}});
+    }
+
+    json resolved(const BridgeReply& reply) {
+        if (const auto* rejected = std::get_if<host::CommandRejected>(&reply)) {
+            ADD_FAILURE() << "rejected: " << rejected->text;
+            return nullptr;
+        }
+        return std::get<json>(reply);
+    }
+
+    std::string rejected(const BridgeReply& reply) {
+        if (const auto* rejection = std::get_if<host::CommandRejected>(&reply)) return rejection->text;
+        ADD_FAILURE() << "resolved: " << std::get<json>(reply).dump();
+        return {};
+    }
+
+    void hello() { resolved(send(json{{"command", "bridge.hello"}, {"args", json::object()}})); }
+
+    std::vector<json> eventsNamed(std::string_view name) const {
+        std::vector<json> found;
+        for (const auto& event : events) {
+            if (event["event"] == name) found.push_back(event["data"]);
+        }
+        return found;
+    }
+
+    std::string dispatch(const json& action) {
+        const auto reply = call("app.dispatch", json{{"action", action}});
+        const auto* rejection = std::get_if<host::CommandRejected>(&reply);
+        return rejection != nullptr ? rejection->text : "";
+    }
+
+    // Declared first, so that the sink it records into outlives the bridge's log sink.
+    ovicraft::testing::LogCapture capture{log::LOG_DEBUG};
+    ovicraft::testing::TempHost<> temp;
+    tasks::QueueLoop loop;
+    ovicraft::testing::ManualTaskRunner tasks;
+    PageVerificationDialog verification{loop, tasks};
+    core::DedurStore store{
+        core::AppServices{loop, tasks, std::make_shared<project::ProjectFileSystemHolder>(temp.host), &verification}};
+    ScriptedDialogs dialogs{loop};
+    ScriptedWindow window;
+    std::vector<std::string> eventTexts;
+    std::vector<json> events;
+    PageBridge bridge{BridgeServices{loop, tasks, temp.host, dialogs, window, store, &verification},
+                      [this](const std::string& text) {
+                          eventTexts.push_back(text);
+                          events.push_back(json::parse(text));
+                      }};
+};
+
+TEST_F(PageBridgeTest, MalformedMessagesAreRejectedWithTheirTextAndChangeNothing) {
+    hello();
+    const auto session = bridge.session();
+    const auto message = [&](std::string command, json args) {
+        return json{{"session", session}, {"command", std::move(command)}, {"args", std::move(args)}};
+    };
+    const auto dispatchOf = [&](json action) { return message("app.dispatch", json{{"action", std::move(action)}}); };
+    const std::vector<std::pair<json, std::string>> cases{
+        {json::array({"host.os.platform"}), "a bridge message must be an object"},
+        {json("host.os.platform"), "a bridge message must be an object"},
+        {json{{"session", session}}, "a bridge message's \"command\" must be a string"},
+        {json{{"session", session}, {"command", 7}}, "a bridge message's \"command\" must be a string"},
+        {json{{"session", session}, {"command", "host.os.platform"}, {"args", json::array()}},
+         "host.os.platform: the message's \"args\" must be an object"},
+        {message("host.fs.remove", json::object()), "command host.fs.remove not found"},
+        {message("host.fs.readBytes", json::object()), "host.fs.readBytes: the argument \"path\" must be a string"},
+        {message("host.fs.readBytes", json{{"path", 3}}), "host.fs.readBytes: the argument \"path\" must be a string"},
+        {message("host.fs.readBytes", json{{"path", std::string("/etc\0/passwd", 12)}}),
+         "host.fs.readBytes: the argument \"path\" must be a path without NUL bytes"},
+        {message("host.fs.writeBytes", json{{"path", temp.path("config/x")}, {"data", "not base64!"}}),
+         "host.fs.writeBytes: the argument \"data\" must be Base64 of at most 268435456 bytes"},
+        {message("host.fs.exists", json{{"path", temp.path("config")}, {"relativeToConfig", "yes"}}),
+         "host.fs.exists: the argument \"relativeToConfig\" must be a boolean"},
+        {message("host.window.setTitle", json{{"title", json::array()}}),
+         "host.window.setTitle: the argument \"title\" must be a string"},
+        {message("host.process.exit", json{{"code", 1.5}}),
+         "host.process.exit: the argument \"code\" must be an integer from -2147483648 to 2147483647"},
+        {message("host.dialog.open", json{{"filters", "c16"}}), "host.dialog.open: the argument \"filters\" must be an array"},
+        {message("host.dialog.open", json{{"filters", json::array({json{{"name", "Sprites"}}})}}),
+         "host.dialog.open filters: the argument \"extensions\" must be an array of strings"},
+        {message("host.invoke", json{{"command", 1}}), "host.invoke: the argument \"command\" must be a string"},
+        {message("host.invoke", json{{"command", "rm_rf"}, {"args", json::object()}}), "command rm_rf not found"},
+        {message("app.dispatch", json::object()), "app.dispatch: the argument \"action\" must be an object"},
+        {dispatchOf(json{{"name", "x"}}), "app.dispatch: the action's \"type\" must be a string"},
+        {dispatchOf(json{{"type", "DeleteEverythingAction"}}),
+         "app.dispatch: the page may not dispatch the action type \"DeleteEverythingAction\""},
+        {dispatchOf(json{{"type", "CompileEggCompletedAction"}, {"outputFile", "/tmp/x.agents"}}),
+         "app.dispatch: the page may not dispatch the action type \"CompileEggCompletedAction\""},
+        {dispatchOf(json{{"type", "SetGlyphAction"}, {"male", true}, {"glyph", nullptr}}),
+         "app.dispatch: the page may not dispatch the action type \"SetGlyphAction\""},
+        {dispatchOf(json{{"type", "SetNameAction"}}),
+         "app.dispatch SetNameAction: the argument \"name\" must be a string"},
+        {dispatchOf(json{{"type", "SetProjectRootAction"}}),
+         "app.dispatch SetProjectRootAction: the argument \"path\" must be a string or null"},
+        {dispatchOf(json{{"type", "SetBreedSlotAction"}, {"slot", json{{"genus", 4}, {"breed", "a"}}}}),
+         "app.dispatch SetBreedSlotAction slot: the argument \"genus\" must be an integer from 0 to 3"},
+        {dispatchOf(json{{"type", "SetBreedSlotAction"}, {"slot", json{{"genus", 0}, {"breed", "ab"}}}}),
+         "app.dispatch SetBreedSlotAction slot: the argument \"breed\" must be one letter"},
+        {dispatchOf(json{{"type", "SetGenomeAction"}, {"gender", 3}, {"genomeFile", nullptr}}),
+         "app.dispatch SetGenomeAction: the argument \"gender\" must be an integer from 0 to 2"},
+        {dispatchOf(json{{"type", "SetGenomeAction"}, {"gender", 0}, {"genomeFile", json{{"filename", "x"}}}}),
+         "app.dispatch SetGenomeAction genomeFile: the argument \"filepath\" must be a string"},
+        {dispatchOf(json{{"type", "RequestCompileAction"}, {"outputFile", "/tmp/x.agents"}, {"time", "now"}}),
+         "app.dispatch RequestCompileAction: the argument \"time\" must be a number"},
+    };
+    const auto eventsBefore = events.size();
+    for (const auto& [bad, text] : cases) {
+        EXPECT_EQ(rejected(send(bad)), text) << bad.dump();
+    }
+    EXPECT_EQ(events.size(), eventsBefore);
+    EXPECT_TRUE(window.titles.empty());
+    EXPECT_TRUE(window.exitCodes.empty());
+    EXPECT_TRUE(dialogs.opened.empty());
+    EXPECT_EQ(temp.host.title(), "Ovicraft");
+    EXPECT_FALSE(std::filesystem::exists(temp.path("config/x")));
+}
+
+TEST_F(PageBridgeTest, OnlyTheLivePageSessionMayAct) {
+    EXPECT_EQ(rejected(send(json{{"command", "host.os.platform"}})), "stale page session");
+    hello();
+    const auto first = bridge.session();
+    EXPECT_EQ(resolved(call("host.os.platform")), "linux");
+    EXPECT_EQ(rejected(send(json{{"session", first + "0"}, {"command", "host.os.platform"}})), "stale page session");
+    EXPECT_EQ(rejected(send(json{{"session", 1}, {"command", "host.os.platform"}})), "stale page session");
+
+    // A page loaded again says hello again: the page from before may no longer act.
+    hello();
+    EXPECT_NE(bridge.session(), first);
+    EXPECT_EQ(rejected(send(json{{"session", first}, {"command", "app.dispatch"},
+                                 {"args", json{{"action", json{{"type", "SetNameAction"}, {"name", "Old"}}}}}})),
+              "stale page session");
+    EXPECT_EQ(eventsNamed("state").back()["name"], nullptr);
+}
+
+TEST_F(PageBridgeTest, HelloPushesTheStateAndEachDispatchedChangePushesOneMore) {
+    EXPECT_EQ(dispatch(json{{"type", "SetNameAction"}, {"name", "Early"}}), "stale page session");
+    EXPECT_TRUE(events.empty());
+
+    hello();
+    ASSERT_EQ(eventsNamed("state").size(), 1u);
+    const auto initial = eventsNamed("state").front();
+    EXPECT_EQ(initial["name"], nullptr);
+    EXPECT_EQ(initial["genomeGenus"], 0);
+    EXPECT_EQ(initial["compiling"], false);
+    EXPECT_EQ(initial["spriteFileCount"], nullptr);
+    EXPECT_EQ(initial["availableSlots"], json::array());
+    EXPECT_TRUE(initial["missing"].is_array() && !initial["missing"].empty());
+
+    EXPECT_EQ(dispatch(json{{"type", "SetNameAction"}, {"name", "Spotted Norn"}}), "");
+    ASSERT_EQ(eventsNamed("state").size(), 2u);
+    EXPECT_EQ(eventsNamed("state").back()["name"], "Spotted Norn");
+
+    EXPECT_EQ(dispatch(json{{"type", "SetBreedSlotAction"}, {"slot", json{{"genus", 1}, {"breed", "q"}}}}), "");
+    EXPECT_EQ(dispatch(json{{"type", "SetGenomeAction"},
+                            {"gender", 0},
+                            {"genomeFile", json{{"filename", ""}, {"filepath", "resource:genomes/cfe.gen"}}}}),
+              "");
+    EXPECT_EQ(dispatch(json{{"type", "SetGenomeGenus"}, {"genus", 2.0}}), "");
+    const auto last = eventsNamed("state").back();
+    EXPECT_EQ(last["breedSlot"], (json{{"genus", 1}, {"breed", "q"}}));
+    EXPECT_EQ(last["genomeGenus"], 2);
+    EXPECT_EQ(last["defaultGenomeFile"]["filepath"], "resource:genomes/cfe.gen");
+    // The name the program made up for the genome, marked as automatic.
+    EXPECT_EQ(last["defaultGenomeFile"]["filename"], ":ettin.spotted.norn.cfe.gen");
+    EXPECT_EQ(eventsNamed("state").size(), 5u);
+
+    // A change that changes nothing is not pushed.
+    EXPECT_EQ(dispatch(json{{"type", "SetGenomeGenus"}, {"genus", 2}}), "");
+    EXPECT_EQ(eventsNamed("state").size(), 5u);
+}
+
+TEST_F(PageBridgeTest, AReadOutsideTheScopeIsRefusedUntilADialogPickGrantsTheFolder) {
+    temp.root.write("project/a04a.c16", "sprite");
+    temp.root.write("project/Body Data/a04a.att", "att");
+    const auto project = temp.path("project");
+    hello();
+    EXPECT_EQ(rejected(call("host.fs.readBytes", json{{"path", project + "/a04a.c16"}})),
+              "path not allowed on the configured scope: " + project + "/a04a.c16");
+    EXPECT_EQ(rejected(call("host.fs.listDirectory", json{{"path", project}})),
+              "path not allowed on the configured scope: " + project);
+
+    dialogs.openAnswers.push_back(std::vector<std::string>{project});
+    EXPECT_EQ(resolved(call("host.dialog.open", json{{"title", "Project"}, {"directory", true}, {"recursive", true},
+                                                      {"defaultPath", nullptr}})),
+              project);
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0].title, "Project");
+
+    EXPECT_EQ(resolved(call("host.fs.listDirectory", json{{"path", project}})),
+              (json::array({json{{"path", project + "/Body Data"}, {"isDirectory", true}},
+                            json{{"path", project + "/a04a.c16"}, {"isDirectory", false}}})));
+    EXPECT_EQ(resolved(call("host.fs.readBytes", json{{"path", project + "/a04a.c16"}})), encodeBase64(bytes::Bytes{'s', 'p', 'r', 'i', 't', 'e'}));
+    EXPECT_EQ(resolved(call("host.fs.readBytes", json{{"path", project + "/Body Data/a04a.att"}})), "YXR0");
+    EXPECT_EQ(resolved(call("host.fs.exists", json{{"path", project + "/none.c16"}})), false);
+}
+
+TEST_F(PageBridgeTest, EachKindOfPickGrantsExactlyWhatAChooserGrants) {
+    struct Case {
+        std::string name;
+        json args;
+        std::string picked;
+        std::vector<std::string> allowed;
+        std::vector<std::string> refused;
+        json result;
+    };
+    temp.root.write("f/a.gen", "a");
+    temp.root.write("f/b.gen", "b");
+    temp.root.write("f/sub/c.gen", "c");
+    const auto f = temp.path("f");
+    const std::vector<Case> cases{
+        {"folder, recursive", json{{"directory", true}, {"recursive", true}}, f, {f + "/a.gen", f + "/sub/c.gen"}, {}, f},
+        {"folder", json{{"directory", true}}, f, {f + "/a.gen"}, {f + "/sub/c.gen"}, f},
+        {"file", json::object(), f + "/a.gen", {f + "/a.gen"}, {f + "/b.gen"}, f + "/a.gen"},
+        {"file, multiple", json{{"multiple", true}}, f + "/b.gen", {f + "/b.gen"}, {f + "/a.gen"},
+         json::array({f + "/b.gen"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ovicraft::testing::TempHost<> fresh;
+        PageBridge pageBridge{BridgeServices{loop, tasks, fresh.host, dialogs, window, store, nullptr},
+                              [](const std::string&) {}};
+        std::optional<BridgeReply> reply;
+        pageBridge.handle(json{{"command", "bridge.hello"}}, [](BridgeReply) {});
+        const auto ask = [&](const std::string& command, json args) {
+            reply.reset();
+            pageBridge.handle(json{{"session", pageBridge.session()}, {"command", command}, {"args", std::move(args)}},
+                              [&](BridgeReply answer) { reply = std::move(answer); });
+            ovicraft::testing::runUntilIdle(loop, tasks);
+            return reply.value_or(host::CommandRejected{"no reply"});
+        };
+        dialogs.openAnswers.push_back(std::vector<std::string>{c.picked});
+        EXPECT_EQ(resolved(ask("host.dialog.open", c.args)), c.result);
+        for (const auto& path : c.allowed) EXPECT_TRUE(std::holds_alternative<json>(ask("host.fs.readBytes", json{{"path", path}}))) << path;
+        for (const auto& path : c.refused) EXPECT_EQ(rejected(ask("host.fs.readBytes", json{{"path", path}})), "path not allowed on the configured scope: " + path);
+    }
+}
+
+TEST_F(PageBridgeTest, ASavePickMakesTheOutputWritableAndACancelAnswersNull) {
+    hello();
+    const auto output = temp.path("out.agents");
+    EXPECT_EQ(rejected(call("host.fs.writeBytes", json{{"path", output}, {"data", "UEFSRg=="}})),
+              "path not allowed on the configured scope: " + output);
+    dialogs.saveAnswers.push_back(std::nullopt);
+    EXPECT_EQ(resolved(call("host.dialog.save", json{{"defaultPath", ":/x/Spotted.agents"}})), nullptr);
+    dialogs.saveAnswers.push_back(output);
+    EXPECT_EQ(resolved(call("host.dialog.save", json::object())), output);
+    EXPECT_EQ(resolved(call("host.fs.writeBytes", json{{"path", output}, {"data", "UEFSRg=="}})), nullptr);
+    EXPECT_EQ(ovicraft::testing::readFileBytes(output), (bytes::Bytes{'P', 'A', 'R', 'F'}));
+    EXPECT_EQ(resolved(call("host.dialog.open", json::object())), nullptr);
+}
+
+TEST_F(PageBridgeTest, HostServicesAnswerThroughTheBridge) {
+    hello();
+    EXPECT_EQ(resolved(call("host.app.version")), "0.2.2");
+    EXPECT_EQ(resolved(call("host.path.appConfigDirectory")), temp.path("config"));
+    EXPECT_EQ(resolved(call("host.path.resolveResource", json{{"path", "genomes/cfe.gen"}})),
+              temp.path("resources/genomes/cfe.gen"));
+    EXPECT_EQ(resolved(call("host.fs.createDirectory", json{{"path", temp.path("config")}, {"recursive", true}})),
+              nullptr);
+    EXPECT_EQ(resolved(call("host.fs.writeText", json{{"name", "settings.json"}, {"text", "{}"}})), nullptr);
+    EXPECT_EQ(resolved(call("host.fs.readText", json{{"name", "settings.json"}})), "{}");
+    EXPECT_EQ(resolved(call("host.fs.exists", json{{"path", "settings.json"}, {"relativeToConfig", true}})), true);
+
+    EXPECT_EQ(resolved(call("host.window.setTitle", json{{"title", "Ovicraft - v0.2.2"}})), nullptr);
+    EXPECT_EQ(window.titles, std::vector<std::string>{"Ovicraft - v0.2.2"});
+    EXPECT_EQ(temp.host.title(), "Ovicraft - v0.2.2");
+
+    EXPECT_EQ(resolved(call("host.dialog.message", json{{"text", "Failed to load"}, {"title", "Error"}})), nullptr);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Failed to load"});
+
+    // The companion genome admitted by a native command on the host's workers becomes readable.
+    temp.root.write("g/base.gen.gno", "notes");
+    EXPECT_EQ(resolved(call("host.invoke", json{{"command", "is_dir"}, {"args", json{{"path", temp.path("g")}}}})),
+              true);
+    EXPECT_EQ(rejected(call("host.invoke", json{{"command", "is_dir"}})),
+              rejected(call("host.invoke", json{{"command", "is_dir"}, {"args", json::object()}})));
+    EXPECT_EQ(resolved(call("host.invoke", json{{"command", "add_gno"}, {"args", json{{"path", temp.path("g/base.gen")}}}})),
+              true);
+    EXPECT_EQ(resolved(call("host.fs.readBytes", json{{"path", temp.path("g/base.gen.gno")}})), "bm90ZXM=");
+
+    EXPECT_EQ(resolved(call("host.process.exit", json{{"code", 3}})), nullptr);
+    EXPECT_EQ(window.exitCodes, std::vector<int>{3});
+}
+
+TEST_F(PageBridgeTest, LogLinesReachThePageFromAnyThreadOnceItSaidHello) {
+    log::Log::w("%DEBUG%before the page");
+    loop.runUntilIdle();
+    EXPECT_TRUE(eventsNamed("log").empty());
+    EXPECT_EQ(capture.messages("warning"), std::vector<std::string>{"%DEBUG%before the page"});
+
+    hello();
+    std::thread worker([] { log::Log::iWith(log::LOG_DEBUG, "Inlining 100%", {.color = log::LoggerColor::GREEN}); });
+    worker.join();
+    log::Log::e("Failed to compile egg");
+    loop.runUntilIdle();
+    EXPECT_EQ(eventsNamed("log"),
+              (std::vector<json>{
+                  json{{"type", "info"}, {"text", "%DEBUG%Inlining 100%"}, {"color", "GREEN"}, {"replace", false}},
+                  json{{"type", "error"}, {"text", "Failed to compile egg"}, {"color", nullptr}, {"replace", false}}}));
+    EXPECT_EQ(capture.entries().size(), 1u);
+}
+
+TEST_F(PageBridgeTest, FileNamesStayDataInAsciiEventsEvenWhenTheyAreNotUtf8) {
+    const std::string hostile = "<img src=x onerror=alert(1)>\xff\"'";
+    std::filesystem::create_directories(temp.path(hostile));
+    temp.host.scope().allowDirectory(temp.path(hostile), true);
+    hello();
+    EXPECT_EQ(dispatch(json{{"type", "SetProjectRootAction"}, {"path", temp.path(hostile)}}), "");
+    ovicraft::testing::runUntilIdle(loop, tasks);
+    log::Log::i("Scanning " + hostile);
+    loop.runUntilIdle();
+
+    for (const auto& text : eventTexts) EXPECT_TRUE(isAscii(text)) << text;
+    const std::string shown = temp.path("<img src=x onerror=alert(1)>\xEF\xBF\xBD\"'");
+    EXPECT_EQ(eventsNamed("state").back()["projectFolder"], shown);
+    EXPECT_EQ(eventsNamed("log").back()["text"], "Scanning <img src=x onerror=alert(1)>\xEF\xBF\xBD\"'");
+    // A rejection naming such a path is valid text as well.
+    EXPECT_EQ(rejected(call("host.fs.readBytes", json{{"path", "/nowhere/" + hostile}})),
+              "path not allowed on the configured scope: /nowhere/<img src=x onerror=alert(1)>\xEF\xBF\xBD\"'");
+}
+
+TEST_F(PageBridgeTest, TheVerificationDialogShowsStatisticsWorkedOutInATaskAndClosesOnTheNextAction) {
+    hello();
+    EXPECT_EQ(dispatch(json{{"type", "RequestCompileWithVerificationAction"}}), "");
+    ASSERT_EQ(eventsNamed("verification.show").size(), 1u);
+    EXPECT_TRUE(eventsNamed("verification.show")[0]["stats"].is_array());
+    EXPECT_TRUE(verification.isOpen());
+
+    EXPECT_EQ(dispatch(json{{"type", "CompileEggCancelledAction"}}), "");
+    EXPECT_EQ(eventsNamed("verification.close"), std::vector<json>{nullptr});
+    EXPECT_EQ(eventsNamed("compile").back(), (json{{"type", "CompileEggCancelledAction"}}));
+    // Closed already: a further action closes nothing.
+    EXPECT_EQ(dispatch(json{{"type", "SetNameAction"}, {"name", "x"}}), "");
+    EXPECT_EQ(eventsNamed("verification.close").size(), 1u);
+}
+
+TEST_F(PageBridgeTest, ACompileRequestReportsItsEventsToThePage) {
+    hello();
+    EXPECT_EQ(dispatch(json{{"type", "RequestCompileAction"}, {"outputFile", temp.path("x.agents")}, {"time", 1.5e12}}),
+              "");
+    const auto compile = eventsNamed("compile");
+    ASSERT_EQ(compile.size(), 2u);
+    EXPECT_EQ(compile[0], (json{{"type", "CompileEggStartedAction"}, {"outputFile", temp.path("x.agents")}}));
+    EXPECT_EQ(compile[1]["type"], "CompileEggFailedAction");
+    EXPECT_TRUE(compile[1]["message"].is_string());
+}
+
+}  // namespace
+}  // namespace ovicraft::desktop
