@@ -1,6 +1,7 @@
 #include "desktop/bridge/page_bridge.hpp"
 
 #include <iomanip>
+#include <limits>
 #include <random>
 #include <sstream>
 

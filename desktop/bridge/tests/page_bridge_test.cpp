@@ -406,7 +406,22 @@ TEST_F(PageBridgeTest, FileNamesStayDataInAsciiEventsEvenWhenTheyAreNotUtf8) {
 
 TEST_F(PageBridgeTest, TheVerificationDialogShowsStatisticsWorkedOutInATaskAndClosesOnTheNextAction) {
     hello();
-    EXPECT_EQ(dispatch(json{{"type", "RequestCompileWithVerificationAction"}}), "");
+    const auto request = json{{"session", bridge.session()},
+                              {"command", "app.dispatch"},
+                              {"args", json{{"action", json{{"type", "RequestCompileWithVerificationAction"}}}}}};
+    // Closed before its statistics were worked out: the page never sees that opening.
+    bridge.handle(request, [](BridgeReply) {});
+    loop.runUntilIdle();
+    EXPECT_EQ(tasks.pending(), 1u);
+    verification.close();
+    ovicraft::testing::runUntilIdle(loop, tasks);
+    EXPECT_TRUE(eventsNamed("verification.show").empty());
+    events.clear();
+
+    bridge.handle(request, [](BridgeReply) {});
+    loop.runUntilIdle();
+    EXPECT_TRUE(eventsNamed("verification.show").empty());
+    ovicraft::testing::runUntilIdle(loop, tasks);
     ASSERT_EQ(eventsNamed("verification.show").size(), 1u);
     EXPECT_TRUE(eventsNamed("verification.show")[0]["stats"].is_array());
     EXPECT_TRUE(verification.isOpen());
