@@ -48,8 +48,8 @@ public:
     PageBridge& operator=(const PageBridge&) = delete;
 
     // One message {"session", "command", "args"} from the page. `reply` is called exactly
-    // once, on the UI loop, at once or later. A malformed message, an unknown command or a
-    // stale session is rejected and changes nothing.
+    // once (unless the bridge ends first), on the UI loop, at once or later. A malformed
+    // message, an unknown command or a stale session is rejected and changes nothing.
     void handle(const nlohmann::json& message, ReplyFunction reply);
 
     // The live page's session; empty before the first hello.
