@@ -242,6 +242,8 @@ void PageBridge::openDialog(const MessageFields& args, const PageReply& reply) {
                                      command = args.command()](std::optional<std::vector<std::string>> picked) {
         if (alive.expired()) return;
         if (!picked || picked->empty()) return reply.resolve(nullptr);
+        // The page hears of one path unless it asked for several: only that one is granted.
+        if (!options.multiple) picked->resize(1);
         try {
             // What the user picked becomes reachable, as the chooser's grant.
             for (const auto& path : *picked) {
