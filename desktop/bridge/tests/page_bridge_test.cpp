@@ -283,7 +283,7 @@ TEST_F(PageBridgeTest, EachKindOfPickGrantsExactlyWhatAChooserGrants) {
     struct Case {
         std::string name;
         json args;
-        std::string picked;
+        std::vector<std::string> picked;
         std::vector<std::string> allowed;
         std::vector<std::string> refused;
         json result;
@@ -293,11 +293,14 @@ TEST_F(PageBridgeTest, EachKindOfPickGrantsExactlyWhatAChooserGrants) {
     temp.root.write("f/sub/c.gen", "c");
     const auto f = temp.path("f");
     const std::vector<Case> cases{
-        {"folder, recursive", json{{"directory", true}, {"recursive", true}}, f, {f + "/a.gen", f + "/sub/c.gen"}, {}, f},
-        {"folder", json{{"directory", true}}, f, {f + "/a.gen"}, {f + "/sub/c.gen"}, f},
-        {"file", json::object(), f + "/a.gen", {f + "/a.gen"}, {f + "/b.gen"}, f + "/a.gen"},
-        {"file, multiple", json{{"multiple", true}}, f + "/b.gen", {f + "/b.gen"}, {f + "/a.gen"},
+        {"folder, recursive", json{{"directory", true}, {"recursive", true}}, {f}, {f + "/a.gen", f + "/sub/c.gen"}, {}, f},
+        {"folder", json{{"directory", true}}, {f}, {f + "/a.gen"}, {f + "/sub/c.gen"}, f},
+        {"file", json::object(), {f + "/a.gen"}, {f + "/a.gen"}, {f + "/b.gen"}, f + "/a.gen"},
+        {"file, multiple", json{{"multiple", true}}, {f + "/b.gen"}, {f + "/b.gen"}, {f + "/a.gen"},
          json::array({f + "/b.gen"})},
+        // A chooser that answers more than the page asked for grants only what the page hears of.
+        {"file, two answered", json::object(), {f + "/a.gen", f + "/b.gen"}, {f + "/a.gen"}, {f + "/b.gen"},
+         f + "/a.gen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,7 +316,7 @@ TEST_F(PageBridgeTest, EachKindOfPickGrantsExactlyWhatAChooserGrants) {
             ovicraft::testing::runUntilIdle(loop, tasks);
             return reply.value_or(host::CommandRejected{"no reply"});
         };
-        dialogs.openAnswers.push_back(std::vector<std::string>{c.picked});
+        dialogs.openAnswers.push_back(c.picked);
         EXPECT_EQ(resolved(ask("host.dialog.open", c.args)), c.result);
         for (const auto& path : c.allowed) EXPECT_TRUE(std::holds_alternative<json>(ask("host.fs.readBytes", json{{"path", path}}))) << path;
         for (const auto& path : c.refused) EXPECT_EQ(rejected(ask("host.fs.readBytes", json{{"path", path}})), "path not allowed on the configured scope: " + path);
