@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace ovicraft::desktop {
+
+// The window's own services. UI loop only.
+class WindowService {
+public:
+    virtual ~WindowService() = default;
+    virtual void setTitle(const std::string& title) = 0;
+    // Ends the program with that code.
+    virtual void requestExit(int code) = 0;
+};
+
+}  // namespace ovicraft::desktop
