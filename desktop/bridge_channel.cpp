@@ -60,7 +60,7 @@ gboolean BridgeChannel::onMessage(WebKitUserContentManager*, JSCValue* value, We
     auto& channel = *static_cast<BridgeChannel*>(self);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
     gchar* text = jsc_value_to_json(value, 0);
-    auto message = text ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json::value_t::discarded;
+    auto message = text ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
     g_free(text);
     if (message.is_discarded()) {
         pending->answer(host::CommandRejected{"malformed bridge message: not a JSON value"});

@@ -116,7 +116,7 @@ void GtkDialogs::save(const host::SaveDialogOptions& options, std::function<void
 
 void GtkDialogs::message(const std::string& text, const host::MessageOptions& options, std::function<void()> done) {
     // The text goes in as plain text, never as markup.
-    GtkWidget* dialog = gtk_message_dialog_new(parent_, GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT,
+    GtkWidget* dialog = gtk_message_dialog_new(parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                                messageType(options.type), GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), options.title.value_or("Ovicraft").c_str());
     using Done = decltype(done);
@@ -130,7 +130,7 @@ void GtkDialogs::message(const std::string& text, const host::MessageOptions& op
 }
 
 void GtkDialogs::ask(const std::string& title, const std::string& text, std::function<void(bool)> done) {
-    GtkWidget* dialog = gtk_message_dialog_new(parent_, GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT,
+    GtkWidget* dialog = gtk_message_dialog_new(parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                                GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     using Done = decltype(done);
