@@ -4,12 +4,13 @@
 
 namespace ovicraft::desktop {
 
-// The window's own services. UI loop only.
+// The window itself, as the page may change it. UI loop only.
 class WindowService {
 public:
     virtual ~WindowService() = default;
+
     virtual void setTitle(const std::string& title) = 0;
-    // Ends the program with that code.
+    // Ends the program with that exit status.
     virtual void requestExit(int code) = 0;
 };
 
