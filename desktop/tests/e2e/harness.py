@@ -62,8 +62,15 @@ class Session:
         options.set_capability("browserName", APP_NAME)
         env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"), XDG_DATA_HOME=os.path.join(self.home, ".local/share"))
-        service = Service(executable_path="WebKitWebDriver", port=free_port(), env=env, log_path=os.devnull)
-        self.driver = webdriver.WebKitGTK(options=options, service=service)
+        # The driver starts the app with its own environment: start it ourselves to set that.
+        self.service = Service(executable_path="WebKitWebDriver", port=free_port(), env=env,
+                               log_path=os.path.join(self.home, "driver.log"))
+        self.service.start()
+        try:
+            self.driver = webdriver.Remote(command_executor=self.service.service_url, options=options)
+        except Exception:
+            self.service.stop()
+            raise
         self.driver.set_script_timeout(20)
         self.driver.get(PAGE)
         wait_until(lambda: self.driver.execute_script(
@@ -73,6 +80,7 @@ class Session:
         try:
             self.driver.quit()
         finally:
+            self.service.stop()
             shutil.rmtree(self.home, ignore_errors=True)
 
     def __enter__(self):
@@ -123,17 +131,25 @@ class XWindow:
         result = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], capture_output=True, text=True)
         return result.stdout.strip() if result.returncode == 0 else ""
 
-    def geometry(self):
+    def _info(self):
         text = subprocess.run(["xwininfo", "-id", self.id], capture_output=True, text=True, check=True).stdout
         values = {}
         for line in text.splitlines():
             key, _, value = line.strip().partition(":")
             values[key] = value.strip()
-        return int(values["Width"]), int(values["Height"])
+        return values
+
+    def geometry(self):
+        info = self._info()
+        return int(info["Width"]), int(info["Height"])
 
     def size_hints(self):
         return subprocess.run(["xprop", "-id", self.id, "WM_NORMAL_HINTS"], capture_output=True, text=True,
                               check=True).stdout
 
     def screenshot(self, path):
-        subprocess.run(["import", "-window", self.id, path], check=True)
+        # The web view draws through its own surface, which a capture of the window alone
+        # misses: cut the window's rectangle out of the screen instead.
+        info = self._info()
+        box = f'{info["Width"]}x{info["Height"]}+{info["Absolute upper-left X"]}+{info["Absolute upper-left Y"]}'
+        subprocess.run(["import", "-window", "root", "-crop", box, "+repage", path], check=True)
