@@ -180,3 +180,16 @@ test("the page object is built once", () => {
     assert.equal(first, second);
     assert.equal(panelTexts().filter((t) => t === "Page is initialized").length, 1);
 });
+
+test("an action the core refuses is logged as an error, not thrown at the control", async () => {
+    const core = installFakeCore(window, {
+        "app.dispatch": () => {
+            throw new Error('app.dispatch: unknown action type "Nope"');
+        },
+    });
+    const { page } = start();
+    core.push("state", {});
+    assert.equal(page.dispatch({ type: "Nope" }), undefined);
+    await settle();
+    assert.ok(panelTexts().includes('Failed to dispatch Nope: app.dispatch: unknown action type "Nope"'));
+});
