@@ -3,6 +3,7 @@ WebKitWebDriver: the app runs as `ovicraft --automation [--dialog-answers FILE]`
 driver loads its page. Run inside Xvfb and a private D-Bus session (scripts/e2e.sh)."""
 
 import json
+import warnings
 import os
 import shutil
 import socket
@@ -15,6 +16,9 @@ from selenium.webdriver.webkitgtk.options import Options
 from selenium.webdriver.webkitgtk.service import Service
 
 PAGE = "ovicraft://app/index.html"
+
+# selenium 4.8 warns about its own WebKitGTK capabilities.
+warnings.filterwarnings("ignore", category=DeprecationWarning, module="selenium")
 APP_NAME = "Ovicraft"
 
 
