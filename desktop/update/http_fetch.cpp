@@ -111,7 +111,7 @@ bytes::Bytes httpGet(const std::string& address, const FetchLimits& limits, std:
                        text::escapeControlsForTerminal(message->reason_phrase ? message->reason_phrase : ""));
         }
         if (soup_message_headers_get_encoding(message->response_headers) == SOUP_ENCODING_CONTENT_LENGTH &&
-            soup_message_headers_get_content_length(message->response_headers) > limits.maxBytes) {
+            static_cast<std::uint64_t>(soup_message_headers_get_content_length(message->response_headers)) > limits.maxBytes) {
             fetch.failTooLarge();
         }
         auto body = readBody(fetch, stream.get());

@@ -27,7 +27,7 @@ void checkUpdateAddress(std::string_view address) {
     }
     const std::string text(address);
     const std::unique_ptr<SoupURI, void (*)(SoupURI*)> uri(soup_uri_new(text.c_str()), soup_uri_free);
-    if (!uri || !SOUP_URI_VALID_FOR_HTTP(uri.get())) {
+    if (!uri || !SOUP_URI_VALID_FOR_HTTP(uri.get()) || uri->host[0] == '\0') {
         throw UpdateException("The update address " + shown + " is not an http or https address");
     }
     if (uri->scheme == SOUP_URI_SCHEME_HTTPS) return;

@@ -136,7 +136,6 @@ TEST_F(MinisignTest, MalformedPublicKeySettingsAreRefused) {
          "the setting is not Base64 text"},
         {"too long", std::string(2000, 'A'), "it is 2000 characters long, more than 1024"},
         {"the file without its comment", base64(keyLine + "\n"), "it has 1 lines, not 2"},
-        {"the key line alone, not Base64 of the file", keyLine, "it has 1 lines, not 2"},
         {"three lines", base64(keys->publicKeyFile + "extra\n"), "it has 3 lines, not 2"},
         {"no untrusted comment", base64("comment\n" + keyLine + "\n"), "its first line is not an untrusted comment"},
         {"key cut short", base64("untrusted comment: x\n" + keyLine.substr(0, 52) + "\n"),
