@@ -47,6 +47,7 @@ protected:
         legacySignature = new std::string(testing::minisignSign(*keys, folder->write("legacy/package", MESSAGE), true));
         ovicraft::testing::writeFuzzSeed("fuzz_update", "signature", asBytes(*signature));
         ovicraft::testing::writeFuzzSeed("fuzz_update", "legacy-signature", asBytes(*legacySignature));
+        ovicraft::testing::writeFuzzSeed("fuzz_update", "public-key-setting", asBytes(keys->setting));
     }
     static void TearDownTestSuite() {
         delete legacySignature;

@@ -11,6 +11,7 @@
 
 #include "desktop/update/tests/minisign_tool.hpp"
 #include "desktop/update/tests/test_http_server.hpp"
+#include "desktop/update/update_address.hpp"
 #include "desktop/update/update_check.hpp"
 #include "errors/exception.hpp"
 #include "support/log_capture.hpp"
@@ -269,6 +270,23 @@ TEST_F(UpdateCheckTest, AnExecutableThatCannotBeReplacedIsRefusedBeforeTheDownlo
         EXPECT_EQ(installed(), OLD_BUILD);
     }
     EXPECT_EQ(server.requests("/ovicraft-0.3.0"), 0);
+}
+
+}  // namespace
+}  // namespace ovicraft::desktop::update
+
+namespace ovicraft::desktop::update {
+namespace {
+
+// The build refuses an endpoint without a well-formed key; what it wrote in must be readable.
+TEST(UpdateSettings, TheBuiltInKeyIsReadableWhenTheCheckIsOn) {
+    const auto settings = defaultUpdateSettings();
+    if (settings.endpoint.empty()) {
+        EXPECT_EQ(runUpdateCheck({settings, "0.2.2", "/nonexistent"}, {}, {}, {}), UpdateOutcome::Off);
+    } else {
+        EXPECT_NO_THROW(checkUpdateAddress(settings.endpoint));
+        EXPECT_NO_THROW(parseMinisignPublicKeySetting(settings.publicKey));
+    }
 }
 
 }  // namespace
