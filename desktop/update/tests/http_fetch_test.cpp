@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -8,6 +15,8 @@
 #include "desktop/update/update_exception.hpp"
 #include "errors/exception.hpp"
 #include "support/failure_of.hpp"
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
 
 namespace ovicraft::desktop::update {
 namespace {
@@ -73,6 +82,64 @@ TEST(HttpFetch, AServerThatNeverAnswersTimesOutOrIsCancelled) {
     EXPECT_THROW(httpGet(server.url("/hang"), {1024, std::chrono::seconds(60)}, stop.get_token()), CancelledException);
     canceller.join();
     EXPECT_THROW(httpGet(server.url("/hang"), {1024, std::chrono::seconds(60)}, stop.get_token()), CancelledException);
+}
+
+// openssl's test server on 127.0.0.1 with a certificate of its own making, which no
+// authority vouches for.
+class UntrustedTlsServer {
+public:
+    UntrustedTlsServer() {
+        const auto key = (folder_.path() / "key.pem").string();
+        const auto certificate = (folder_.path() / "certificate.pem").string();
+        const auto made = ovicraft::testing::runProcess({OPENSSL, "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                                         "-keyout", key, "-out", certificate, "-days", "1", "-subj",
+                                                         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        if (made.exitCode != 0) throw std::runtime_error("openssl req failed: " + made.err);
+        const auto closed = testing::closedPortUrl("");
+        port_ = closed.substr(closed.rfind(':') + 1);
+        std::vector<std::string> args{OPENSSL, "s_server", "-accept", "127.0.0.1:" + port_, "-cert", certificate,
+                                      "-key", key, "-www", "-quiet"};
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid_, OPENSSL, nullptr, nullptr, argv.data(), environ) != 0) {
+            throw std::runtime_error("cannot start openssl");
+        }
+        waitUntilListening();
+    }
+    ~UntrustedTlsServer() {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    std::string url() const { return "https://127.0.0.1:" + port_ + "/"; }
+
+private:
+    static constexpr const char* OPENSSL = "/usr/bin/openssl";
+
+    void waitUntilListening() const {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port_)));
+            const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            ::close(fd);
+            if (connected) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        throw std::runtime_error("openssl s_server does not listen");
+    }
+
+    ovicraft::testing::TempDir folder_;
+    std::string port_;
+    pid_t pid_ = -1;
+};
+
+TEST(HttpFetch, HttpsRefusesACertificateNoAuthorityVouchesFor) {
+    const UntrustedTlsServer server;
+    EXPECT_EQ(failureOf([&] { fetched(server.url()); }),
+              "UpdateException: Cannot fetch \"" + server.url() + "\": Unacceptable TLS certificate");
 }
 
 }  // namespace
