@@ -3,8 +3,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "core/dedur_store.hpp"
 #include "desktop/app_scheme.hpp"
@@ -14,8 +18,10 @@
 #include "desktop/desktop_host.hpp"
 #include "desktop/gtk_dialogs.hpp"
 #include "desktop/gtk_ui_loop.hpp"
+#include "desktop/gtk_update_prompts.hpp"
 #include "desktop/main_window.hpp"
 #include "desktop/scripted_dialogs.hpp"
+#include "desktop/update/update_check.hpp"
 #include "desktop/web_view_lockdown.hpp"
 #include "errors/exception.hpp"
 #include "log/log.hpp"
@@ -36,6 +42,8 @@ public:
     ~DesktopApp() { shutDown(); }
 
     int run(const char* programName);
+    // Whether the user asked to restart into an installed update.
+    bool restartRequested() const { return restart_; }
 
 private:
     static void onActivate(GtkApplication* app, gpointer self) { static_cast<DesktopApp*>(self)->build(app); }
@@ -45,6 +53,7 @@ private:
 
     void build(GtkApplication* app);
     void buildCore();
+    void startUpdateCheck(GtkApplication* app);
     void shutDown();
 
     DesktopOptions options_;
@@ -63,6 +72,9 @@ private:
     std::function<void()> removeStatusListener_;
     std::unique_ptr<PageBridge> bridge_;
     std::unique_ptr<BridgeChannel> channel_;
+    std::unique_ptr<GtkDialogs> updateDialogs_;
+    std::jthread updateCheck_;
+    bool restart_ = false;
     int failure_ = 0;
 };
 
@@ -109,6 +121,7 @@ void DesktopApp::build(GtkApplication* app) {
         webkit_web_context_set_automation_allowed(context_, TRUE);
         g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
     }
+    startUpdateCheck(app);
     const std::string filterFolder = std::string(g_get_user_cache_dir()) + "/" + std::string(APP_IDENTIFIER) + "/content-filters";
     blockRemoteContent(contentManager_, filterFolder.c_str(), onBlockerReady, this);
 }
@@ -135,6 +148,24 @@ void DesktopApp::buildCore() {
     });
 }
 
+// In the background: a failing check changes nothing; a restart ends the loop first, so the
+// program restarts once everything is torn down.
+void DesktopApp::startUpdateCheck(GtkApplication* app) {
+    auto settings = update::defaultUpdateSettings();
+    if (settings.endpoint.empty()) return;
+    updateDialogs_ = std::make_unique<GtkDialogs>(window_->window());
+    update::UpdateCheck check{std::move(settings), std::string(APP_VERSION), {}};
+    updateCheck_ = std::jthread([this, app, check = std::move(check)](std::stop_token stop) {
+        const auto prompts = gtkUpdatePrompts(loop_, *updateDialogs_, stop);
+        update::runUpdateCheck(check, prompts, [this, app] {
+            loop_.post([this, app] {
+                restart_ = true;
+                g_application_quit(G_APPLICATION(app));
+            });
+        }, stop);
+    });
+}
+
 void DesktopApp::onBlockerReady(gpointer self) {
     auto& app = *static_cast<DesktopApp*>(self);
     if (!app.options_.automation && app.window_) {
@@ -158,6 +189,10 @@ WebKitWebView* DesktopApp::onCreateWebView(WebKitAutomationSession*, gpointer se
 
 void DesktopApp::shutDown() {
     host_.close();
+    if (updateCheck_.joinable()) {
+        updateCheck_.request_stop();
+        updateCheck_.join();
+    }
     if (store_) {
         if (const auto job = store_->eggCompiler().currentJob()) job->cancel("The window was closed");
     }
@@ -175,14 +210,29 @@ void DesktopApp::shutDown() {
 
 }  // namespace
 
-int runDesktop(const DesktopOptions& options, const char* programName) {
+int runDesktop(const DesktopOptions& options, char** argv) {
     if (!gtk_init_check(nullptr, nullptr)) {
         std::cerr << "ovicraft: cannot open the window: no display is available.\n"
                      "Run 'ovicraft --help' for the commands that work without one.\n";
         return 1;
     }
-    DesktopApp app(options);
-    return app.run(programName);
+    // Where the program's file is now: once an update replaced it, /proc/self/exe names the old one.
+    std::error_code error;
+    const auto programFile = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    bool restart = false;
+    int code = 0;
+    {
+        DesktopApp app(options);
+        code = app.run(argv[0]);
+        restart = app.restartRequested();
+    }
+    if (restart && !programFile.empty()) {
+        // The installed update replaced our file: start it with the same arguments.
+        ::execv(programFile.c_str(), argv);
+        std::cerr << "ovicraft: the update is installed, but the program could not restart; start it again.\n";
+        return 1;
+    }
+    return code;
 }
 
 }  // namespace ovicraft::desktop

@@ -34,6 +34,6 @@ int main(int argc, char** argv) {
         std::cerr << "ovicraft: " << error.what() << '\n';
         return 2;
     }
-    if (window) return ovicraft::desktop::runDesktop(*window, argv[0]);
+    if (window) return ovicraft::desktop::runDesktop(*window, argv);
     return ovicraft::cli::runCli(args, std::cout, std::cerr);
 }
