@@ -103,8 +103,14 @@ TEST_F(MinisignTest, RefusesWhatDoesNotMatch) {
 
     // The key id in the comment minisign writes is the one the message names.
     const auto wrongKey = failureOf([&] { verifyMinisign(other, prehashed, asBytes(MESSAGE)); });
-    const auto id = keys->publicKeyFile.substr(keys->publicKeyFile.find("public key ") + 11, 16);
-    const auto otherId = otherKeys->publicKeyFile.substr(otherKeys->publicKeyFile.find("public key ") + 11, 16);
+    // minisign writes the id in hex without leading zeros.
+    const auto idIn = [](const std::string& file) {
+        const auto start = file.find("public key ") + 11;
+        const auto id = file.substr(start, file.find('\n', start) - start);
+        return std::string(16 - std::min<std::size_t>(16, id.size()), '0') + id;
+    };
+    const auto id = idIn(keys->publicKeyFile);
+    const auto otherId = idIn(otherKeys->publicKeyFile);
     EXPECT_EQ(wrongKey, "UpdateException: The update package was signed with the key " + id +
                             ", not with the update public key " + otherId);
 
