@@ -186,8 +186,11 @@ TEST(InspectCommand, AnAttachmentThatInflatesHugelyIsHashedWithoutHoldingIt) {
     EXPECT_EQ(zeros["size"], SIZE);
     EXPECT_EQ(zeros["sha256"], sha256OfZeros(SIZE));
 
-    // Holding the data would take more than its 192 MiB.
-    EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}), 128);
+    // Holding the data would take more than its 192 MiB above what the program takes to start
+    // (the window's libraries are loaded by every run of the program).
+    const auto atStart = peakMebibytesOf({OVICRAFT_EXECUTABLE, "--version"});
+    ASSERT_LT(atStart, 254);
+    EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}) - atStart, 128);
 }
 
 TEST(InspectCommand, ABadFileIsNamedOnStandardErrorWithExitOne) {
