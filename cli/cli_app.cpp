@@ -44,6 +44,7 @@ std::string subcommandNames(const std::vector<const CliCommand*>& group) {
 void printHelp(std::ostream& out) {
     out << APP_NAME << ' ' << APP_VERSION << " - compiles a Creatures 3 breed folder into an egg agent\n\n"
         << "Usage:\n"
+        << "  ovicraft                 (no arguments) open the window\n"
         << "  ovicraft [--help | --version]\n";
     for (const auto& command : cliCommands()) out << "  ovicraft " << usageLine(command.spec) << '\n';
     out << "\nCommands:\n";

@@ -13,5 +13,6 @@ run() { dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp"
 if [[ ${1:-} == --screenshot ]]; then
   run screenshot.py "$out"
 else
-  run -m unittest discover -s . -p "*_test.py" -v
+  # selenium 4.8 warns about its own WebKitGTK capabilities.
+  run -W ignore::DeprecationWarning -m unittest discover -s . -p "*_test.py" -v
 fi

@@ -3,7 +3,6 @@ WebKitWebDriver: the app runs as `ovicraft --automation [--dialog-answers FILE]`
 driver loads its page. Run inside Xvfb and a private D-Bus session (scripts/e2e.sh)."""
 
 import json
-import warnings
 import os
 import shutil
 import socket
@@ -17,8 +16,6 @@ from selenium.webdriver.webkitgtk.service import Service
 
 PAGE = "ovicraft://app/index.html"
 
-# selenium 4.8 warns about its own WebKitGTK capabilities.
-warnings.filterwarnings("ignore", category=DeprecationWarning, module="selenium")
 APP_NAME = "Ovicraft"
 
 
@@ -113,6 +110,15 @@ class Session:
                import('./src/js/log.js').then(({Log}) => { Log[kind](...callArgs); done(true); },
                                                  error => done(String(error)));""",
             kind, list(call_args))
+
+    def state(self):
+        """The last state the core pushed to the page's mirror of the store."""
+        return self.driver.execute_async_script(
+            """const done = arguments[0];
+               import('./src/js/store_mirror.js').then(m => done(m.storeMirror().state ?? null));""")
+
+    def panel_entries(self):
+        return self.js("return [...document.querySelectorAll('#debug-logger-panel .log-item')].map(p => p.textContent)")
 
     def message_log(self):
         """The message boxes the scripted dialogs dismissed, one record each."""

@@ -179,6 +179,28 @@ class ScopeTest(unittest.TestCase):
                 self.assertEqual(session.call("host.fs.readBytes", {"path": inside}), {"ok": "MCAwCg=="})
                 self.assertIn("error", session.call("host.fs.readBytes", {"path": "/etc/hostname"}))
 
+    def test_the_core_scans_a_picked_folder_and_its_log_reaches_the_page(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "a04a.c16"), "wb") as sprite:
+                sprite.write(b"not read by a scan")
+            with Session(dialog_answers=[folder]) as session:
+                self.assertIsNone(session.state()["projectFolder"])
+                session.call("host.dialog.open", {"title": "Varo Dodoz Project folder", "directory": True,
+                                                  "multiple": False, "recursive": True})
+                action = {"type": "SetProjectRootAction", "path": folder}
+                self.assertEqual(session.call("app.dispatch", {"action": action}), {"ok": None})
+                state = wait_until(lambda: (lambda s: s if s.get("availableSlots") else None)(session.state()),
+                                   what="the scan's state")
+                self.assertEqual(state["projectFolder"], folder)
+                self.assertEqual(state["availableSlots"], [{"genus": 0, "breed": "a"}])
+                # The core's log lines (here its action log) reach the page's debug panel.
+                wait_until(lambda: any("SetProjectRootAction" in entry for entry in session.panel_entries()),
+                           what="the core's log line in the debug panel")
+                # Event actions are the core's own: the page cannot dispatch them.
+                refused = session.call("app.dispatch", {"action": {"type": "CompileEggCompletedAction",
+                                                                   "outputFile": "/tmp/x.agents"}})
+                self.assertIn("error", refused)
+
     def test_message_boxes_are_answered_and_recorded(self):
         with Session(dialog_answers=[True]) as session:
             answer = session.call("host.dialog.message", {"text": "Compile failed", "title": "Error", "type": "error"})
