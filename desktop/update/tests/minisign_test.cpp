@@ -132,6 +132,7 @@ TEST_F(MinisignTest, MalformedPublicKeySettingsAreRefused) {
         std::string message;
     } cases[] = {
         {"empty", "", "the setting is not Base64 text"},
+        {"shorter than one group of four", "B{d", "the setting is not Base64 text"},
         {"not Base64", std::string(152, '*'), "the setting is not Base64 text"},
         {"Base64 with a line break", keys->setting.substr(0, 76) + "\n" + keys->setting.substr(76),
          "the setting is not Base64 text"},
