@@ -66,14 +66,13 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string keyIdText(const MinisignKeyId& id) {
-    // As minisign prints it: the id read as a little-endian number, in upper-case hex.
-    std::string text;
-    for (auto byte = id.rbegin(); byte != id.rend(); ++byte) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", *byte);
-        text += digits;
-    }
-    return text;
+    // As minisign prints it in a key file's comment: the id read as a little-endian number,
+    // in upper-case hex without leading zeros.
+    std::uint64_t number = 0;
+    for (auto byte = id.rbegin(); byte != id.rend(); ++byte) number = (number << 8) | *byte;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(number));
+    return digits;
 }
 
 [[noreturn]] void refuseKey(const std::string& reason) {

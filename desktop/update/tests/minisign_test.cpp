@@ -103,8 +103,12 @@ TEST_F(MinisignTest, RefusesWhatDoesNotMatch) {
 
     // The key id in the comment minisign writes is the one the message names.
     const auto wrongKey = failureOf([&] { verifyMinisign(other, prehashed, asBytes(MESSAGE)); });
-    const auto id = keys->publicKeyFile.substr(keys->publicKeyFile.find("public key ") + 11, 16);
-    const auto otherId = otherKeys->publicKeyFile.substr(otherKeys->publicKeyFile.find("public key ") + 11, 16);
+    const auto idOf = [](const std::string& file) {
+        const auto start = file.find("public key ") + 11;
+        return file.substr(start, file.find('\n') - start);
+    };
+    const auto id = idOf(keys->publicKeyFile);
+    const auto otherId = idOf(otherKeys->publicKeyFile);
     EXPECT_EQ(wrongKey, "UpdateException: The update package was signed with the key " + id +
                             ", not with the update public key " + otherId);
 
