@@ -67,7 +67,9 @@ protected:
 
 TEST_F(MinisignTest, AcceptsWhatMinisignSignsInBothForms) {
     const auto key = parseMinisignPublicKeySetting(keys->setting);
-    EXPECT_EQ(keys->setting.size(), 152u);
+    // 152 characters, or fewer when minisign's comment shows a key id with leading zeros.
+    EXPECT_LE(keys->setting.size(), 152u);
+    EXPECT_GE(keys->setting.size(), 132u);
     EXPECT_EQ(key, parseMinisignPublicKeyFile(keys->publicKeyFile));
 
     const auto prehashed = parseMinisignSignature(*signature);
