@@ -105,12 +105,13 @@ TEST_F(MinisignTest, RefusesWhatDoesNotMatch) {
 
     // The key id in the comment minisign writes is the one the message names.
     const auto wrongKey = failureOf([&] { verifyMinisign(other, prehashed, asBytes(MESSAGE)); });
-    const auto idOf = [](const std::string& file) {
+    // The message shows the id as minisign writes it in the key file: hex without leading zeros.
+    const auto idIn = [](const std::string& file) {
         const auto start = file.find("public key ") + 11;
-        return file.substr(start, file.find('\n') - start);
+        return file.substr(start, file.find('\n', start) - start);
     };
-    const auto id = idOf(keys->publicKeyFile);
-    const auto otherId = idOf(otherKeys->publicKeyFile);
+    const auto id = idIn(keys->publicKeyFile);
+    const auto otherId = idIn(otherKeys->publicKeyFile);
     EXPECT_EQ(wrongKey, "UpdateException: The update package was signed with the key " + id +
                             ", not with the update public key " + otherId);
 
