@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "desktop/update/update_exception.hpp"
@@ -22,16 +23,29 @@ void initSodium() {
     if (sodium_init() < 0) throw UpdateException("The signature library cannot be started");
 }
 
-// The whole of `text` as Base64 with padding, when it decodes to exactly `size` bytes.
-bool decodeBase64(std::string_view text, std::size_t size, std::vector<std::uint8_t>& out) {
+// The bytes of the whole of `text` as Base64 with padding; absent when it is not that.
+std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
     initSodium();
-    out.assign(size, 0);
+    if (text.empty()) return std::nullopt;
+    // Four characters hold three bytes; a buffer never empty, so never a null pointer.
+    std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
     std::size_t decoded = 0;
     const char* end = nullptr;
-    if (text.empty()) return size == 0;
-    const int status = sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &decoded, &end,
-                                         sodium_base64_VARIANT_ORIGINAL);
-    return status == 0 && end == text.data() + text.size() && decoded == size;
+    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &decoded, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    out.resize(decoded);
+    return out;
+}
+
+// The Base64 `text` when it decodes to exactly `size` bytes.
+bool decodeBase64(std::string_view text, std::size_t size, std::vector<std::uint8_t>& out) {
+    auto decoded = decodeBase64(text);
+    if (!decoded || decoded->size() != size) return false;
+    out = std::move(*decoded);
+    return true;
 }
 
 // The lines of a small text file; a final line break and a carriage return before each
@@ -52,14 +66,13 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string keyIdText(const MinisignKeyId& id) {
-    // As minisign prints it: the id read as a little-endian number, in upper-case hex.
-    std::string text;
-    for (auto byte = id.rbegin(); byte != id.rend(); ++byte) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", *byte);
-        text += digits;
-    }
-    return text;
+    // As minisign prints it in a key file's comment: the id read as a little-endian number,
+    // in upper-case hex without leading zeros.
+    std::uint64_t number = 0;
+    for (auto byte = id.rbegin(); byte != id.rend(); ++byte) number = (number << 8) | *byte;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(number));
+    return digits;
 }
 
 [[noreturn]] void refuseKey(const std::string& reason) {
@@ -77,19 +90,9 @@ MinisignPublicKey parseMinisignPublicKeySetting(std::string_view setting) {
         refuseKey("it is " + std::to_string(setting.size()) + " characters long, more than " +
                   std::to_string(MAX_PUBLIC_KEY_TEXT));
     }
-    // Base64 needs 4 characters for every 3 bytes; the decoded file is at most that long.
-    std::vector<std::uint8_t> file;
-    initSodium();
-    file.assign(setting.size() / 4 * 3, 0);
-    std::size_t decoded = 0;
-    const char* end = nullptr;
-    if (setting.empty() ||
-        sodium_base642bin(file.data(), file.size(), setting.data(), setting.size(), nullptr, &decoded, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != setting.data() + setting.size()) {
-        refuseKey("the setting is not Base64 text");
-    }
-    return parseMinisignPublicKeyFile(std::string_view(reinterpret_cast<const char*>(file.data()), decoded));
+    const auto file = decodeBase64(setting);
+    if (!file) refuseKey("the setting is not Base64 text");
+    return parseMinisignPublicKeyFile(std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
 }
 
 MinisignPublicKey parseMinisignPublicKeyFile(std::string_view text) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -97,14 +98,21 @@ public:
         if (made.exitCode != 0) throw std::runtime_error("openssl req failed: " + made.err);
         const auto closed = testing::closedPortUrl("");
         port_ = closed.substr(closed.rfind(':') + 1);
-        std::vector<std::string> args{OPENSSL, "s_server", "-accept", "127.0.0.1:" + port_, "-cert", certificate,
-                                      "-key", key, "-www", "-quiet"};
+        // Bounded in time and cut off from this process's output, so that a test run that
+        // dies before the destructor neither leaves it running for ever nor keeps ctest waiting.
+        std::vector<std::string> args{"/usr/bin/timeout", "120", OPENSSL, "s_server", "-accept", "127.0.0.1:" + port_,
+                                      "-cert", certificate, "-key", key, "-www", "-quiet"};
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, OPENSSL, nullptr, nullptr, argv.data(), environ) != 0) {
-            throw std::runtime_error("cannot start openssl");
-        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) throw std::runtime_error("cannot start openssl");
         waitUntilListening();
     }
     ~UntrustedTlsServer() {

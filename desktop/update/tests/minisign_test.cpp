@@ -67,7 +67,9 @@ protected:
 
 TEST_F(MinisignTest, AcceptsWhatMinisignSignsInBothForms) {
     const auto key = parseMinisignPublicKeySetting(keys->setting);
-    EXPECT_EQ(keys->setting.size(), 152u);
+    // 152 characters, or fewer when minisign's comment shows a key id with leading zeros.
+    EXPECT_LE(keys->setting.size(), 152u);
+    EXPECT_GE(keys->setting.size(), 132u);
     EXPECT_EQ(key, parseMinisignPublicKeyFile(keys->publicKeyFile));
 
     const auto prehashed = parseMinisignSignature(*signature);
@@ -103,11 +105,10 @@ TEST_F(MinisignTest, RefusesWhatDoesNotMatch) {
 
     // The key id in the comment minisign writes is the one the message names.
     const auto wrongKey = failureOf([&] { verifyMinisign(other, prehashed, asBytes(MESSAGE)); });
-    // minisign writes the id in hex without leading zeros.
+    // The message shows the id as minisign writes it in the key file: hex without leading zeros.
     const auto idIn = [](const std::string& file) {
         const auto start = file.find("public key ") + 11;
-        const auto id = file.substr(start, file.find('\n', start) - start);
-        return std::string(16 - std::min<std::size_t>(16, id.size()), '0') + id;
+        return file.substr(start, file.find('\n', start) - start);
     };
     const auto id = idIn(keys->publicKeyFile);
     const auto otherId = idIn(otherKeys->publicKeyFile);
@@ -138,6 +139,7 @@ TEST_F(MinisignTest, MalformedPublicKeySettingsAreRefused) {
         std::string message;
     } cases[] = {
         {"empty", "", "the setting is not Base64 text"},
+        {"shorter than one group of four", "B{d", "the setting is not Base64 text"},
         {"not Base64", std::string(152, '*'), "the setting is not Base64 text"},
         {"Base64 with a line break", keys->setting.substr(0, 76) + "\n" + keys->setting.substr(76),
          "the setting is not Base64 text"},
