@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test suite from a clean clone on Debian 12: installs what is missing, then
-# builds and runs the C++ tests (warnings as errors), the same tests under AddressSanitizer
+# builds and runs the C++ tests (warnings as errors), the page's unit tests, the end-to-end
+# tests of the real window under Xvfb, the same C++ tests under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the suites that run threads under ThreadSanitizer, and a
 # short run of every fuzz target.
 # Exits non-zero on any failure.
@@ -27,6 +28,16 @@ run_ctest() {
 echo "== C++ tests (warnings as errors)"
 bash scripts/build.sh ci
 run_ctest build/ci
+
+echo "== Page unit tests (Node's test runner with jsdom)"
+log=$(mktemp)
+bash scripts/ui-test.sh | tee "$log"
+passed=$((passed + $(sed -n 's/^page tests: \([0-9]*\) passed.*/\1/p' "$log" | tail -n 1)))
+
+echo "== End-to-end tests of the window (Xvfb, WebKitWebDriver)"
+OVICRAFT_E2E_PRESET=ci bash scripts/e2e.sh 2>&1 | tee "$log"
+passed=$((passed + $(sed -n 's/^Ran \([0-9]*\) tests\? in .*/\1/p' "$log" | tail -n 1)))
+rm -f "$log"
 
 echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh asan

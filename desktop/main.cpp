@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli/cli_app.hpp"
+#include "desktop/desktop_app.hpp"
+#include "desktop/desktop_options.hpp"
 
 namespace {
 
@@ -21,8 +23,17 @@ void holdClosedStandardStreams() {
 
 }  // namespace
 
+// `ovicraft` alone opens the window; with a command it is the command line.
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    std::optional<ovicraft::desktop::DesktopOptions> window;
+    try {
+        window = ovicraft::desktop::desktopOptions(args);
+    } catch (const std::exception& error) {
+        std::cerr << "ovicraft: " << error.what() << '\n';
+        return 2;
+    }
+    if (window) return ovicraft::desktop::runDesktop(*window, argv);
     return ovicraft::cli::runCli(args, std::cout, std::cerr);
 }

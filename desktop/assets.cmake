@@ -1,0 +1,59 @@
+# The page's assets: every file of ui/index.html and ui/src/, plus PNG renderings of the SVG
+# icons and logos (made here by rsvg-convert), packed by asset_packer into a generated source
+# file with the window icon.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(ui_dir ${PROJECT_SOURCE_DIR}/ui)
+set(rendered_dir ${CMAKE_CURRENT_BINARY_DIR}/rendered)
+file(GLOB_RECURSE ui_files CONFIGURE_DEPENDS ${ui_dir}/src/*)
+list(PREPEND ui_files ${ui_dir}/index.html)
+
+set(asset_arguments)
+foreach(file IN LISTS ui_files)
+  file(RELATIVE_PATH relative ${ui_dir} ${file})
+  list(APPEND asset_arguments "/${relative}=${file}")
+endforeach()
+
+# render(SVG OUTPUT_PATH HEIGHT): one PNG of the SVG at that height in pixels.
+set(rendered_files)
+function(render svg asset_path height)
+  set(output ${rendered_dir}${asset_path})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${rendered_dir}
+    COMMAND ${RSVG_CONVERT} --keep-aspect-ratio --height ${height} --output ${output} ${svg}
+    DEPENDS ${svg} VERBATIM)
+  set(rendered_files ${rendered_files} ${output} PARENT_SCOPE)
+  set(asset_arguments ${asset_arguments} "${asset_path}=${output}" PARENT_SCOPE)
+endfunction()
+
+# Icons are drawn 1.5rem (24 px) square; logos 4.5rem (72 px) high.
+file(GLOB icon_svgs CONFIGURE_DEPENDS ${ui_dir}/src/images/icons/*.svg)
+foreach(svg IN LISTS icon_svgs)
+  get_filename_component(name ${svg} NAME_WE)
+  render(${svg} /src/images/icons/${name}.png 24)
+  render(${svg} /src/images/icons/${name}@2x.png 48)
+  render(${svg} /src/images/icons/${name}@3x.png 72)
+endforeach()
+file(GLOB logo_svgs CONFIGURE_DEPENDS ${ui_dir}/src/images/logo/*.svg)
+foreach(svg IN LISTS logo_svgs)
+  get_filename_component(name ${svg} NAME_WE)
+  render(${svg} /src/images/logo/${name}.png 72)
+  render(${svg} /src/images/logo/${name}@2x.png 144)
+  render(${svg} /src/images/logo/${name}@3x.png 216)
+  if(name MATCHES "^logo-egg-")
+    render(${svg} /src/images/logo/${name}@4x.png 288)
+  endif()
+endforeach()
+
+set(window_icon ${rendered_dir}/window-icon.png)
+set(window_icon_svg ${ui_dir}/src/images/logo/logo-egg-only.svg)
+add_custom_command(OUTPUT ${window_icon}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${rendered_dir}
+  COMMAND ${RSVG_CONVERT} --width 512 --height 512 --output ${window_icon} ${window_icon_svg}
+  DEPENDS ${window_icon_svg} VERBATIM)
+
+set(asset_table_source ${CMAKE_CURRENT_BINARY_DIR}/asset_table_data.cpp)
+add_custom_command(OUTPUT ${asset_table_source}
+  COMMAND asset_packer ${asset_table_source} ${window_icon} ${asset_arguments}
+  DEPENDS asset_packer ${ui_files} ${rendered_files} ${window_icon}
+  COMMENT "Packing the page's assets"
+  VERBATIM)

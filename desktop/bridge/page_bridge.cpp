@@ -1,0 +1,320 @@
+#include "desktop/bridge/page_bridge.hpp"
+
+#include <iomanip>
+#include <random>
+#include <sstream>
+
+#include "desktop/bridge/base64.hpp"
+#include "desktop/bridge/page_action.hpp"
+#include "desktop/bridge/state_json.hpp"
+#include "host/regular_file.hpp"
+
+namespace ovicraft::desktop {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view HELLO = "bridge.hello";
+
+std::string newSessionId() {
+    std::random_device random;
+    std::ostringstream id;
+    for (int i = 0; i < 4; ++i) id << std::hex << std::setw(8) << std::setfill('0') << random();
+    return id.str();
+}
+
+// The rejection text of a failure: the project's own message, never a library's.
+std::string failureText(const std::string& command) {
+    try {
+        throw;
+    } catch (const Exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return command + " failed";
+    }
+}
+
+std::vector<host::DialogFilter> filtersOf(const MessageFields& args) {
+    std::vector<host::DialogFilter> filters;
+    const auto* list = args.optionalArray("filters");
+    if (list == nullptr) return filters;
+    for (const auto& entry : *list) {
+        if (!entry.is_object()) args.refuse("filters", "an array of {name, extensions} objects");
+        const MessageFields filter(entry, args.command() + " filters");
+        host::DialogFilter parsed{filter.string("name"), {}};
+        const auto* extensions = filter.optionalArray("extensions");
+        if (extensions == nullptr) filter.refuse("extensions", "an array of strings");
+        for (const auto& extension : *extensions) {
+            if (!extension.is_string()) filter.refuse("extensions", "an array of strings");
+            parsed.extensions.push_back(extension.get<std::string>());
+        }
+        filters.push_back(std::move(parsed));
+    }
+    return filters;
+}
+
+json entriesToJson(const std::vector<host::DirEntry>& entries) {
+    json list = json::array();
+    for (const auto& entry : entries) {
+        list.push_back(json{{"path", entry.path},
+                            {"isDirectory", entry.isDirectory ? json(*entry.isDirectory) : json(nullptr)}});
+    }
+    return list;
+}
+
+}  // namespace
+
+const std::map<std::string, PageBridge::Command, std::less<>>& PageBridge::commands() {
+    static const std::map<std::string, Command, std::less<>> table{
+        {std::string(HELLO), &PageBridge::hello},
+        {"host.fs.readBytes", &PageBridge::readBytes},
+        {"host.fs.writeBytes", &PageBridge::writeBytes},
+        {"host.fs.readText", &PageBridge::readText},
+        {"host.fs.writeText", &PageBridge::writeText},
+        {"host.fs.exists", &PageBridge::exists},
+        {"host.fs.createDirectory", &PageBridge::createDirectory},
+        {"host.fs.listDirectory", &PageBridge::listDirectory},
+        {"host.path.appConfigDirectory", &PageBridge::appConfigDirectory},
+        {"host.path.resolveResource", &PageBridge::resolveResource},
+        {"host.dialog.open", &PageBridge::openDialog},
+        {"host.dialog.save", &PageBridge::saveDialog},
+        {"host.dialog.message", &PageBridge::messageDialog},
+        {"host.os.platform", &PageBridge::platform},
+        {"host.process.exit", &PageBridge::exitProcess},
+        {"host.app.version", &PageBridge::version},
+        {"host.window.setTitle", &PageBridge::setTitle},
+        {"host.invoke", &PageBridge::invoke},
+        {"app.dispatch", &PageBridge::dispatchAction},
+    };
+    return table;
+}
+
+PageBridge::PageBridge(BridgeServices services, EventSink sink)
+    : services_(services), sink_(std::move(sink)), logSink_(services.loop) {
+    unsubscribe_ = services_.store.subscribe([this](const state::StatePtr& state, const state::Dispatch& dispatch) {
+        state_ = state;
+        dispatch_ = dispatch;
+        pushState();
+    });
+    removeCompileListener_ = services_.store.compilerListeners().addListener(
+        [this](const state::CompileEggAction& action) { emit("compile", compileEventToJson(action)); });
+}
+
+PageBridge::~PageBridge() {
+    *alive_ = false;
+    if (services_.verification != nullptr) services_.verification->connect(nullptr);
+    removeCompileListener_();
+    unsubscribe_();
+}
+
+void PageBridge::emit(std::string_view name, const json& data) {
+    if (session_.empty()) return;
+    sink_(eventText(name, data));
+}
+
+void PageBridge::pushState() {
+    if (state_) emit("state", stateToJson(*state_, services_.store.eggCompiler().isCompiling()));
+}
+
+void PageBridge::handle(const json& message, ReplyFunction replyFunction) {
+    const PageReply reply(std::move(replyFunction));
+    if (!message.is_object()) return reply.reject("a bridge message must be an object");
+    const auto commandField = message.find("command");
+    if (commandField == message.end() || !commandField->is_string()) {
+        return reply.reject("a bridge message's \"command\" must be a string");
+    }
+    const auto& name = commandField->get_ref<const std::string&>();
+    const auto command = commands().find(name);
+    if (command == commands().end()) return reply.reject("command " + name + " not found");
+
+    if (name != HELLO) {
+        const auto session = message.find("session");
+        if (session_.empty() || session == message.end() || !session->is_string() || *session != session_) {
+            return reply.reject("stale page session");
+        }
+    }
+    static const json NO_ARGUMENTS = json::object();
+    const auto argsField = message.find("args");
+    const json& args = argsField == message.end() ? NO_ARGUMENTS : *argsField;
+    if (!args.is_object()) return reply.reject(name + ": the message's \"args\" must be an object");
+
+    try {
+        (this->*(command->second))(MessageFields(args, name), reply);
+    } catch (...) {
+        reply.reject(failureText(name));
+    }
+}
+
+void PageBridge::onWorker(const std::string& command, const PageReply& reply, std::function<json()> work) {
+    services_.tasks.start([&loop = services_.loop, command, reply, work = std::move(work)] {
+        BridgeReply answer;
+        try {
+            answer = work();
+        } catch (...) {
+            answer = host::CommandRejected{failureText(command)};
+        }
+        loop.post([reply, answer = std::move(answer)] { reply.answer(answer); });
+    });
+}
+
+void PageBridge::hello(const MessageFields&, const PageReply& reply) {
+    session_ = newSessionId();
+    const auto emitEvent = [this](std::string_view name, const json& data) { emit(name, data); };
+    if (services_.verification != nullptr) services_.verification->connect(emitEvent);
+    logSink_.connect(emitEvent);
+    reply.resolve(json{{"session", session_}});
+    pushState();
+}
+
+void PageBridge::readBytes(const MessageFields& args, const PageReply& reply) {
+    onWorker(args.command(), reply, [&host = services_.host, path = args.path("path")] {
+        return json(encodeBase64(host.readBytes(path)));
+    });
+}
+
+void PageBridge::writeBytes(const MessageFields& args, const PageReply& reply) {
+    onWorker(args.command(), reply,
+             [&host = services_.host, path = args.path("path"), data = args.string("data"), command = args.command()] {
+                 const auto bytes = decodeBase64(data, host::MAX_READ_BYTES);
+                 if (!bytes) {
+                     throw MalformedMessage(command + ": the argument \"data\" must be Base64 of at most " +
+                                            std::to_string(host::MAX_READ_BYTES) + " bytes");
+                 }
+                 host.writeBytes(path, *bytes);
+                 return json(nullptr);
+             });
+}
+
+void PageBridge::readText(const MessageFields& args, const PageReply& reply) {
+    onWorker(args.command(), reply, [&host = services_.host, name = args.path("name")] {
+        return json(host.readText(name));
+    });
+}
+
+void PageBridge::writeText(const MessageFields& args, const PageReply& reply) {
+    onWorker(args.command(), reply, [&host = services_.host, name = args.path("name"), text = args.string("text")] {
+        host.writeText(name, text);
+        return json(nullptr);
+    });
+}
+
+void PageBridge::exists(const MessageFields& args, const PageReply& reply) {
+    onWorker(args.command(), reply,
+             [&host = services_.host, path = args.path("path"), relative = args.optionalBool("relativeToConfig", false)] {
+                 return json(host.exists(path, relative));
+             });
+}
+
+void PageBridge::createDirectory(const MessageFields& args, const PageReply& reply) {
+    onWorker(args.command(), reply,
+             [&host = services_.host, path = args.path("path"), recursive = args.optionalBool("recursive", false)] {
+                 host.createDirectory(path, recursive);
+                 return json(nullptr);
+             });
+}
+
+void PageBridge::listDirectory(const MessageFields& args, const PageReply& reply) {
+    onWorker(args.command(), reply, [&host = services_.host, path = args.path("path")] {
+        return entriesToJson(host.listDirectory(path));
+    });
+}
+
+void PageBridge::appConfigDirectory(const MessageFields&, const PageReply& reply) {
+    reply.resolve(services_.host.appConfigDirectory());
+}
+
+void PageBridge::resolveResource(const MessageFields& args, const PageReply& reply) {
+    reply.resolve(services_.host.resolveResource(args.path("path")));
+}
+
+void PageBridge::openDialog(const MessageFields& args, const PageReply& reply) {
+    host::OpenDialogOptions options;
+    options.title = args.optionalString("title").value_or("");
+    options.defaultPath = args.optionalPath("defaultPath");
+    options.directory = args.optionalBool("directory", false);
+    options.multiple = args.optionalBool("multiple", false);
+    options.recursive = args.optionalBool("recursive", false);
+    options.filters = filtersOf(args);
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs.open(options, [alive, &scope = services_.host.scope(), options, reply,
+                                     command = args.command()](std::optional<std::vector<std::string>> picked) {
+        if (alive.expired()) return;
+        if (!picked || picked->empty()) return reply.resolve(nullptr);
+        try {
+            // What the user picked becomes reachable, as the chooser's grant.
+            for (const auto& path : *picked) {
+                if (options.directory) {
+                    scope.allowDirectory(path, options.recursive);
+                } else {
+                    scope.allowFile(path);
+                }
+            }
+        } catch (...) {
+            return reply.reject(failureText(command));
+        }
+        reply.resolve(options.multiple ? json(*picked) : json(picked->front()));
+    });
+}
+
+void PageBridge::saveDialog(const MessageFields& args, const PageReply& reply) {
+    host::SaveDialogOptions options;
+    options.title = args.optionalString("title").value_or("");
+    options.defaultPath = args.optionalPath("defaultPath");
+    options.filters = filtersOf(args);
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs.save(options, [alive, &scope = services_.host.scope(), reply,
+                                     command = args.command()](std::optional<std::string> picked) {
+        if (alive.expired()) return;
+        if (!picked) return reply.resolve(nullptr);
+        try {
+            scope.allowFile(*picked);
+        } catch (...) {
+            return reply.reject(failureText(command));
+        }
+        reply.resolve(*picked);
+    });
+}
+
+void PageBridge::messageDialog(const MessageFields& args, const PageReply& reply) {
+    host::MessageOptions options{args.optionalString("title"), args.optionalString("type")};
+    const auto text = args.string("text");
+    services_.dialogs.message(text, options, [reply] { reply.resolve(nullptr); });
+}
+
+void PageBridge::platform(const MessageFields&, const PageReply& reply) { reply.resolve(services_.host.platform()); }
+
+void PageBridge::exitProcess(const MessageFields& args, const PageReply& reply) {
+    const auto code = static_cast<int>(args.integer("code", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    reply.resolve(nullptr);
+    services_.window.requestExit(code);
+}
+
+void PageBridge::version(const MessageFields&, const PageReply& reply) { reply.resolve(services_.host.version()); }
+
+void PageBridge::setTitle(const MessageFields& args, const PageReply& reply) {
+    const auto title = args.string("title");
+    services_.window.setTitle(title);
+    services_.host.setTitle(title);
+    reply.resolve(nullptr);
+}
+
+void PageBridge::invoke(const MessageFields& args, const PageReply& reply) {
+    const auto command = args.string("command");
+    static const json NO_ARGUMENTS = json::object();
+    const auto* arguments = args.optionalObject("args");
+    // The handler answers inside the call (is_dir) or from a worker (add_gno): either way
+    // the page hears it from the loop.
+    services_.host.commands().handle(command, arguments != nullptr ? *arguments : NO_ARGUMENTS,
+                                     [&loop = services_.loop, reply](host::CommandAnswer answer) {
+                                         loop.post([reply, answer = std::move(answer)] { reply.answer(answer); });
+                                     });
+}
+
+void PageBridge::dispatchAction(const MessageFields& args, const PageReply& reply) {
+    auto action = pageActionFromJson(args.object("action"));
+    dispatch_(std::move(action));
+    reply.resolve(nullptr);
+}
+
+}  // namespace ovicraft::desktop

@@ -1,0 +1,41 @@
+#include "desktop/desktop_host.hpp"
+
+#include <chrono>
+#include <future>
+#include <iostream>
+
+namespace ovicraft::desktop {
+
+DesktopHost::DesktopHost(host::HostFolders folders, tasks::UiLoop& loop)
+    : HeadlessHost(std::move(folders), std::cout), loop_(loop) {}
+
+void DesktopHost::attach(DialogService& dialogs, WindowService& window) {
+    dialogs_ = &dialogs;
+    window_ = &window;
+}
+
+void DesktopHost::message(const std::string& text, const host::MessageOptions& options) {
+    if (!dialogs_) return HeadlessHost::message(text, options);
+    if (std::this_thread::get_id() == uiThread_) {
+        dialogs_->message(text, options, [] {});
+        return;
+    }
+    auto dismissed = std::make_shared<std::promise<void>>();
+    auto waiting = dismissed->get_future();
+    loop_.post([this, text, options, dismissed] { dialogs_->message(text, options, [dismissed] { dismissed->set_value(); }); });
+    using namespace std::chrono_literals;
+    while (waiting.wait_for(100ms) != std::future_status::ready && !closing_) {
+    }
+}
+
+void DesktopHost::setTitle(const std::string& title) {
+    HeadlessHost::setTitle(title);
+    if (!window_) return;
+    if (std::this_thread::get_id() == uiThread_) {
+        window_->setTitle(title);
+    } else {
+        loop_.post([this, title] { window_->setTitle(title); });
+    }
+}
+
+}  // namespace ovicraft::desktop

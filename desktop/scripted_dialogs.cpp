@@ -1,0 +1,67 @@
+#include "desktop/scripted_dialogs.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#include "errors/exception.hpp"
+#include "log/log.hpp"
+
+namespace ovicraft::desktop {
+
+namespace {
+
+// Far more than any test writes; a larger file is a mistake.
+constexpr std::streamsize MAX_ANSWERS_BYTES = 1 << 20;
+
+nlohmann::json readAnswers(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Exception("--dialog-answers: cannot read " + file);
+    std::string text;
+    text.resize(MAX_ANSWERS_BYTES + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.gcount() > MAX_ANSWERS_BYTES) throw Exception("--dialog-answers: " + file + " is larger than 1 MiB");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    auto answers = nlohmann::json::parse(text, nullptr, false);
+    if (!answers.is_array()) throw Exception("--dialog-answers: " + file + " does not hold a JSON array");
+    return answers;
+}
+
+}  // namespace
+
+ScriptedDialogs::ScriptedDialogs(tasks::UiLoop& loop, const std::string& answersFile)
+    : loop_(loop), logFile_(answersFile + ".log") {
+    for (auto& answer : readAnswers(answersFile)) answers_.push_back(std::move(answer));
+}
+
+std::optional<std::string> ScriptedDialogs::nextPath(const char* dialog) {
+    if (answers_.empty()) return std::nullopt;
+    const auto answer = std::move(answers_.front());
+    answers_.pop_front();
+    if (answer.is_string()) return answer.get<std::string>();
+    if (!answer.is_null()) log::Log::w(std::string("The scripted answer to a ") + dialog + " dialog is not a path; cancelled");
+    return std::nullopt;
+}
+
+void ScriptedDialogs::open(const host::OpenDialogOptions&,
+                           std::function<void(std::optional<std::vector<std::string>>)> done) {
+    std::optional<std::vector<std::string>> result;
+    if (auto path = nextPath("open")) result = std::vector<std::string>{std::move(*path)};
+    loop_.post([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+}
+
+void ScriptedDialogs::save(const host::SaveDialogOptions&, std::function<void(std::optional<std::string>)> done) {
+    loop_.post([done = std::move(done), result = nextPath("save")]() mutable { done(std::move(result)); });
+}
+
+void ScriptedDialogs::message(const std::string& text, const host::MessageOptions& options, std::function<void()> done) {
+    if (!answers_.empty()) answers_.pop_front();
+    const nlohmann::json line{{"title", options.title ? nlohmann::json(*options.title) : nlohmann::json()},
+                              {"text", text},
+                              {"type", options.type ? nlohmann::json(*options.type) : nlohmann::json()}};
+    std::ofstream log(logFile_, std::ios::app | std::ios::binary);
+    log << line.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) << '\n';
+    if (!log.flush()) log::Log::w("Cannot append to " + logFile_);
+    loop_.post(std::move(done));
+}
+
+}  // namespace ovicraft::desktop

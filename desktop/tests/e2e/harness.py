@@ -1,0 +1,159 @@
+"""Starts the real Ovicraft window under the test's X display and drives it through
+WebKitWebDriver: the app runs as `ovicraft --automation [--dialog-answers FILE]`, and the
+driver loads its page. Run inside Xvfb and a private D-Bus session (scripts/e2e.sh)."""
+
+import json
+import warnings
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.webkitgtk.options import Options
+from selenium.webdriver.webkitgtk.service import Service
+
+PAGE = "ovicraft://app/index.html"
+
+# selenium 4.8 warns about its own WebKitGTK capabilities.
+warnings.filterwarnings("ignore", category=DeprecationWarning, module="selenium")
+APP_NAME = "Ovicraft"
+
+
+def executable():
+    path = os.environ.get("OVICRAFT_EXECUTABLE")
+    if not path or not os.access(path, os.X_OK):
+        raise RuntimeError("OVICRAFT_EXECUTABLE must name the built ovicraft program")
+    return path
+
+
+def free_port():
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Session:
+    """One window: a fresh home folder (so no settings leak between tests), optional scripted
+    dialog answers, the driver, and the page loaded and started."""
+
+    def __init__(self, dialog_answers=None):
+        self.home = tempfile.mkdtemp(prefix="ovicraft-e2e-")
+        self.answers_file = None
+        args = ["--automation"]
+        if dialog_answers is not None:
+            self.answers_file = os.path.join(self.home, "answers.json")
+            with open(self.answers_file, "w", encoding="utf-8") as out:
+                json.dump(dialog_answers, out)
+            args += ["--dialog-answers", self.answers_file]
+        options = Options()
+        options.binary_location = executable()
+        for arg in args:
+            options.add_argument(arg)
+        options.set_capability("browserName", APP_NAME)
+        env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"), XDG_DATA_HOME=os.path.join(self.home, ".local/share"))
+        # The driver starts the app with its own environment: start it ourselves to set that.
+        self.service = Service(executable_path="WebKitWebDriver", port=free_port(), env=env,
+                               log_path=os.path.join(self.home, "driver.log"))
+        self.service.start()
+        try:
+            self.driver = webdriver.Remote(command_executor=self.service.service_url, options=options)
+        except Exception:
+            self.service.stop()
+            raise
+        self.driver.set_script_timeout(20)
+        self.driver.get(PAGE)
+        wait_until(lambda: self.driver.execute_script(
+            "return document.body && document.body.dataset.loadingMain === 'false'"), what="the page to start")
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.service.stop()
+            shutil.rmtree(self.home, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # The page's own view of things.
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def call(self, command, args=None):
+        """A bridge call made by the page itself, as its own code makes them; answers
+        {"ok": result} or {"error": text}."""
+        return self.driver.execute_async_script(
+            """const [command, args, done] = arguments;
+               import('./src/js/bridge.js').then(bridge => bridge.call(command, args))
+                 .then(result => done({ok: result}), error => done({error: String(error && error.message)}));""",
+            command, args or {})
+
+    def log(self, kind, *call_args):
+        """Logs through the page's logger (the same module instance the page uses)."""
+        return self.driver.execute_async_script(
+            """const [kind, callArgs, done] = arguments;
+               import('./src/js/log.js').then(({Log}) => { Log[kind](...callArgs); done(true); },
+                                                 error => done(String(error)));""",
+            kind, list(call_args))
+
+    def message_log(self):
+        """The message boxes the scripted dialogs dismissed, one record each."""
+        try:
+            with open(self.answers_file + ".log", encoding="utf-8") as lines:
+                return [json.loads(line) for line in lines if line.strip()]
+        except FileNotFoundError:
+            return []
+
+
+class XWindow:
+    """The app's top-level X window, found by its title, and what X says about it."""
+
+    def __init__(self, title):
+        output = wait_until(lambda: self._search(title), what=f"a window titled {title!r}")
+        self.id = output.split()[0]
+
+    @staticmethod
+    def _search(title):
+        result = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], capture_output=True, text=True)
+        return result.stdout.strip() if result.returncode == 0 else ""
+
+    def _info(self):
+        text = subprocess.run(["xwininfo", "-id", self.id], capture_output=True, text=True, check=True).stdout
+        values = {}
+        for line in text.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return values
+
+    def geometry(self):
+        info = self._info()
+        return int(info["Width"]), int(info["Height"])
+
+    def size_hints(self):
+        return subprocess.run(["xprop", "-id", self.id, "WM_NORMAL_HINTS"], capture_output=True, text=True,
+                              check=True).stdout
+
+    def screenshot(self, path):
+        # The web view draws through its own surface, which a capture of the window alone
+        # misses: cut the window's rectangle out of the screen instead.
+        info = self._info()
+        box = f'{info["Width"]}x{info["Height"]}+{info["Absolute upper-left X"]}+{info["Absolute upper-left Y"]}'
+        subprocess.run(["import", "-window", "root", "-crop", box, "+repage", path], check=True)

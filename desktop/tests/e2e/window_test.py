@@ -1,0 +1,192 @@
+"""End-to-end tests of the real window (see harness.py)."""
+
+import os
+import tempfile
+import time
+import unittest
+
+from harness import Session, XWindow, wait_until
+
+TITLE = "Ovicraft - v0.2.2"
+
+# Elements of the page document with the attributes they start with (None: present, any value).
+PAGE_ELEMENTS = [
+    ("body", {"data-compiling": "false"}),
+    ("form#compile-egg-form", {}),
+    ("img.logo", {"src": "src/images/logo/logo.png", "alt": "ovicraft logo"}),
+    ("p#logger-bubble-header.logger-bubble", {}),
+    ("button#compile", {"data-id": "compile-button", "disabled": None, "data-needs-confirm": "true",
+                        "data-is-cancellable": "true"}),
+    ("button#compile span.hide-on-compile", {"data-id": "compile-text"}),
+    ("button#compile span.hide-on-not-compiling", {"data-id": "cancel-compile-text"}),
+    ("img#compiling-spinner.hide-on-not-compiling", {"src": "./src/images/loading.svg", "alt": "loading spinner"}),
+    ("div#debug-logger-panel.hidden", {}),
+    ("#close-log-button.button-plain.close-log-button span.material-icons", {}),
+    ("input#project-root-path.path-display", {"aria-readonly": "true", "placeholder": "select input folder"}),
+    ("#refresh-project-folders-button.refresh-button", {"aria-label": "refresh project"}),
+    ("#root-project-open.input-button", {"aria-label": "select project root"}),
+    ("select#breed-slot-select", {"data-has-selection": "false"}),
+    ("input#egg-name-input", {"placeholder": "Egg display name.."}),
+    ("section.glyph[data-glyph-gender=male]", {}),
+    ("section.glyph[data-glyph-gender=female]", {}),
+    ("#male-glyph-select-button", {}),
+    ("#female-glyph-select-button", {}),
+    ("input#glyph-male-frame-select", {"disabled": None, "min": "0", "data-has-selection": "false"}),
+    ("input#glyph-female-frame-select", {"disabled": None, "min": "0", "data-has-selection": "false"}),
+    ("input#glyph-male-filename-input", {"placeholder": "Glyph output filename...", "data-has-selection": "false"}),
+    ("input#glyph-female-filename-input", {"placeholder": "Glyph output filename...", "data-has-selection": "false"}),
+    ("div#genome-inputs select#base-genome-select", {"data-has-selection": "false"}),
+    ("div#genome-inputs select#genome-genus-select", {"data-has-selection": "false"}),
+    ("#genome-genus-select option[value=''][hidden][disabled][selected]", {}),
+    ("input#output-genome-name-input", {"placeholder": "Output genome file name.."}),
+    ("button#show-log-button", {"aria-label": "v0.2.2 - Debug Log"}),
+    ("dialog#compilation-report-modal.compilation-report.compilation-report-floating", {"hidden": None}),
+    ("#compilation-report-modal section.compilation-report-items", {}),
+    ("#compilation-report-modal form[method=dialog] button#close-compilation-report.cancel-button",
+     {"aria-label": "Cancel Compilation"}),
+    ("#compilation-report-modal button.go-button.confirm-compile", {"data-id": "compile-button",
+                                                                    "data-needs-confirm": "false"}),
+]
+
+LABELS = ["Project Root Folder", "Breed Slot", "Egg Name (for Zoriv):", "Base Genome: ", "Genome Genus: ",
+          "Output Genome Name:"]
+
+
+class WindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session()
+        cls.window = XWindow(TITLE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def test_window_is_960_by_600_and_cannot_be_resized(self):
+        self.assertEqual(self.window.geometry(), (960, 600))
+        hints = self.window.size_hints()
+        self.assertIn("program specified minimum size: 960 by 600", hints)
+        self.assertIn("program specified maximum size: 960 by 600", hints)
+        # The whole 60em by 33em page shows in it.
+        width, height = self.session.js(
+            "const r = document.getElementById('compile-egg-form').getBoundingClientRect();"
+            "return [r.width, r.height];")
+        self.assertEqual((width, height), (960, 528))
+        self.assertLessEqual(self.session.js("return document.documentElement.scrollHeight"), 600)
+
+    def test_title_and_log_button_carry_the_version(self):
+        self.assertEqual(self.session.js("return document.title"), "Ovicraft")
+        self.assertEqual(self.session.js("return document.getElementById('show-log-button').textContent.trim()"),
+                         "0.2.2")
+        # XWindow found the window by this title already; ask X once more to be explicit.
+        self.assertEqual(XWindow(TITLE).id, self.window.id)
+
+    def test_every_element_of_the_page_document_is_there(self):
+        for selector, attributes in PAGE_ELEMENTS:
+            with self.subTest(selector=selector):
+                found = self.session.js(
+                    """const el = document.querySelector(arguments[0]);
+                       if (!el) return null;
+                       const attrs = {};
+                       for (const a of el.attributes) attrs[a.name] = a.value;
+                       return attrs;""", selector)
+                self.assertIsNotNone(found, selector)
+                for name, value in attributes.items():
+                    self.assertIn(name, found)
+                    if value is not None:
+                        self.assertEqual(found[name], value)
+        labels = self.session.js("return [...document.querySelectorAll('label')].map(l => l.textContent)")
+        for label in LABELS:
+            self.assertTrue(any(label.strip() in text for text in labels), label)
+        self.assertEqual(self.session.js("return document.querySelector('#load-failed')"), None,
+                         "the load-failure dialog is removed once the program has loaded")
+
+    def test_status_bubble_shows_a_message_and_hides_it_after_its_time(self):
+        bubble = "document.getElementById('logger-bubble-header')"
+        self.session.log("iWith", "progress", "Inlining file 3 of 3")
+        shown_at = time.monotonic()
+        self.assertEqual(self.session.js(f"return {bubble}.textContent"), "Inlining 100%; 3 of 3")
+        self.assertFalse(self.session.js(f"return {bubble}.classList.contains('hide-logger')"))
+        wait_until(lambda: self.session.js(f"return {bubble}.classList.contains('hide-logger')"), timeout=5,
+                   what="the bubble to hide")
+        self.assertGreaterEqual(time.monotonic() - shown_at, 0.9)
+
+    def test_debug_panel_opens_with_meta_d_and_closes_with_escape_keeping_its_entries(self):
+        panel = "document.getElementById('debug-logger-panel')"
+        self.session.log("i", "an entry for the panel")
+        key = "window.dispatchEvent(new KeyboardEvent('keyup', {key: arguments[0], metaKey: arguments[1], bubbles: true}))"
+        self.session.js(key, "d", True)
+        self.assertFalse(self.session.js(f"return {panel}.classList.contains('hidden')"))
+        entries = self.session.js(f"return [...{panel}.querySelectorAll('.log-item')].map(p => p.textContent)")
+        self.assertIn("an entry for the panel", entries)
+        self.session.js(key, "Escape", False)
+        self.assertTrue(self.session.js(f"return {panel}.classList.contains('hidden')"))
+        self.session.js(key, "D", True)
+        self.assertEqual(self.session.js(f"return [...{panel}.querySelectorAll('.log-item')].map(p => p.textContent)"),
+                         entries)
+        self.session.js(key, "Escape", False)
+
+    def test_log_texts_are_shown_as_text_never_as_markup(self):
+        name = "egg <img src=x onerror=\"document.body.dataset.pwned='yes'\">.agents"
+        self.session.log("e", "Cannot read " + name)
+        self.assertEqual(self.session.js("return document.getElementById('logger-bubble-header').textContent"),
+                         "Cannot read " + name)
+        self.assertEqual(self.session.js("return document.querySelectorAll('img[src=x]').length"), 0)
+        self.assertIsNone(self.session.js("return document.body.dataset.pwned || null"))
+
+    def test_navigation_elsewhere_and_new_windows_are_refused(self):
+        self.session.js("window.location.href = 'https://example.com/'")
+        self.assertIsNone(self.session.js("return window.open('https://example.com/')"))
+        time.sleep(0.5)
+        self.assertEqual(self.session.driver.current_url, "ovicraft://app/index.html")
+        self.assertEqual(self.session.js("return document.body.dataset.loadingMain"), "false")
+        self.assertEqual(len(self.session.driver.window_handles), 1)
+
+    def test_a_missing_asset_is_not_found(self):
+        status = self.session.driver.execute_async_script(
+            """const done = arguments[0];
+               fetch('src/fonts/material-icons/material-icons.css').then(r => done(r.status), e => done(String(e)));""")
+        self.assertEqual(status, 404)
+
+    def test_bridge_rejects_malformed_messages_and_unknown_commands(self):
+        self.assertEqual(self.session.call("host.nothing"), {"error": "command host.nothing not found"})
+        self.assertIn("error", self.session.call("host.fs.readBytes", {"path": 42}))
+        self.assertEqual(self.session.call("host.app.version"), {"ok": "0.2.2"})
+        raw = self.session.driver.execute_async_script(
+            """const done = arguments[0];
+               window.webkit.messageHandlers.ovicraft.postMessage('not an object')
+                 .then(r => done({ok: r}), e => done({error: e.message}));""")
+        self.assertIn("error", raw)
+
+
+class ScopeTest(unittest.TestCase):
+    """Files the user has not picked cannot be read; a picked folder opens everything below it."""
+
+    def test_a_picked_folder_is_granted_and_nothing_else(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.makedirs(os.path.join(folder, "Body Data"))
+            with open(os.path.join(folder, "Body Data", "a04a.att"), "w") as att:
+                att.write("0 0\n")
+            with Session(dialog_answers=[folder]) as session:
+                inside = os.path.join(folder, "Body Data", "a04a.att")
+                refused = session.call("host.fs.readBytes", {"path": inside})
+                self.assertEqual(refused, {"error": "path not allowed on the configured scope: " + inside})
+                picked = session.call("host.dialog.open", {"title": "Varo Dodoz Project folder", "directory": True,
+                                                           "multiple": False, "recursive": True})
+                self.assertEqual(picked, {"ok": folder})
+                listing = session.call("host.fs.listDirectory", {"path": os.path.join(folder, "Body Data")})
+                self.assertEqual([entry["path"] for entry in listing["ok"]], [inside])
+                self.assertEqual(session.call("host.fs.readBytes", {"path": inside}), {"ok": "MCAwCg=="})
+                self.assertIn("error", session.call("host.fs.readBytes", {"path": "/etc/hostname"}))
+
+    def test_message_boxes_are_answered_and_recorded(self):
+        with Session(dialog_answers=[True]) as session:
+            answer = session.call("host.dialog.message", {"text": "Compile failed", "title": "Error", "type": "error"})
+            self.assertEqual(answer, {"ok": None})
+            self.assertEqual(session.message_log(), [{"title": "Error", "text": "Compile failed", "type": "error"}])
+            # Used up: a chooser is cancelled.
+            self.assertEqual(session.call("host.dialog.save", {"title": "Save"}), {"ok": None})
+
+
+if __name__ == "__main__":
+    unittest.main()

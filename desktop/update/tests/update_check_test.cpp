@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "desktop/update/tests/minisign_tool.hpp"
+#include "desktop/update/tests/test_http_server.hpp"
+#include "desktop/update/update_address.hpp"
+#include "desktop/update/update_check.hpp"
+#include "errors/exception.hpp"
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace ovicraft::desktop::update {
+namespace {
+
+namespace fs = std::filesystem;
+using ovicraft::testing::readFileBytes;
+using testing::TestHttpServer;
+
+const std::string OLD_BUILD = "#!/bin/sh\necho old\n";
+const std::string NEW_BUILD = "#!/bin/sh\necho new\n";
+
+
+struct Prompt {
+    std::string kind;  // "ask" or "tell"
+    std::string title;
+    std::string text;
+};
+
+// The user: answers the questions in order (no once the answers run out) and records
+// every question and message.
+struct ScriptedUser {
+    std::deque<bool> answers;
+    std::vector<Prompt> seen;
+    int restarts = 0;
+
+    UpdatePrompts prompts() {
+        return {[this](const std::string& title, const std::string& text) {
+                    seen.push_back({"ask", title, text});
+                    if (answers.empty()) return false;
+                    const bool answer = answers.front();
+                    answers.pop_front();
+                    return answer;
+                },
+                [this](const std::string& title, const std::string& text) { seen.push_back({"tell", title, text}); }};
+    }
+    std::function<void()> restart() {
+        return [this] { ++restarts; };
+    }
+};
+
+// One release 0.3.0 signed with minisign and served from 127.0.0.1, and an installed
+// executable 0.2.2 to replace. Key pairs are made once for the suite.
+class UpdateCheckTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        keyFolder = new ovicraft::testing::TempDir();
+        keys = new testing::MinisignKeyPair(testing::makeMinisignKeyPair(keyFolder->path() / "keys"));
+        otherKeys = new testing::MinisignKeyPair(testing::makeMinisignKeyPair(keyFolder->path() / "other"));
+        const auto package = keyFolder->write("ovicraft-0.3.0", NEW_BUILD);
+        signature = new std::string(testing::minisignSign(*keys, package));
+    }
+    static void TearDownTestSuite() {
+        delete signature;
+        delete otherKeys;
+        delete keys;
+        delete keyFolder;
+    }
+
+    void SetUp() override {
+        fs::permissions(root.path(), fs::perms(0755));
+        executable = root.write("bin/ovicraft", OLD_BUILD).string();
+        fs::permissions(executable, fs::perms(0751));
+        publish("0.3.0", NEW_BUILD);
+    }
+
+    void publish(const std::string& version, const std::string& package) {
+        const nlohmann::json manifest = {{"version", version},
+                                         {"notes", "Faster compiles."},
+                                         {"url", server.url("/ovicraft-0.3.0")},
+                                         {"signature", *signature}};
+        server.serve("/manifest.json", {200, manifest.dump()});
+        server.serve("/ovicraft-0.3.0", {200, package});
+    }
+
+    UpdateCheck check(const std::string& key) const {
+        return {{server.url("/manifest.json"), key}, "0.2.2", executable};
+    }
+
+    UpdateOutcome run(const UpdateCheck& settings, std::stop_token stop = {}) {
+        return runUpdateCheck(settings, user.prompts(), user.restart(), stop);
+    }
+
+    std::string installed() const {
+        const auto bytes = readFileBytes(executable);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    static inline ovicraft::testing::TempDir* keyFolder = nullptr;
+    static inline testing::MinisignKeyPair* keys = nullptr;
+    static inline testing::MinisignKeyPair* otherKeys = nullptr;
+    static inline std::string* signature = nullptr;
+
+    ovicraft::testing::LogCapture log;
+    ovicraft::testing::TempDir root;
+    TestHttpServer server;
+    ScriptedUser user;
+    std::string executable;
+};
+
+TEST_F(UpdateCheckTest, AValidPackageIsInstalledAndTheRestartOffered) {
+    user.answers = {true, true};
+    EXPECT_EQ(run(check(keys->setting)), UpdateOutcome::Installed);
+
+    EXPECT_EQ(installed(), NEW_BUILD);
+    EXPECT_EQ(fs::status(executable).permissions(), fs::perms(0751));
+    ASSERT_EQ(user.seen.size(), 2u);
+    EXPECT_EQ(user.seen[0].kind, "ask");
+    EXPECT_EQ(user.seen[0].title, "A new version of Ovicraft is available! ");
+    EXPECT_EQ(user.seen[0].text,
+              "Ovicraft 0.3.0 is now available -- you have 0.2.2.\n\nWould you like to install it now?\n\n"
+              "Release Notes:\nFaster compiles.");
+    EXPECT_EQ(user.seen[1].kind, "ask");
+    EXPECT_EQ(user.seen[1].title, "Ready to Restart");
+    EXPECT_EQ(user.seen[1].text, "The installation was successful, do you want to restart the application now?");
+    EXPECT_EQ(user.restarts, 1);
+    EXPECT_EQ(fs::directory_iterator(root.path() / "bin")->path(), executable) << "no temporary file is left";
+    EXPECT_TRUE(log.messages("warning").empty());
+}
+
+TEST_F(UpdateCheckTest, ALinkToTheExecutableStaysALinkToTheNewFile) {
+    const auto link = (root.path() / "ovicraft-link").string();
+    fs::create_symlink(executable, link);
+    auto settings = check(keys->setting);
+    settings.executablePath = link;
+    user.answers = {true, false};
+    EXPECT_EQ(run(settings), UpdateOutcome::Installed);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(installed(), NEW_BUILD);
+    EXPECT_EQ(user.restarts, 0) << "the user said no to the restart";
+}
+
+TEST_F(UpdateCheckTest, APackageThatDoesNotVerifyChangesNothingAndIsShown) {
+    const struct {
+        const char* fault;
+        std::string key;
+        std::string package;
+        std::string reason;
+    } cases[] = {
+        {"tampered package", keys->setting, NEW_BUILD + "rm -rf ~\n", "The update package does not match its signature"},
+        {"wrong key", otherKeys->setting, NEW_BUILD, "not with the update public key"},
+    };
+    for (const auto& c : cases) {
+        user = {};
+        user.answers = {true, true};
+        publish("0.3.0", c.package);
+        EXPECT_EQ(run(check(c.key)), UpdateOutcome::Failed) << c.fault;
+        EXPECT_EQ(installed(), OLD_BUILD) << c.fault;
+        ASSERT_EQ(user.seen.size(), 2u) << c.fault;
+        EXPECT_EQ(user.seen[1].kind, "tell");
+        EXPECT_EQ(user.seen[1].title, "Update Failed");
+        EXPECT_EQ(user.seen[1].text.rfind("Ovicraft 0.3.0 was not installed.\n\n", 0), 0u) << user.seen[1].text;
+        EXPECT_NE(user.seen[1].text.find(c.reason), std::string::npos) << user.seen[1].text;
+        EXPECT_EQ(user.restarts, 0);
+    }
+    EXPECT_EQ(log.messages("warning").size(), 2u);
+}
+
+TEST_F(UpdateCheckTest, NothingIsAskedWhenThereIsNothingToOfferOrTheCheckFails) {
+    const auto warningsBefore = [&] { return log.messages("warning").size(); };
+    const struct {
+        const char* situation;
+        std::string version;
+        UpdateCheck settings;
+        UpdateOutcome outcome;
+        bool warns;
+    } cases[] = {
+        {"same version", "0.2.2", check(keys->setting), UpdateOutcome::UpToDate, false},
+        {"older version", "0.1.99", check(keys->setting), UpdateOutcome::UpToDate, false},
+        {"server down", "0.3.0", {{testing::closedPortUrl("/manifest.json"), keys->setting}, "0.2.2", executable},
+         UpdateOutcome::Failed, true},
+        {"manifest missing", "0.3.0", {{server.url("/nothing.json"), keys->setting}, "0.2.2", executable},
+         UpdateOutcome::Failed, true},
+        {"malformed key", "0.3.0", check(keys->setting.substr(1)), UpdateOutcome::Failed, true},
+        {"no endpoint", "0.3.0", {{"", keys->setting}, "0.2.2", executable}, UpdateOutcome::Off, false},
+    };
+    for (const auto& c : cases) {
+        publish(c.version, NEW_BUILD);
+        const auto warnings = warningsBefore();
+        EXPECT_EQ(run(c.settings), c.outcome) << c.situation;
+        EXPECT_EQ(warningsBefore() - warnings, c.warns ? 1u : 0u) << c.situation;
+    }
+    EXPECT_TRUE(user.seen.empty());
+    EXPECT_EQ(installed(), OLD_BUILD);
+    EXPECT_EQ(server.requests("/manifest.json"), 2) << "the malformed key and the empty endpoint request nothing";
+    EXPECT_EQ(server.requests("/ovicraft-0.3.0"), 0);
+    EXPECT_EQ(log.messages("warning")[0].rfind("The update check failed: Cannot fetch", 0), 0u);
+}
+
+TEST_F(UpdateCheckTest, NoMeansNothingIsDownloaded) {
+    user.answers = {false};
+    EXPECT_EQ(run(check(keys->setting)), UpdateOutcome::Declined);
+    EXPECT_EQ(user.seen.size(), 1u);
+    EXPECT_EQ(server.requests("/ovicraft-0.3.0"), 0);
+    EXPECT_EQ(installed(), OLD_BUILD);
+}
+
+TEST_F(UpdateCheckTest, AStopEndsTheCheckQuietly) {
+    std::stop_source stop;
+    auto prompts = user.prompts();
+    const auto answerYesThenStop = [&](const std::string&, const std::string&) {
+        stop.request_stop();
+        return true;
+    };
+    EXPECT_EQ(runUpdateCheck(check(keys->setting), {answerYesThenStop, prompts.tell}, user.restart(), stop.get_token()),
+              UpdateOutcome::Cancelled);
+    EXPECT_EQ(run(check(keys->setting), stop.get_token()), UpdateOutcome::Cancelled);
+    EXPECT_EQ(server.requests("/ovicraft-0.3.0"), 0);
+    EXPECT_EQ(server.requests("/manifest.json"), 1);
+    EXPECT_EQ(installed(), OLD_BUILD);
+    EXPECT_TRUE(log.messages("warning").empty());
+}
+
+// Runs `work` on a thread whose file access is that of an ordinary user (for root, the
+// file-system user id of "nobody" drops root's right to write anywhere).
+template <class Work>
+void asOrdinaryUser(Work&& work) {
+    std::thread thread([&] {
+        if (::geteuid() == 0) {
+            ::setfsuid(65534);
+            ASSERT_EQ(::setfsuid(static_cast<uid_t>(-1)), 65534u);
+        }
+        work();
+    });
+    thread.join();
+}
+
+TEST_F(UpdateCheckTest, AnExecutableThatCannotBeReplacedIsRefusedBeforeTheDownload) {
+    const auto folder = root.path() / "bin";
+    const struct {
+        const char* situation;
+        fs::perms folderMode;
+        fs::perms fileMode;
+        std::string reason;
+    } cases[] = {
+        {"folder not writable", fs::perms(0555), fs::perms(0777), "its folder \"" + folder.string() + "\" is not writable"},
+        {"file not writable", fs::perms(0777), fs::perms(0555), "the file is not writable"},
+    };
+    for (const auto& c : cases) {
+        user = {};
+        user.answers = {true, true};
+        fs::permissions(folder, c.folderMode);
+        fs::permissions(executable, c.fileMode);
+        UpdateOutcome outcome{};
+        asOrdinaryUser([&] { outcome = run(check(keys->setting)); });
+        fs::permissions(folder, fs::perms(0755));
+        EXPECT_EQ(outcome, UpdateOutcome::Failed) << c.situation;
+        ASSERT_EQ(user.seen.size(), 2u) << c.situation;
+        EXPECT_EQ(user.seen[1].kind, "tell");
+        EXPECT_NE(user.seen[1].text.find("The update cannot be installed over \"" + executable + "\": " + c.reason),
+                  std::string::npos)
+            << user.seen[1].text;
+        EXPECT_EQ(installed(), OLD_BUILD);
+    }
+    EXPECT_EQ(server.requests("/ovicraft-0.3.0"), 0);
+}
+
+}  // namespace
+}  // namespace ovicraft::desktop::update
+
+namespace ovicraft::desktop::update {
+namespace {
+
+// The build refuses an endpoint without a well-formed key; what it wrote in must be readable.
+TEST(UpdateSettings, TheBuiltInKeyIsReadableWhenTheCheckIsOn) {
+    const auto settings = defaultUpdateSettings();
+    if (settings.endpoint.empty()) {
+        EXPECT_EQ(runUpdateCheck({settings, "0.2.2", "/nonexistent"}, {}, {}, {}), UpdateOutcome::Off);
+    } else {
+        EXPECT_NO_THROW(checkUpdateAddress(settings.endpoint));
+        EXPECT_NO_THROW(parseMinisignPublicKeySetting(settings.publicKey));
+    }
+}
+
+}  // namespace
+}  // namespace ovicraft::desktop::update

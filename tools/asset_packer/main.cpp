@@ -1,0 +1,56 @@
+// asset_packer OUTPUT.cpp ICON.png ASSET_PATH=FILE...
+// Writes the asset table of the page's files and the window icon (a PNG decoded to RGBA here,
+// so the program carries the pixels and no decoder is needed to show them).
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "asset_packer/asset_packer.hpp"
+#include "errors/exception.hpp"
+#include "image/image_codec.hpp"
+
+namespace {
+
+ovicraft::bytes::Bytes readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ovicraft::Exception("Cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ovicraft::tools::PackedIcon iconFrom(const std::string& pngPath) {
+    const auto image = ovicraft::image::decodeImage(ovicraft::image::ImageFormat::PNG, readWhole(pngPath));
+    ovicraft::tools::PackedIcon icon{image.width, image.height, {}};
+    icon.rgba.reserve(image.pixels.size() * 4);
+    for (const auto& pixel : image.pixels) icon.rgba.insert(icon.rgba.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
+    return icon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: asset_packer OUTPUT.cpp ICON.png ASSET_PATH=FILE...\n";
+        return 2;
+    }
+    try {
+        std::vector<ovicraft::tools::PackedAsset> assets;
+        for (int k = 3; k < argc; ++k) {
+            const std::string argument = argv[k];
+            const auto split = argument.find('=');
+            if (split == std::string::npos || !argument.starts_with('/')) {
+                std::cerr << "asset_packer: expected ASSET_PATH=FILE, got " << argument << '\n';
+                return 2;
+            }
+            assets.push_back({argument.substr(0, split), readWhole(argument.substr(split + 1))});
+        }
+        const auto source = ovicraft::tools::assetTableSource(assets, iconFrom(argv[2]));
+        std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+        out << source;
+        out.close();
+        if (!out) throw ovicraft::Exception(std::string("Cannot write ") + argv[1]);
+    } catch (const std::exception& error) {
+        std::cerr << "asset_packer: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
