@@ -221,11 +221,15 @@ def resident_bytes(pid):
 
 
 class ReadyWatch:
-    """Drains a run's standard output on a thread and notes when the ready line arrives."""
+    """Drains a run's terminal on a thread, notes when the ready line arrives and keeps the
+    last messages for a failure's report."""
 
-    def __init__(self, stream):
+    KEPT_BYTES = 16384
+
+    def __init__(self, fd):
         self.ready_at = None
-        self._fd = stream.fileno()
+        self.last_output = b""
+        self._fd = fd
         self._thread = threading.Thread(target=self._drain, daemon=True)
         self._thread.start()
 
@@ -235,9 +239,11 @@ class ReadyWatch:
             try:
                 chunk = os.read(self._fd, 65536)
             except OSError:
+                # A terminal whose last writer has gone answers EIO rather than end of file.
                 return
             if not chunk:
                 return
+            self.last_output = (self.last_output + chunk)[-self.KEPT_BYTES:]
             if self.ready_at is None:
                 seen = tail + chunk
                 if READY_LINE in seen:
@@ -248,6 +254,10 @@ class ReadyWatch:
     def join(self):
         self._thread.join(TERM_GRACE_S)
 
+    def last_lines(self, count=20):
+        text = self.last_output.decode("utf-8", "replace").replace("\r", "")
+        return "\n".join(text.splitlines()[-count:])
+
 
 class Run:
     """One launch of one program: its process tree, its figures and its clean-up."""
@@ -256,7 +266,6 @@ class Run:
         self.program = program
         self.excluded = {xvfb_pid}
         self.folder = tempfile.mkdtemp(prefix="ovicraft-startup-")
-        self.stderr_path = os.path.join(self.folder, "stderr.txt")
         self.env = self._environment(display)
         self.process = None
 
@@ -281,35 +290,50 @@ class Run:
 
     def measure(self):
         """Answers (seconds to ready, peak summed resident bytes); raises BenchFailure."""
-        with open(self.stderr_path, "wb") as stderr:
-            start = time.monotonic()
-            self.process = subprocess.Popen([self.program], stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.PIPE, stderr=stderr,
-                                            env=self.env, cwd=self.folder, bufsize=0)
-        watch = ReadyWatch(self.process.stdout)
-        peak, tick = 0, start
+        # Both output streams go to one terminal, as on a desktop: WebKit writes the page's
+        # console messages on standard error, and a process's C stdio holds back what it writes
+        # on standard output until exit when that is a pipe or a file.
+        terminal, terminal_end = os.openpty()
         try:
-            while True:
-                now = time.monotonic()
-                pids, _ = self.tree()
-                peak = max(peak, sum(resident_bytes(pid) for pid in pids))
-                ready_at = watch.ready_at
-                if ready_at is not None and now >= ready_at + AFTER_READY_S:
-                    return ready_at - start, peak
-                if self.process.poll() is not None:
-                    raise BenchFailure(f"{self.program} ended with status {self.process.returncode} "
-                                       + ("after its page was initialized" if ready_at is not None
-                                          else "before its page was initialized"))
-                if ready_at is None and now - start > READY_TIMEOUT_S:
-                    raise BenchFailure(f"{self.program} did not report its page initialized "
-                                       f"within {READY_TIMEOUT_S:.0f} s")
-                # A late sample moves the next one on rather than crowding several together.
-                tick = max(tick + SAMPLE_PERIOD_S, time.monotonic())
-                time.sleep(max(0.0, tick - time.monotonic()))
+            start = time.monotonic()
+            self.process = subprocess.Popen([self.program], stdin=subprocess.DEVNULL, stdout=terminal_end,
+                                            stderr=terminal_end, env=self.env, cwd=self.folder)
+        except BaseException:
+            os.close(terminal)
+            raise
+        finally:
+            os.close(terminal_end)
+        watch = ReadyWatch(terminal)
+        try:
+            return self._sample(start, watch)
+        except BenchFailure as failure:
+            tail = watch.last_lines()
+            raise BenchFailure(str(failure) + ("\n  its last messages:\n" + tail if tail else "")) from None
         finally:
             self.stop()
             watch.join()
-            self.process.stdout.close()
+            os.close(terminal)
+
+    def _sample(self, start, watch):
+        """Samples the tree's memory until a second after the ready line; answers the figures."""
+        peak, tick = 0, start
+        while True:
+            now = time.monotonic()
+            pids, _ = self.tree()
+            peak = max(peak, sum(resident_bytes(pid) for pid in pids))
+            ready_at = watch.ready_at
+            if ready_at is not None and now >= ready_at + AFTER_READY_S:
+                return ready_at - start, peak
+            if self.process.poll() is not None:
+                raise BenchFailure(f"{self.program} ended with status {self.process.returncode} "
+                                   + ("after its page was initialized" if ready_at is not None
+                                      else "before its page was initialized"))
+            if ready_at is None and now - start > READY_TIMEOUT_S:
+                raise BenchFailure(f"{self.program} did not report its page initialized "
+                                   f"within {READY_TIMEOUT_S:.0f} s")
+            # A late sample moves the next one on rather than crowding several together.
+            tick = max(tick + SAMPLE_PERIOD_S, time.monotonic())
+            time.sleep(max(0.0, tick - time.monotonic()))
 
     def stop(self):
         """Ends the whole tree: SIGTERM, then SIGKILL to whatever outlives the grace time."""
@@ -348,14 +372,6 @@ class Run:
                 except ChildProcessError:
                     pass
 
-    def stderr_tail(self, lines=20):
-        try:
-            with open(self.stderr_path, "rb") as f:
-                text = f.read()[-16384:].decode("utf-8", "replace")
-        except OSError:
-            return ""
-        return "\n".join(text.splitlines()[-lines:])
-
     def remove(self):
         shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -364,9 +380,6 @@ def run_once(program, display, xvfb_pid):
     run = Run(program, display, xvfb_pid)
     try:
         return run.measure()
-    except BenchFailure as failure:
-        tail = run.stderr_tail()
-        raise BenchFailure(str(failure) + ("\n  its last messages:\n" + tail if tail else "")) from None
     finally:
         run.remove()
 
