@@ -5,8 +5,9 @@ Times `ovicraft` (no arguments: the window) from spawn to its page reporting its
 initialized, beside the floor (bench_floor_window, a minimal WebKitGTK window showing an empty
 page), and the peak of the summed resident memory of each one's whole process tree (the window
 and WebKit's web and network processes). Both run alternately inside one private X server
-(Xvfb) and one private session bus, each launch with a fresh home and settings folder.
-It prints figures and fails only when a run fails.
+(Xvfb) and one private session bus, each launch with a fresh home and settings folder. The
+ready line ("Page is initialized") may come on either output stream. It prints figures and
+fails only when a run fails (no ready line within 30 s, an early exit, a process left behind).
 
   /usr/bin/python3 bench/startup_bench.py [--floor PROGRAM] [OVICRAFT]
 
