@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark (or those named), printing their figures: the Google
-# Benchmark programs bench_<area>, then the whole-process compile benchmark, named `compile`.
+# Benchmark programs bench_<area>, then the whole-process compile benchmark, named `compile`,
+# and the window start-up benchmark, named `startup`.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/deps.sh
@@ -9,12 +10,17 @@ names=("$@")
 wanted() { ((${#names[@]} == 0)) || [[ " ${names[*]} " == *" $1 "* ]]; }
 for bench in build/dev/bench/bench_*; do
   name=$(basename "$bench")
-  # bench_breed writes the compile benchmark's project; it measures nothing itself.
-  if [[ $name == bench_breed ]] || ! wanted "$name"; then continue; fi
+  # bench_breed writes the compile benchmark's project and bench_floor_window is the start-up
+  # benchmark's floor; neither measures anything itself.
+  if [[ $name == bench_breed || $name == bench_floor_window ]] || ! wanted "$name"; then continue; fi
   echo "== $name"
   "$bench" --benchmark_min_time=0.5
 done
 if wanted compile; then
   echo "== compile"
   bash bench/compile_bench.sh
+fi
+if wanted startup; then
+  echo "== startup"
+  /usr/bin/python3 bench/startup_bench.py
 fi
