@@ -102,7 +102,9 @@ void DesktopApp::build(GtkApplication* app) {
         g_application_quit(G_APPLICATION(app));
         return;
     }
-    context_ = webkit_web_context_new_ephemeral();
+    // Not an ephemeral context: WebKit keeps the console of those to itself, and the page's log
+    // lines are the developer's console here (on standard error).
+    context_ = webkit_web_context_new();
     registerAppScheme(context_);
     contentManager_ = webkit_user_content_manager_new();
     WebKitSettings* settings = lockedDownSettings();
