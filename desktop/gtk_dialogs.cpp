@@ -1,15 +1,40 @@
 #include "desktop/gtk_dialogs.hpp"
 
 #include <memory>
+#include <utility>
 
 namespace ovicraft::desktop {
 
 namespace {
 
-template <class Done>
-struct Pending {
-    Done done;
-};
+// Calls `handler(dialog, response)` when the dialog answers; the handler lives as long as the
+// signal's connection.
+template <class Handler>
+void onResponse(gpointer dialog, Handler handler) {
+    g_signal_connect_data(
+        dialog, "response", G_CALLBACK(+[](gpointer source, gint response, gpointer data) {
+            (*static_cast<Handler*>(data))(source, response);
+        }),
+        new Handler(std::move(handler)), +[](gpointer data, GClosure*) { delete static_cast<Handler*>(data); },
+        GConnectFlags{});
+}
+
+GtkFileChooserNative* nativeChooser(const std::string& title, GtkWindow* parent, GtkFileChooserAction action) {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
+    return dialog;
+}
+
+// The text goes in as plain text, never as markup.
+GtkWidget* messageBox(GtkWindow* parent, GtkMessageType type, GtkButtonsType buttons, const std::string& title,
+                      const std::string& text) {
+    GtkWidget* dialog =
+        gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               type, buttons, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    return dialog;
+}
 
 void addFilters(GtkFileChooser* chooser, const std::vector<host::DialogFilter>& filters) {
     for (const auto& filter : filters) {
@@ -67,79 +92,59 @@ std::string expandHome(const std::string& path) {
 
 void GtkDialogs::open(const host::OpenDialogOptions& options,
                       std::function<void(std::optional<std::vector<std::string>>)> done) {
-    const auto action = options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(options.title.c_str(), parent_, action, nullptr, nullptr);
+    auto* dialog = nativeChooser(options.title, parent_,
+                                 options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_file_chooser_set_select_multiple(chooser, options.multiple);
-    gtk_file_chooser_set_local_only(chooser, TRUE);
     if (!options.directory) addFilters(chooser, options.filters);
     setDefaultPath(chooser, options.defaultPath, options.directory);
-    using Done = decltype(done);
-    g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
-        auto& pending = *static_cast<Pending<Done>*>(data);
+    onResponse(dialog, [done = std::move(done)](gpointer native, gint response) mutable {
         std::optional<std::vector<std::string>> result;
         if (response == GTK_RESPONSE_ACCEPT) result = chosenPaths(GTK_FILE_CHOOSER(native));
         if (result && result->empty()) result.reset();
-        auto finish = std::move(pending.done);
+        auto finish = std::move(done);
         g_object_unref(native);
         finish(std::move(result));
-    }), new Pending<Done>{std::move(done)}, +[](gpointer data, GClosure*) { delete static_cast<Pending<Done>*>(data); },
-        GConnectFlags{});
+    });
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
 void GtkDialogs::save(const host::SaveDialogOptions& options, std::function<void(std::optional<std::string>)> done) {
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(options.title.c_str(), parent_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    auto* dialog = nativeChooser(options.title, parent_, GTK_FILE_CHOOSER_ACTION_SAVE);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    gtk_file_chooser_set_local_only(chooser, TRUE);
     addFilters(chooser, options.filters);
     setDefaultPath(chooser, options.defaultPath, false);
-    using Done = decltype(done);
-    g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
-        auto& pending = *static_cast<Pending<Done>*>(data);
+    onResponse(dialog, [done = std::move(done)](gpointer native, gint response) mutable {
         std::optional<std::string> result;
         if (response == GTK_RESPONSE_ACCEPT) {
             const auto paths = chosenPaths(GTK_FILE_CHOOSER(native));
             if (!paths.empty()) result = paths.front();
         }
-        auto finish = std::move(pending.done);
+        auto finish = std::move(done);
         g_object_unref(native);
         finish(std::move(result));
-    }), new Pending<Done>{std::move(done)}, +[](gpointer data, GClosure*) { delete static_cast<Pending<Done>*>(data); },
-        GConnectFlags{});
+    });
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
 void GtkDialogs::message(const std::string& text, const host::MessageOptions& options, std::function<void()> done) {
-    // The text goes in as plain text, never as markup.
-    GtkWidget* dialog = gtk_message_dialog_new(parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               messageType(options.type), GTK_BUTTONS_OK, "%s", text.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), options.title.value_or("Ovicraft").c_str());
-    using Done = decltype(done);
-    g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* box, gint, gpointer data) {
-        auto finish = std::move(static_cast<Pending<Done>*>(data)->done);
+    auto* dialog = messageBox(parent_, messageType(options.type), GTK_BUTTONS_OK, options.title.value_or("Ovicraft"), text);
+    onResponse(dialog, [done = std::move(done)](gpointer box, gint) mutable {
+        auto finish = std::move(done);
         gtk_widget_destroy(GTK_WIDGET(box));
         finish();
-    }), new Pending<Done>{std::move(done)}, +[](gpointer data, GClosure*) { delete static_cast<Pending<Done>*>(data); },
-        GConnectFlags{});
+    });
     gtk_widget_show(dialog);
 }
 
 void GtkDialogs::ask(const std::string& title, const std::string& text, std::function<void(bool)> done) {
-    GtkWidget* dialog = gtk_message_dialog_new(parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s", text.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-    using Done = decltype(done);
-    g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* box, gint response, gpointer data) {
-        auto finish = std::move(static_cast<Pending<Done>*>(data)->done);
+    auto* dialog = messageBox(parent_, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, title, text);
+    onResponse(dialog, [done = std::move(done)](gpointer box, gint response) mutable {
+        auto finish = std::move(done);
         gtk_widget_destroy(GTK_WIDGET(box));
         finish(response == GTK_RESPONSE_YES);
-    }), new Pending<Done>{std::move(done)}, +[](gpointer data, GClosure*) { delete static_cast<Pending<Done>*>(data); },
-        GConnectFlags{});
+    });
     gtk_widget_show(dialog);
 }
 

@@ -111,6 +111,19 @@ class Session:
                                                  error => done(String(error)));""",
             kind, list(call_args))
 
+    def start_call(self, command, args=None):
+        """Starts a bridge call without waiting; `finished_call()` tells how it ended."""
+        self.driver.execute_script(
+            """const [command, args] = arguments;
+               window.__e2eCall = undefined;
+               import('./src/js/bridge.js').then(bridge => bridge.call(command, args))
+                 .then(result => { window.__e2eCall = {ok: result}; },
+                       error => { window.__e2eCall = {error: String(error && error.message)}; });""",
+            command, args or {})
+
+    def finished_call(self):
+        return self.js("return window.__e2eCall ?? null")
+
     def state(self):
         """The last state the core pushed to the page's mirror of the store."""
         return self.driver.execute_async_script(
@@ -148,6 +161,10 @@ class XWindow:
             key, _, value = line.strip().partition(":")
             values[key] = value.strip()
         return values
+
+    def press(self, key):
+        """A real key press on this window (no window manager: focus it first)."""
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.id, "key", "--window", self.id, key], check=True)
 
     def geometry(self):
         info = self._info()

@@ -159,6 +159,27 @@ class WindowTest(unittest.TestCase):
         self.assertIn("error", raw)
 
 
+class RealDialogTest(unittest.TestCase):
+    """Without scripted answers the window shows GTK's own dialogs, answered by real keys."""
+
+    def test_a_message_box_waits_until_it_is_dismissed(self):
+        with Session() as session:
+            session.start_call("host.dialog.message", {"text": "Compile failed", "title": "Egg Error", "type": "error"})
+            box = XWindow("Egg Error")
+            time.sleep(0.3)
+            self.assertIsNone(session.finished_call(), "the call waits for the box")
+            box.press("Return")
+            self.assertEqual(wait_until(session.finished_call, what="the box to be dismissed"), {"ok": None})
+
+    def test_a_cancelled_chooser_answers_nothing_and_grants_nothing(self):
+        with Session() as session:
+            session.start_call("host.dialog.open", {"title": "Varo Dodoz Project folder", "directory": True,
+                                                    "recursive": True, "defaultPath": "~/"})
+            chooser = XWindow("Varo Dodoz Project folder")
+            chooser.press("Escape")
+            self.assertEqual(wait_until(session.finished_call, what="the chooser to close"), {"ok": None})
+
+
 class ScopeTest(unittest.TestCase):
     """Files the user has not picked cannot be read; a picked folder opens everything below it."""
 
