@@ -36,6 +36,19 @@ TEST(CliBasics, HelpListsUsageAndOptions) {
     EXPECT_NE(result.out.find("--verbose"), std::string::npos);
 }
 
+// Without arguments the program opens the window; where there is no display it says so.
+TEST(CliBasics, WithoutArgumentsOrDisplayTheWindowCannotOpen) {
+    ProcessOptions options;
+    options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    const auto result = run({}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "ovicraft: cannot open the window: no display is available.\n"
+                          "Run 'ovicraft --help' for the commands that work without one.\n");
+    const auto misused = run({"--automation", "--dialog-answers"}, options);
+    EXPECT_EQ(misused.exitCode, 2);
+    EXPECT_EQ(misused.err, "ovicraft: usage: ovicraft --automation [--dialog-answers FILE]\n");
+}
+
 TEST(CliBasics, UnknownOptionOrCommandIsUsageError) {
     for (const char* bad : {"--frobnicate", "frobnicate"}) {
         const auto result = run({bad});
