@@ -119,8 +119,11 @@ class WindowTest(unittest.TestCase):
         self.assertFalse(self.session.js(f"return {panel}.classList.contains('hidden')"))
         entries = self.session.js(f"return [...{panel}.querySelectorAll('.log-item')].map(p => p.textContent)")
         self.assertIn("an entry for the panel", entries)
-        self.session.js(key, "Escape", False)
-        self.assertTrue(self.session.js(f"return {panel}.classList.contains('hidden')"))
+        # Escape is a real key press. Meta+D is dispatched by script: Xvfb's keyboard map sets
+        # no Meta modifier that WebKit reports.
+        self.window.press("Escape")
+        wait_until(lambda: self.session.js(f"return {panel}.classList.contains('hidden')"), timeout=3,
+                   what="Escape to hide the panel")
         self.session.js(key, "D", True)
         self.assertEqual(self.session.js(f"return [...{panel}.querySelectorAll('.log-item')].map(p => p.textContent)"),
                          entries)
