@@ -107,6 +107,10 @@ void DesktopApp::build(GtkApplication* app) {
     context_ = webkit_web_context_new();
     registerAppScheme(context_);
     contentManager_ = webkit_user_content_manager_new();
+    // The page loads once remote content is blocked; the blocker is compiled while the window
+    // and the core are built.
+    const std::string filterFolder = std::string(g_get_user_cache_dir()) + "/" + std::string(APP_IDENTIFIER) + "/content-filters";
+    blockRemoteContent(contentManager_, filterFolder.c_str(), onBlockerReady, this);
     WebKitSettings* settings = lockedDownSettings();
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                               contentManager_, "settings", settings, "is-controlled-by-automation",
@@ -124,8 +128,6 @@ void DesktopApp::build(GtkApplication* app) {
         g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
     }
     startUpdateCheck(app);
-    const std::string filterFolder = std::string(g_get_user_cache_dir()) + "/" + std::string(APP_IDENTIFIER) + "/content-filters";
-    blockRemoteContent(contentManager_, filterFolder.c_str(), onBlockerReady, this);
 }
 
 void DesktopApp::buildCore() {

@@ -1,5 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { readdirSync } from "node:fs";
 import { JSDOM } from "jsdom";
 import { INDEX_HTML, loadPage } from "./support.js";
 
@@ -16,6 +17,14 @@ test("the head: title, style sheets and the deferred module script", () => {
     assert.equal(script.getAttribute("type"), "module");
     assert.ok(script.hasAttribute("defer"));
     assert.equal(document.body.dataset.compiling, "false");
+});
+
+test("every module of the program is preloaded with the page, and nothing else", () => {
+    const modules = readdirSync(new URL("../src/js/", import.meta.url))
+        .filter((name) => name.endsWith(".js") && name !== "main.js")
+        .map((name) => `./src/js/${name}`);
+    const preloaded = [...document.querySelectorAll('link[rel="modulepreload"]')].map((l) => l.getAttribute("href"));
+    assert.deepEqual(preloaded.sort(), modules.sort());
 });
 
 // [selector, tag, attributes (null: must be absent), text content (undefined: not checked)]
