@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "desktop/bridge/base64.hpp"
+#include "bytes/base64.hpp"
 #include "desktop/bridge/page_action.hpp"
 #include "desktop/bridge/state_json.hpp"
 #include "host/regular_file.hpp"
@@ -170,19 +170,19 @@ void PageBridge::hello(const MessageFields&, const PageReply& reply) {
 
 void PageBridge::readBytes(const MessageFields& args, const PageReply& reply) {
     onWorker(args.command(), reply, [&host = services_.host, path = args.path("path")] {
-        return json(encodeBase64(host.readBytes(path)));
+        return json(bytes::encodeBase64(host.readBytes(path)));
     });
 }
 
 void PageBridge::writeBytes(const MessageFields& args, const PageReply& reply) {
     onWorker(args.command(), reply,
              [&host = services_.host, path = args.path("path"), data = args.string("data"), command = args.command()] {
-                 const auto bytes = decodeBase64(data, host::MAX_READ_BYTES);
-                 if (!bytes) {
+                 const auto decoded = bytes::decodeBase64(data, host::MAX_READ_BYTES);
+                 if (!decoded) {
                      throw MalformedMessage(command + ": the argument \"data\" must be Base64 of at most " +
                                             std::to_string(host::MAX_READ_BYTES) + " bytes");
                  }
-                 host.writeBytes(path, *bytes);
+                 host.writeBytes(path, *decoded);
                  return json(nullptr);
              });
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "bytes/base64.hpp"
 #include "desktop/update/update_exception.hpp"
 
 namespace ovicraft::desktop::update {
@@ -23,21 +24,11 @@ void initSodium() {
     if (sodium_init() < 0) throw UpdateException("The signature library cannot be started");
 }
 
-// The bytes of the whole of `text` as Base64 with padding; absent when it is not that.
+// The bytes of the whole of `text` as Base64 with padding; absent when it is not that. The
+// texts read here are capped before they get here, the longest at MAX_SIGNATURE_TEXT.
 std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
-    initSodium();
     if (text.empty()) return std::nullopt;
-    // Four characters hold three bytes; a buffer never empty, so never a null pointer.
-    std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
-    std::size_t decoded = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &decoded, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    out.resize(decoded);
-    return out;
+    return bytes::decodeBase64(text, MAX_SIGNATURE_TEXT);
 }
 
 // The Base64 `text` when it decodes to exactly `size` bytes.

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "desktop/bridge/base64.hpp"
+#include "bytes/base64.hpp"
 #include "log/log.hpp"
 #include "support/log_capture.hpp"
 #include "support/manual_tasks.hpp"
@@ -274,7 +274,7 @@ TEST_F(PageBridgeTest, AReadOutsideTheScopeIsRefusedUntilADialogPickGrantsTheFol
     EXPECT_EQ(resolved(call("host.fs.listDirectory", json{{"path", project}})),
               (json::array({json{{"path", project + "/Body Data"}, {"isDirectory", true}},
                             json{{"path", project + "/a04a.c16"}, {"isDirectory", false}}})));
-    EXPECT_EQ(resolved(call("host.fs.readBytes", json{{"path", project + "/a04a.c16"}})), encodeBase64(bytes::Bytes{'s', 'p', 'r', 'i', 't', 'e'}));
+    EXPECT_EQ(resolved(call("host.fs.readBytes", json{{"path", project + "/a04a.c16"}})), bytes::encodeBase64(bytes::Bytes{'s', 'p', 'r', 'i', 't', 'e'}));
     EXPECT_EQ(resolved(call("host.fs.readBytes", json{{"path", project + "/Body Data/a04a.att"}})), "YXR0");
     EXPECT_EQ(resolved(call("host.fs.exists", json{{"path", project + "/none.c16"}})), false);
 }

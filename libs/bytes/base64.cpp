@@ -1,9 +1,9 @@
-#include "desktop/bridge/base64.hpp"
+#include "bytes/base64.hpp"
 
 #include <array>
 #include <cstdint>
 
-namespace ovicraft::desktop {
+namespace ovicraft::bytes {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr auto DECODING = decodingTable();
 
 }  // namespace
 
-std::string encodeBase64(bytes::ByteSpan data) {
+std::string encodeBase64(ByteSpan data) {
     std::string text;
     text.reserve((data.size() + 2) / 3 * 4);
     std::size_t i = 0;
@@ -40,13 +40,13 @@ std::string encodeBase64(bytes::ByteSpan data) {
     return text;
 }
 
-std::optional<bytes::Bytes> decodeBase64(std::string_view text, std::size_t maxBytes) {
+std::optional<Bytes> decodeBase64(std::string_view text, std::size_t maxBytes) {
     if (text.size() % 4 != 0) return std::nullopt;
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
     // Checked before anything is allocated.
     if (text.size() / 4 * 3 - padding > maxBytes) return std::nullopt;
-    bytes::Bytes out;
+    Bytes out;
     out.reserve(text.size() / 4 * 3 - padding);
     const std::size_t dataChars = text.size() - padding;
     std::uint32_t group = 0;
@@ -66,4 +66,4 @@ std::optional<bytes::Bytes> decodeBase64(std::string_view text, std::size_t maxB
     return out;
 }
 
-}  // namespace ovicraft::desktop
+}  // namespace ovicraft::bytes

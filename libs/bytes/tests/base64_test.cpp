@@ -1,19 +1,19 @@
-#include "desktop/bridge/base64.hpp"
+#include "bytes/base64.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace ovicraft::desktop {
+namespace ovicraft::bytes {
 namespace {
 
-bytes::Bytes bytesOf(std::string_view text) { return bytes::Bytes(text.begin(), text.end()); }
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 TEST(Base64, RoundTripsEveryTailLengthAndEveryByteValue) {
-    bytes::Bytes all;
+    Bytes all;
     for (int value = 0; value < 256; ++value) all.push_back(static_cast<std::uint8_t>(value));
-    const std::vector<std::pair<bytes::Bytes, std::string>> cases{
+    const std::vector<std::pair<Bytes, std::string>> cases{
         {{}, ""},
         {bytesOf("f"), "Zg=="},
         {bytesOf("fo"), "Zm8="},
@@ -37,4 +37,4 @@ TEST(Base64, RefusesWhatIsNotPaddedBase64OrIsTooLarge) {
 }
 
 }  // namespace
-}  // namespace ovicraft::desktop
+}  // namespace ovicraft::bytes

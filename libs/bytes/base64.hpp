@@ -7,13 +7,14 @@
 
 #include "bytes/bytes.hpp"
 
-namespace ovicraft::desktop {
+namespace ovicraft::bytes {
 
-// Standard Base64 (RFC 4648, with padding), how bytes cross the page bridge.
-std::string encodeBase64(bytes::ByteSpan data);
+// Standard Base64 (RFC 4648, with padding): how bytes cross the page bridge, and the text of
+// signature keys.
+std::string encodeBase64(ByteSpan data);
 
 // The bytes of a padded Base64 text; nothing when the text is not one (wrong length, a
 // character outside the alphabet, misplaced padding) or would decode to more than `maxBytes`.
-std::optional<bytes::Bytes> decodeBase64(std::string_view text, std::size_t maxBytes);
+std::optional<Bytes> decodeBase64(std::string_view text, std::size_t maxBytes);
 
-}  // namespace ovicraft::desktop
+}  // namespace ovicraft::bytes
