@@ -1,8 +1,9 @@
 #include "desktop/desktop_host.hpp"
 
-#include <chrono>
 #include <future>
 #include <iostream>
+
+#include "desktop/loop_answer.hpp"
 
 namespace ovicraft::desktop {
 
@@ -23,8 +24,10 @@ void DesktopHost::message(const std::string& text, const host::MessageOptions& o
     auto dismissed = std::make_shared<std::promise<void>>();
     auto waiting = dismissed->get_future();
     loop_.post([this, text, options, dismissed] { dialogs_->message(text, options, [dismissed] { dismissed->set_value(); }); });
-    using namespace std::chrono_literals;
-    while (waiting.wait_for(100ms) != std::future_status::ready && !closing_) {
+    try {
+        waitForLoopAnswer(waiting, [this] { return closing_.load(); });
+    } catch (const CancelledException&) {
+        // The window went away with the box: nobody is left to dismiss it.
     }
 }
 
