@@ -1,9 +1,10 @@
 #include "desktop/scripted_dialogs.hpp"
 
 #include <fstream>
-#include <iterator>
 
 #include "errors/exception.hpp"
+#include "host/host_rejection.hpp"
+#include "host/regular_file.hpp"
 #include "log/log.hpp"
 
 namespace ovicraft::desktop {
@@ -11,17 +12,17 @@ namespace ovicraft::desktop {
 namespace {
 
 // Far more than any test writes; a larger file is a mistake.
-constexpr std::streamsize MAX_ANSWERS_BYTES = 1 << 20;
+constexpr std::size_t MAX_ANSWERS_BYTES = 1 << 20;
 
 nlohmann::json readAnswers(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Exception("--dialog-answers: cannot read " + file);
-    std::string text;
-    text.resize(MAX_ANSWERS_BYTES + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.gcount() > MAX_ANSWERS_BYTES) throw Exception("--dialog-answers: " + file + " is larger than 1 MiB");
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    auto answers = nlohmann::json::parse(text, nullptr, false);
+    bytes::Bytes content;
+    try {
+        content = host::readRegularFile(file, file);
+    } catch (const host::HostRejection&) {
+        throw Exception("--dialog-answers: cannot read " + file);
+    }
+    if (content.size() > MAX_ANSWERS_BYTES) throw Exception("--dialog-answers: " + file + " is larger than 1 MiB");
+    auto answers = nlohmann::json::parse(content.begin(), content.end(), nullptr, false);
     if (!answers.is_array()) throw Exception("--dialog-answers: " + file + " does not hold a JSON array");
     return answers;
 }

@@ -2,21 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "desktop/asset_table.hpp"
+#include "support/temp_dir.hpp"
 
 namespace ovicraft::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-
-bytes::Bytes fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every file of the page's source is served unchanged under its path, so a file added to ui/
 // cannot be forgotten by the build.
@@ -30,7 +24,7 @@ TEST(AssetTable, ServesEveryPageFileUnchanged) {
         const auto path = "/" + fs::relative(file, ui).generic_string();
         const Asset* asset = findAsset(path);
         ASSERT_NE(asset, nullptr) << path;
-        EXPECT_EQ(decompressAsset(*asset), fileBytes(file)) << path;
+        EXPECT_EQ(decompressAsset(*asset), testing::readFileBytes(file)) << path;
     }
 }
 
