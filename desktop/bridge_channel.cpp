@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "desktop/bridge/state_json.hpp"
 #include "log/log.hpp"
 
 namespace ovicraft::desktop {
@@ -26,7 +27,7 @@ public:
         if (const auto* rejection = std::get_if<host::CommandRejected>(&answer)) {
             webkit_script_message_reply_return_error_message(reply_, rejection->text.c_str());
         } else {
-            const auto json = std::get<nlohmann::json>(answer).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+            const auto json = asciiJson(std::get<nlohmann::json>(answer));
             JSCValue* value = jsc_value_new_from_json(context_, json.c_str());
             webkit_script_message_reply_return_value(reply_, value);
             g_object_unref(value);
