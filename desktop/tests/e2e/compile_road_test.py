@@ -239,7 +239,7 @@ class CompileRoadTest(unittest.TestCase):
         reference = os.path.join(self.folder, "reference.agents")
         subprocess.run([executable(), "compile", project, "--name", "Sample Norn", "--genome", "cfe",
                         "-o", reference], capture_output=True, check=True)
-        made = {block["name"]: block["sha256"] for block in inspect(reference)}
+        made = {block["name"]: block["sha256"] for block in inspect(reference)[1:]}
         for name in generated:
             with self.subTest(file=name):
                 self.assertEqual(next(block["sha256"] for block in files if block["name"] == name), made[name])
