@@ -10,6 +10,7 @@ import { dispatch as dispatchToStore, subscribe } from "./store_mirror.js";
 
 export const PLACEHOLDER_PICTURE = "./src/images/icons/folder_open.svg";
 const NAME_PLACEHOLDER = "Glyph output filename...";
+const PNG_ADDRESS = "data:image/png;base64,";
 const SPRITE_EXTENSIONS = Object.freeze(["spr", "s16", "c16"]);
 const FILTERS = Object.freeze([
     { name: "Images", extensions: ["png", "bmp"] },
@@ -176,8 +177,9 @@ export class GlyphSelect {
                 this.#frameField.disabled = true;
             }
         });
+        // The core answers a PNG as a "data:" address, or null when the glyph has no image.
         const image = rendered?.image;
-        if (typeof image !== "string") {
+        if (typeof image !== "string" || !image.startsWith(PNG_ADDRESS)) {
             if (rendered) Log.i(`Bitmap is null for Glyph: ${glyphText(glyph)}`);
             this.#showPlaceholder();
             return;
