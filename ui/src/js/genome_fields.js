@@ -1,9 +1,9 @@
 // The genome fields: the base genome (built in or from disk), the genus written into it and its
 // file name inside the agent.
 
+import { isCancellation } from "./cancellation.js";
 import { isEnterKey } from "./egg_name_field.js";
 import { host, openSingle } from "./host.js";
-import { isCancellation } from "./cancellation.js";
 import { Log } from "./log.js";
 import { DedurConfig, folderOf } from "./settings.js";
 import { storeMirror } from "./store_mirror.js";
@@ -116,15 +116,6 @@ class GenomeFields {
         }
     }
 
-    async #quietlyAsync(fn) {
-        ++this.#holds;
-        try {
-            return await fn();
-        } finally {
-            --this.#holds;
-        }
-    }
-
     // The handler runs a moment after the event, and only when the event was the user's.
     #later(handler) {
         return () => {
@@ -170,7 +161,9 @@ class GenomeFields {
 
     /** Runs the genome chooser; it ends quietly, its failures logged. */
     chooseFromDisk() {
-        return this.#quietlyAsync(() => this.#chooseFromDisk()).catch((failure) => {
+        // Events are held off only while the fields change themselves, not while the chooser
+        // waits: what the user does meanwhile is the user's.
+        return this.#chooseFromDisk().catch((failure) => {
             this.#quietly(() => this.#restoreSelection());
             if (!isCancellation(failure)) Log.e(`Failed to choose a genome: ${failureText(failure)}`);
         });
@@ -192,15 +185,17 @@ class GenomeFields {
             filters: [{ name: "Genomes", extensions: ["gen"] }],
         });
         if (file === undefined) {
-            this.#restoreSelection();
+            this.#quietly(() => this.#restoreSelection());
             return;
         }
         this.#lastDiskFolder = folderOf(file);
         this.#lastDiskPath = file;
         await DedurConfig.setLastGeneticsDirectory(this.#lastDiskFolder);
-        this.#addDiskOption(file);
-        this.#base.value = file;
-        this.#sendPath(file);
+        this.#quietly(() => {
+            this.#addDiskOption(file);
+            this.#base.value = file;
+            this.#sendPath(file);
+        });
     }
 
     // Back to the genome these fields last sent (which a pick from disk also sets), so that the
