@@ -70,6 +70,8 @@ class BreedSlotSelect {
         this.#placeholder.textContent = NO_PROJECT_TEXT;
         this.#showPlaceholder(true);
         this.#select.replaceChildren(this.#placeholder);
+        // A disabled option is never selected by default: select it outright.
+        this.#placeholder.selected = true;
         this.#select.disabled = true;
         this.#select.addEventListener("change", () => this.#changed());
         storeMirror().subscribe((state, dispatch) => {
@@ -101,7 +103,8 @@ class BreedSlotSelect {
         this.#select.replaceChildren(...options, this.#placeholder);
 
         this.#showPlaceholder(!selected);
-        this.#select.value = selected ? slotValue(selected) : "";
+        if (selected) this.#select.value = slotValue(selected);
+        else this.#placeholder.selected = true;
     }
 
     #changed() {
