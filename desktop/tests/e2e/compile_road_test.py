@@ -53,6 +53,15 @@ return [...document.querySelectorAll('#compilation-report-modal .verify-tbody tr
 ALL_CHECKS = ["check"] * 4
 
 
+def until(session, predicate, what, timeout=10.0):
+    """wait_until, telling the page's last log lines when the wait fails."""
+    try:
+        return wait_until(predicate, timeout=timeout, what=what)
+    except AssertionError as failure:
+        lines = "\n".join(entry[:300] for entry in session.panel_entries()[-15:])
+        raise AssertionError(f"{failure}; the page's last log lines:\n{lines}") from None
+
+
 def click(session, selector):
     session.js("document.querySelector(arguments[0]).click()", selector)
 
@@ -133,14 +142,14 @@ class CompileRoadTest(unittest.TestCase):
 
     def choose_project(self, session, project):
         click(session, "#root-project-open")
-        return wait_until(lambda: (lambda s: s if s.get("projectFolder") == project and s.get("spriteFileCount")
+        return until(session, lambda: (lambda s: s if s.get("projectFolder") == project and s.get("spriteFileCount")
                                    else None)(session.state()), what="the project's scan")
 
     def name_and_genome(self, session, name, genome):
         type_and_enter(session, "#egg-name-input", name)
-        wait_until(lambda: session.state()["name"] == name, what="the egg's name in the state")
+        until(session, lambda: session.state()["name"] == name, what="the egg's name in the state")
         choose_option(session, "#base-genome-select", genome)
-        wait_until(lambda: button_enabled(session), what="the compile button to be enabled")
+        until(session, lambda: button_enabled(session), what="the compile button to be enabled")
 
     def test_the_sample_breed_goes_the_whole_road_to_an_egg_agent(self):
         project = projects.copy_sample(os.path.join(self.folder, "sample"))
@@ -152,7 +161,7 @@ class CompileRoadTest(unittest.TestCase):
         # The folder's only slot is selected and both head glyphs are previewed.
         state = self.choose_project(session, project)
         self.assertEqual(state["availableSlots"], [{"genus": 0, "breed": "z"}])
-        wait_until(lambda: session.state()["breedSlot"] == {"genus": 0, "breed": "z"}, what="the only slot")
+        until(session, lambda: session.state()["breedSlot"] == {"genus": 0, "breed": "z"}, what="the only slot")
         self.assertEqual(session.js("const s = document.getElementById('breed-slot-select');"
                                     "return [s.value, s.selectedOptions[0].textContent, s.disabled]"),
                          ["0:z", "Norn Z", False])
@@ -162,7 +171,7 @@ class CompileRoadTest(unittest.TestCase):
                 glyph = session.state()[gender + "Glyph"]
                 self.assertEqual((glyph["kind"], glyph["path"], glyph["frame"], glyph["manual"]),
                                  ("sprite", os.path.join(project, head), 9, False))
-                shown = wait_until(lambda: png_preview(session, gender), what=f"the {gender} glyph's preview")
+                shown = until(session, lambda: png_preview(session, gender), what=f"the {gender} glyph's preview")
                 self.assertEqual(shown["size"], [60, 60])
                 self.assertFalse(shown["placeholder"])
                 self.assertEqual(session.js(f"return document.getElementById('glyph-{gender}-frame-select').value"),
@@ -170,31 +179,31 @@ class CompileRoadTest(unittest.TestCase):
 
         # A name alone leaves the genome missing: the button stays disabled.
         type_and_enter(session, "#egg-name-input", "Sample Norn")
-        wait_until(lambda: session.state()["name"] == "Sample Norn", what="the egg's name in the state")
+        until(session, lambda: session.state()["name"] == "Sample Norn", what="the egg's name in the state")
         self.assertEqual(session.state()["missing"],
                          ["base genome", "genome output filename", "original genome file file"])
         time.sleep(0.2)
         self.assertFalse(button_enabled(session))
         for gender in ("male", "female"):
-            wait_until(lambda: attribute(session, f"#glyph-{gender}-filename-input", "placeholder") ==
+            until(session, lambda: attribute(session, f"#glyph-{gender}-filename-input", "placeholder") ==
                        f"auto: sample_norn_{gender}_glyph", what=f"the {gender} glyph's automatic name")
 
         choose_option(session, "#base-genome-select", "resource:genomes/cfe.gen")
-        wait_until(lambda: attribute(session, "#output-genome-name-input", "placeholder") ==
+        until(session, lambda: attribute(session, "#output-genome-name-input", "placeholder") ==
                    "auto: norn.sample.cfe.gen", what="the genome's automatic name")
         self.assertEqual(session.js("return document.getElementById('output-genome-name-input').value"), "")
-        wait_until(lambda: button_enabled(session), what="the compile button to be enabled")
+        until(session, lambda: button_enabled(session), what="the compile button to be enabled")
         self.assertEqual(session.state()["missing"], [])
 
         # Every age of the sample has every file.
         click(session, "#compile")
-        wait_until(lambda: dialog_open(session), what="the verification dialog")
+        until(session, lambda: dialog_open(session), what="the verification dialog")
         rows = session.js(TABLE)
         self.assertEqual([(row["age"], row["shown"], row["cells"]) for row in rows],
                          [(f"Age {age}", True, ALL_CHECKS) for age in range(7)])
 
         click(session, "#compilation-report-modal button.confirm-compile")
-        wait_until(lambda: "Compiled egg to Sample_Norn.agents" in bubble_texts(session),
+        until(session, lambda: "Compiled egg to Sample_Norn.agents" in bubble_texts(session),
                    timeout=30, what="the compile to be reported")
         self.assertFalse(dialog_open(session))
         self.assertEqual(compile_events(session)[-2:], ["CompileEggStartedAction", "CompileEggCompletedAction"])
@@ -253,20 +262,20 @@ class CompileRoadTest(unittest.TestCase):
         self.assertIsNone(state["maleGlyph"])
         options = "return [...arguments[0].options].map(o => [o.value, o.textContent, o.hidden])"
         select = session.js("return document.getElementById('breed-slot-select')")
-        wait_until(lambda: session.js(options, select) == [["0:y", "Norn Y", False], ["0:z", "Norn Z", False],
+        until(session, lambda: session.js(options, select) == [["0:y", "Norn Y", False], ["0:z", "Norn Z", False],
                                                            ["", "Select sprite breed slot", False]],
                    what="the two slots and the placeholder")
         self.assertEqual(session.js("return arguments[0].selectedOptions[0].textContent", select),
                          "Select sprite breed slot")
 
         choose_option(session, "#breed-slot-select", "0:z")
-        wait_until(lambda: session.state()["breedSlot"] == {"genus": 0, "breed": "z"}, what="the chosen slot")
+        until(session, lambda: session.state()["breedSlot"] == {"genus": 0, "breed": "z"}, what="the chosen slot")
         self.assertEqual(session.state()["maleGlyph"]["path"], os.path.join(project, "a04z.c16"))
-        wait_until(lambda: png_preview(session, "female"), what="the female glyph's preview")
+        until(session, lambda: png_preview(session, "female"), what="the female glyph's preview")
 
         self.name_and_genome(session, "Gappy", "resource:genomes/ex47.gen")
         click(session, "#compile")
-        wait_until(lambda: dialog_open(session), what="the verification dialog")
+        until(session, lambda: dialog_open(session), what="the verification dialog")
         rows = session.js(TABLE)
         self.assertEqual([(row["age"], row["shown"], row["disabled"]) for row in rows],
                          [(f"Age {age}", age < 5, "true" if age >= 5 else "false") for age in range(7)])
@@ -280,8 +289,8 @@ class CompileRoadTest(unittest.TestCase):
 
         session.js("window.__bubbleTexts.length = 0")
         XWindow(TITLE).press("Escape")
-        wait_until(lambda: not dialog_open(session), timeout=3, what="Escape to close the dialog")
-        wait_until(lambda: "Cancelled compilation" in bubble_texts(session), what="the cancellation's report")
+        until(session, lambda: not dialog_open(session), timeout=3, what="Escape to close the dialog")
+        until(session, lambda: "Cancelled compilation" in bubble_texts(session), what="the cancellation's report")
         self.assertEqual(compile_events(session), ["CompileEggCancelledAction"])
         self.assertTrue(button_enabled(session), "the inputs are still all there")
 
@@ -305,14 +314,14 @@ class CompileRoadTest(unittest.TestCase):
                           button.click();
                       }).observe(document.body, {attributes: true, attributeFilter: ['data-compiling']});""")
         click(session, "#compile")
-        wait_until(lambda: dialog_open(session), what="the verification dialog")
+        until(session, lambda: dialog_open(session), what="the verification dialog")
         click(session, "#compilation-report-modal button.confirm-compile")
 
-        wait_until(lambda: compile_events(session)[-2:] == ["CompileEggStartedAction", "CompileEggCancelledAction"],
+        until(session, lambda: compile_events(session)[-2:] == ["CompileEggStartedAction", "CompileEggCancelledAction"],
                    timeout=30, what="the compile to start and be cancelled")
         self.assertEqual(session.js("return window.__whileCompiling"),
                          {"enabled": True, "labels": ["Cancel"], "spinner": True})
-        wait_until(lambda: session.js("return document.body.dataset.compiling") == "false",
+        until(session, lambda: session.js("return document.body.dataset.compiling") == "false",
                    what="the button to leave the compiling state")
         self.assertEqual(session.js("return [...document.querySelectorAll('#compile [data-id]')]"
                                     ".filter(e => !e.hidden).map(e => e.textContent)"), ["Compile Egg"])
@@ -331,11 +340,11 @@ class CompileRoadTest(unittest.TestCase):
         picture = projects.write_png(os.path.join(pictures, "egg.png"), 32, 24)
         session = self.open_session([project, junk, picture])
         self.choose_project(session, project)
-        before = wait_until(lambda: png_preview(session, "male"), what="the male head glyph's preview")
+        before = until(session, lambda: png_preview(session, "male"), what="the male head glyph's preview")
         glyph = session.state()["maleGlyph"]
 
         click(session, "#male-glyph-select-button")
-        failure = wait_until(lambda: [entry for entry in session.panel_entries()
+        failure = until(session, lambda: [entry for entry in session.panel_entries()
                                       if entry.startswith("Failed to load image at " + junk)],
                              what="the undecodable picture's error")
         self.assertEqual(len(failure), 1)
@@ -345,9 +354,9 @@ class CompileRoadTest(unittest.TestCase):
         self.assertFalse(session.js("return document.getElementById('glyph-male-frame-select').disabled"))
 
         click(session, "#male-glyph-select-button")
-        wait_until(lambda: session.state()["maleGlyph"]["kind"] == "bitmap", what="the picture glyph")
+        until(session, lambda: session.state()["maleGlyph"]["kind"] == "bitmap", what="the picture glyph")
         self.assertTrue(session.state()["maleGlyph"]["manual"])
-        shown = wait_until(lambda: (lambda p: p if p and p["size"] == [32, 24] else None)(png_preview(session, "male")),
+        shown = until(session, lambda: (lambda p: p if p and p["size"] == [32, 24] else None)(png_preview(session, "male")),
                            what="the picture's preview")
         self.assertNotEqual(shown["src"], before["src"])
         self.assertEqual(session.js("const f = document.getElementById('glyph-male-frame-select');"
