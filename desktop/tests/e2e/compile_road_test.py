@@ -142,8 +142,10 @@ class CompileRoadTest(unittest.TestCase):
 
     def choose_project(self, session, project):
         click(session, "#root-project-open")
-        return until(session, lambda: (lambda s: s if s.get("projectFolder") == project and s.get("spriteFileCount")
-                                   else None)(session.state()), what="the project's scan")
+        def scanned():
+            state = session.state()
+            return state if state.get("projectFolder") == project and state.get("spriteFileCount") else None
+        return until(session, scanned, what="the project's scan")
 
     def name_and_genome(self, session, name, genome):
         type_and_enter(session, "#egg-name-input", name)
@@ -186,11 +188,11 @@ class CompileRoadTest(unittest.TestCase):
         self.assertFalse(button_enabled(session))
         for gender in ("male", "female"):
             until(session, lambda: attribute(session, f"#glyph-{gender}-filename-input", "placeholder") ==
-                       f"auto: sample_norn_{gender}_glyph", what=f"the {gender} glyph's automatic name")
+                  f"auto: sample_norn_{gender}_glyph", what=f"the {gender} glyph's automatic name")
 
         choose_option(session, "#base-genome-select", "resource:genomes/cfe.gen")
         until(session, lambda: attribute(session, "#output-genome-name-input", "placeholder") ==
-                   "auto: norn.sample.cfe.gen", what="the genome's automatic name")
+              "auto: norn.sample.cfe.gen", what="the genome's automatic name")
         self.assertEqual(session.js("return document.getElementById('output-genome-name-input').value"), "")
         until(session, lambda: button_enabled(session), what="the compile button to be enabled")
         self.assertEqual(session.state()["missing"], [])
@@ -204,7 +206,7 @@ class CompileRoadTest(unittest.TestCase):
 
         click(session, "#compilation-report-modal button.confirm-compile")
         until(session, lambda: "Compiled egg to Sample_Norn.agents" in bubble_texts(session),
-                   timeout=30, what="the compile to be reported")
+              timeout=30, what="the compile to be reported")
         self.assertFalse(dialog_open(session))
         self.assertEqual(compile_events(session)[-2:], ["CompileEggStartedAction", "CompileEggCompletedAction"])
         self.assertEqual(session.message_log(), [], "no message box")
@@ -222,11 +224,13 @@ class CompileRoadTest(unittest.TestCase):
                      "sample_norn_female_glyph.c16"]
         names = [block["name"] for block in files]
         # Project files first (sprites, then ATT files), then the generated files.
+        inputs = projects.project_files(project)
+        sprites = sum(1 for path in inputs if path.endswith(".c16"))
         self.assertEqual(names[-4:], generated)
-        self.assertTrue(all(name.endswith(".c16") for name in names[:238]), names[:238])
-        self.assertTrue(all(name.endswith(".att") for name in names[238:-4]), names[238:-4])
-        self.assertEqual(sorted(names[:-4]), sorted(os.path.basename(p) for p in projects.project_files(project)))
-        for relative in projects.project_files(project):
+        self.assertTrue(all(name.endswith(".c16") for name in names[:sprites]), names[:sprites])
+        self.assertTrue(all(name.endswith(".att") for name in names[sprites:-4]), names[sprites:-4])
+        self.assertEqual(sorted(names[:-4]), sorted(os.path.basename(path) for path in inputs))
+        for relative in inputs:
             with self.subTest(file=relative):
                 block = next(block for block in files if block["name"] == os.path.basename(relative))
                 self.assertEqual(block["sha256"], sha256(os.path.join(project, relative)))
@@ -262,9 +266,8 @@ class CompileRoadTest(unittest.TestCase):
         self.assertIsNone(state["maleGlyph"])
         options = "return [...arguments[0].options].map(o => [o.value, o.textContent, o.hidden])"
         select = session.js("return document.getElementById('breed-slot-select')")
-        until(session, lambda: session.js(options, select) == [["0:y", "Norn Y", False], ["0:z", "Norn Z", False],
-                                                           ["", "Select sprite breed slot", False]],
-                   what="the two slots and the placeholder")
+        listed = [["0:y", "Norn Y", False], ["0:z", "Norn Z", False], ["", "Select sprite breed slot", False]]
+        until(session, lambda: session.js(options, select) == listed, what="the two slots and the placeholder")
         self.assertEqual(session.js("return arguments[0].selectedOptions[0].textContent", select),
                          "Select sprite breed slot")
 
@@ -318,11 +321,11 @@ class CompileRoadTest(unittest.TestCase):
         click(session, "#compilation-report-modal button.confirm-compile")
 
         until(session, lambda: compile_events(session)[-2:] == ["CompileEggStartedAction", "CompileEggCancelledAction"],
-                   timeout=30, what="the compile to start and be cancelled")
+              timeout=30, what="the compile to start and be cancelled")
         self.assertEqual(session.js("return window.__whileCompiling"),
                          {"enabled": True, "labels": ["Cancel"], "spinner": True})
         until(session, lambda: session.js("return document.body.dataset.compiling") == "false",
-                   what="the button to leave the compiling state")
+              what="the button to leave the compiling state")
         self.assertEqual(session.js("return [...document.querySelectorAll('#compile [data-id]')]"
                                     ".filter(e => !e.hidden).map(e => e.textContent)"), ["Compile Egg"])
         # Nothing more comes of the cancelled compile.
@@ -345,8 +348,8 @@ class CompileRoadTest(unittest.TestCase):
 
         click(session, "#male-glyph-select-button")
         failure = until(session, lambda: [entry for entry in session.panel_entries()
-                                      if entry.startswith("Failed to load image at " + junk)],
-                             what="the undecodable picture's error")
+                                          if entry.startswith("Failed to load image at " + junk)],
+                        what="the undecodable picture's error")
         self.assertEqual(len(failure), 1)
         time.sleep(0.3)
         self.assertEqual(session.state()["maleGlyph"], glyph)
@@ -356,8 +359,8 @@ class CompileRoadTest(unittest.TestCase):
         click(session, "#male-glyph-select-button")
         until(session, lambda: session.state()["maleGlyph"]["kind"] == "bitmap", what="the picture glyph")
         self.assertTrue(session.state()["maleGlyph"]["manual"])
-        shown = until(session, lambda: (lambda p: p if p and p["size"] == [32, 24] else None)(png_preview(session, "male")),
-                           what="the picture's preview")
+        shown = until(session, lambda: (lambda p: p if p and p["size"] == [32, 24] else None)(
+            png_preview(session, "male")), what="the picture's preview")
         self.assertNotEqual(shown["src"], before["src"])
         self.assertEqual(session.js("const f = document.getElementById('glyph-male-frame-select');"
                                     "return [f.disabled, f.value]"), [True, ""])
