@@ -53,8 +53,8 @@ def project_files(folder):
 
 
 def gapped_project(folder):
-    """The sample with gaps, and a second slot (0, "y") whose one sprite is of an age the
-    verification table does not show (7), so that no row of slot "z" mixes with it:
+    """The sample with gaps, and a second slot (0, "y") of one male head sprite of age 5, an age
+    with no files of slot "z" (its verification table must not count the other slot's files):
     - male sprites b, c, d and f of age 1 are missing;
     - every female ATT file of age 2 is missing, covered by the male ones of that age;
     - ages 5 and 6 have no files at all."""
@@ -65,7 +65,7 @@ def gapped_project(folder):
         for gender in (1, 2):
             remove(folder, [sprite_name(part, gender, age) for part in SPRITE_PARTS])
             remove(folder, [att_path(part, gender, age) for part in ATT_PARTS])
-    shutil.copyfile(os.path.join(folder, sprite_name("a", 1, 4)), os.path.join(folder, sprite_name("a", 1, 7, "y")))
+    shutil.copyfile(os.path.join(folder, sprite_name("a", 1, 4)), os.path.join(folder, sprite_name("a", 1, 5, "y")))
     return folder
 
 
