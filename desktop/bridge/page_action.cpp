@@ -33,42 +33,61 @@ std::optional<genome::GenomeFile> genomeFileFrom(const MessageFields& fields) {
     return genome::GenomeFile(inner.string("filename"), inner.path("filepath"));
 }
 
-using Reader = std::function<FAction(const MessageFields&)>;
+state::SetGlyphAction glyphActionFrom(const MessageFields& fields, const GlyphSources& glyphs) {
+    const auto male = fields.boolean("male");
+    if (!fields.given("glyph")) fields.refuse("glyph", "an object or null");
+    const auto* glyph = fields.optionalObject("glyph");
+    if (glyph == nullptr) return state::SetGlyphAction{male, std::nullopt};
+    return state::SetGlyphAction{male, glyphFromJson(*glyph, fields.command(), glyphs)};
+}
+
+using Reader = std::function<FAction(const MessageFields&, const GlyphSources&)>;
 
 const std::map<std::string, Reader, std::less<>>& readers() {
     static const std::map<std::string, Reader, std::less<>> table{
         {"SetProjectRootAction",
-         [](const MessageFields& f) -> FAction { return state::SetProjectRootAction{f.nullablePath("path"), std::nullopt}; }},
-        {"SetNameAction", [](const MessageFields& f) -> FAction { return state::SetNameAction{f.string("name")}; }},
+         [](const MessageFields& f, const GlyphSources&) -> FAction {
+             return state::SetProjectRootAction{f.nullablePath("path"), std::nullopt};
+         }},
+        {"SetNameAction",
+         [](const MessageFields& f, const GlyphSources&) -> FAction { return state::SetNameAction{f.string("name")}; }},
+        {"SetGlyphAction",
+         [](const MessageFields& f, const GlyphSources& glyphs) -> FAction { return glyphActionFrom(f, glyphs); }},
         {"SetBreedSlotAction",
-         [](const MessageFields& f) -> FAction { return state::SetBreedSlotAction{slotFrom(f.object("slot"))}; }},
+         [](const MessageFields& f, const GlyphSources&) -> FAction {
+             return state::SetBreedSlotAction{slotFrom(f.object("slot"))};
+         }},
         {"SetGenomeAction",
-         [](const MessageFields& f) -> FAction {
+         [](const MessageFields& f, const GlyphSources&) -> FAction {
              const auto gender = static_cast<std::int32_t>(f.integer("gender", 0, 2));
              return state::SetGenomeAction{gender, genomeFileFrom(f)};
          }},
         {"SetGenomeGenus",
-         [](const MessageFields& f) -> FAction {
+         [](const MessageFields& f, const GlyphSources&) -> FAction {
              return state::SetGenomeGenus{static_cast<std::int32_t>(f.integer("genus", 0, MAX_GENUS))};
          }},
         {"SetOutputFileAction",
-         [](const MessageFields& f) -> FAction { return state::SetOutputFileAction{f.nullablePath("path")}; }},
+         [](const MessageFields& f, const GlyphSources&) -> FAction {
+             return state::SetOutputFileAction{f.nullablePath("path")};
+         }},
         {"RequestCompileAction",
-         [](const MessageFields& f) -> FAction {
+         [](const MessageFields& f, const GlyphSources&) -> FAction {
              return state::RequestCompileAction{f.path("outputFile"), f.number("time")};
          }},
         {"RequestCompileWithVerificationAction",
-         [](const MessageFields&) -> FAction { return state::RequestCompileWithVerificationAction{}; }},
-        {"RequestCompileCancelAction", [](const MessageFields&) -> FAction { return state::RequestCompileCancelAction{}; }},
-        {"RequestRefresh", [](const MessageFields&) -> FAction { return state::RequestRefresh{}; }},
-        {"CompileEggCancelledAction", [](const MessageFields&) -> FAction { return state::CompileEggCancelledAction{}; }},
+         [](const MessageFields&, const GlyphSources&) -> FAction { return state::RequestCompileWithVerificationAction{}; }},
+        {"RequestCompileCancelAction",
+         [](const MessageFields&, const GlyphSources&) -> FAction { return state::RequestCompileCancelAction{}; }},
+        {"RequestRefresh", [](const MessageFields&, const GlyphSources&) -> FAction { return state::RequestRefresh{}; }},
+        {"CompileEggCancelledAction",
+         [](const MessageFields&, const GlyphSources&) -> FAction { return state::CompileEggCancelledAction{}; }},
     };
     return table;
 }
 
 }  // namespace
 
-FAction pageActionFromJson(const json& action) {
+FAction pageActionFromJson(const json& action, const GlyphSources& glyphs) {
     if (!action.is_object()) throw MalformedMessage("app.dispatch: the argument \"action\" must be an object");
     const auto type = [&] {
         const auto found = action.find("type");
@@ -81,7 +100,7 @@ FAction pageActionFromJson(const json& action) {
     if (reader == readers().end()) {
         throw MalformedMessage("app.dispatch: the page may not dispatch the action type \"" + type + "\"");
     }
-    return reader->second(MessageFields(action, "app.dispatch " + type));
+    return reader->second(MessageFields(action, "app.dispatch " + type), glyphs);
 }
 
 }  // namespace ovicraft::desktop

@@ -120,13 +120,15 @@ protected:
     tasks::QueueLoop loop;
     ovicraft::testing::ManualTaskRunner tasks;
     PageVerificationDialog verification{loop, tasks};
-    core::DedurStore store{
-        core::AppServices{loop, tasks, std::make_shared<project::ProjectFileSystemHolder>(temp.host), &verification}};
+    std::shared_ptr<project::ProjectFileSystemHolder> projectFiles =
+        std::make_shared<project::ProjectFileSystemHolder>(temp.host);
+    core::DedurStore store{core::AppServices{loop, tasks, projectFiles, &verification}};
+    state::DedurConfig settings{temp.host};
     ScriptedDialogs dialogs{loop};
     ScriptedWindow window;
     std::vector<std::string> eventTexts;
     std::vector<json> events;
-    PageBridge bridge{BridgeServices{loop, tasks, temp.host, dialogs, window, store, &verification},
+    PageBridge bridge{BridgeServices{loop, tasks, temp.host, dialogs, window, store, settings, projectFiles, &verification},
                       [this](const std::string& text) {
                           eventTexts.push_back(text);
                           events.push_back(json::parse(text));
@@ -305,7 +307,7 @@ TEST_F(PageBridgeTest, EachKindOfPickGrantsExactlyWhatAChooserGrants) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ovicraft::testing::TempHost<> fresh;
-        PageBridge pageBridge{BridgeServices{loop, tasks, fresh.host, dialogs, window, store, nullptr},
+        PageBridge pageBridge{BridgeServices{loop, tasks, fresh.host, dialogs, window, store, settings, projectFiles, nullptr},
                               [](const std::string&) {}};
         std::optional<BridgeReply> reply;
         pageBridge.handle(json{{"command", "bridge.hello"}}, [](BridgeReply) {});
