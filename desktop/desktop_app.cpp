@@ -147,7 +147,8 @@ void DesktopApp::buildCore() {
         [handler = statusHandler_.get()](const state::CompileEggAction& action) { handler->onCompileEggAction(action); });
     channel_ = std::make_unique<BridgeChannel>(contentManager_, window_->view(), nullptr);
     bridge_ = std::make_unique<PageBridge>(
-        BridgeServices{loop_, *tasks_, host_, *dialogs_, *window_, *store_, settings_, projectFiles_, verification_.get()},
+        BridgeServices{loop_, *tasks_, host_, *dialogs_, *window_, *store_, settings_, projectFiles_,
+                       verification_.get()},
         [channel = channel_.get()](const std::string& event) { channel->push(event); });
     channel_->setHandler([bridge = bridge_.get()](const nlohmann::json& message, std::function<void(BridgeAnswer)> reply) {
         bridge->handle(message, std::move(reply));

@@ -33,6 +33,7 @@ std::optional<genome::GenomeFile> genomeFileFrom(const MessageFields& fields) {
     return genome::GenomeFile(inner.string("filename"), inner.path("filepath"));
 }
 
+// The glyph is made from the sources of the moment (see glyphFromJson).
 state::SetGlyphAction glyphActionFrom(const MessageFields& fields, const GlyphSources& glyphs) {
     const auto male = fields.boolean("male");
     if (!fields.given("glyph")) fields.refuse("glyph", "an object or null");
@@ -41,46 +42,35 @@ state::SetGlyphAction glyphActionFrom(const MessageFields& fields, const GlyphSo
     return state::SetGlyphAction{male, glyphFromJson(*glyph, fields.command(), glyphs)};
 }
 
-using Reader = std::function<FAction(const MessageFields&, const GlyphSources&)>;
+using Reader = std::function<FAction(const MessageFields&)>;
 
 const std::map<std::string, Reader, std::less<>>& readers() {
     static const std::map<std::string, Reader, std::less<>> table{
         {"SetProjectRootAction",
-         [](const MessageFields& f, const GlyphSources&) -> FAction {
-             return state::SetProjectRootAction{f.nullablePath("path"), std::nullopt};
-         }},
-        {"SetNameAction",
-         [](const MessageFields& f, const GlyphSources&) -> FAction { return state::SetNameAction{f.string("name")}; }},
-        {"SetGlyphAction",
-         [](const MessageFields& f, const GlyphSources& glyphs) -> FAction { return glyphActionFrom(f, glyphs); }},
+         [](const MessageFields& f) -> FAction { return state::SetProjectRootAction{f.nullablePath("path"), std::nullopt}; }},
+        {"SetNameAction", [](const MessageFields& f) -> FAction { return state::SetNameAction{f.string("name")}; }},
         {"SetBreedSlotAction",
-         [](const MessageFields& f, const GlyphSources&) -> FAction {
-             return state::SetBreedSlotAction{slotFrom(f.object("slot"))};
-         }},
+         [](const MessageFields& f) -> FAction { return state::SetBreedSlotAction{slotFrom(f.object("slot"))}; }},
         {"SetGenomeAction",
-         [](const MessageFields& f, const GlyphSources&) -> FAction {
+         [](const MessageFields& f) -> FAction {
              const auto gender = static_cast<std::int32_t>(f.integer("gender", 0, 2));
              return state::SetGenomeAction{gender, genomeFileFrom(f)};
          }},
         {"SetGenomeGenus",
-         [](const MessageFields& f, const GlyphSources&) -> FAction {
+         [](const MessageFields& f) -> FAction {
              return state::SetGenomeGenus{static_cast<std::int32_t>(f.integer("genus", 0, MAX_GENUS))};
          }},
         {"SetOutputFileAction",
-         [](const MessageFields& f, const GlyphSources&) -> FAction {
-             return state::SetOutputFileAction{f.nullablePath("path")};
-         }},
+         [](const MessageFields& f) -> FAction { return state::SetOutputFileAction{f.nullablePath("path")}; }},
         {"RequestCompileAction",
-         [](const MessageFields& f, const GlyphSources&) -> FAction {
+         [](const MessageFields& f) -> FAction {
              return state::RequestCompileAction{f.path("outputFile"), f.number("time")};
          }},
         {"RequestCompileWithVerificationAction",
-         [](const MessageFields&, const GlyphSources&) -> FAction { return state::RequestCompileWithVerificationAction{}; }},
-        {"RequestCompileCancelAction",
-         [](const MessageFields&, const GlyphSources&) -> FAction { return state::RequestCompileCancelAction{}; }},
-        {"RequestRefresh", [](const MessageFields&, const GlyphSources&) -> FAction { return state::RequestRefresh{}; }},
-        {"CompileEggCancelledAction",
-         [](const MessageFields&, const GlyphSources&) -> FAction { return state::CompileEggCancelledAction{}; }},
+         [](const MessageFields&) -> FAction { return state::RequestCompileWithVerificationAction{}; }},
+        {"RequestCompileCancelAction", [](const MessageFields&) -> FAction { return state::RequestCompileCancelAction{}; }},
+        {"RequestRefresh", [](const MessageFields&) -> FAction { return state::RequestRefresh{}; }},
+        {"CompileEggCancelledAction", [](const MessageFields&) -> FAction { return state::CompileEggCancelledAction{}; }},
     };
     return table;
 }
@@ -96,11 +86,12 @@ FAction pageActionFromJson(const json& action, const GlyphSources& glyphs) {
         }
         return found->get<std::string>();
     }();
+    if (type == "SetGlyphAction") return glyphActionFrom(MessageFields(action, "app.dispatch " + type), glyphs);
     const auto reader = readers().find(type);
     if (reader == readers().end()) {
         throw MalformedMessage("app.dispatch: the page may not dispatch the action type \"" + type + "\"");
     }
-    return reader->second(MessageFields(action, "app.dispatch " + type), glyphs);
+    return reader->second(MessageFields(action, "app.dispatch " + type));
 }
 
 }  // namespace ovicraft::desktop

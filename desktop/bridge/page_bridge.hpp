@@ -38,7 +38,8 @@ struct BridgeServices {
     WindowService& window;
     core::DedurStore& store;
     state::DedurConfig& settings;  // the last-used folders
-    // The project file system the glyphs read through; the page renews it with a new folder.
+    // The project file system the glyphs read through (required); the page renews it with a
+    // new folder.
     std::shared_ptr<project::ProjectFileSystemHolder> projectFiles;
     // The store's confirmation dialog, when it has one: connected to the page at hello.
     PageVerificationDialog* verification = nullptr;

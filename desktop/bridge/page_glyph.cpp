@@ -14,10 +14,13 @@ namespace {
 
 using nlohmann::json;
 
-glyphs::GlyphOrigin originOf(bool manual) { return manual ? glyphs::GlyphOrigin::Manual : glyphs::GlyphOrigin::Automatic; }
+glyphs::GlyphOrigin originOf(bool manual) {
+    return manual ? glyphs::GlyphOrigin::Manual : glyphs::GlyphOrigin::Automatic;
+}
 
 // The frame list of a state glyph over the same sprite: one read per sprite.
-std::shared_ptr<glyphs::SpriteGlyph::FramesCache> sharedFrames(const state::DedurState* state, const std::string& path) {
+std::shared_ptr<glyphs::SpriteGlyph::FramesCache> sharedFrames(const state::DedurState* state,
+                                                               const std::string& path) {
     if (state == nullptr) return nullptr;
     for (const auto* glyph : {&state->maleGlyph, &state->femaleGlyph}) {
         if (!*glyph) continue;

@@ -173,7 +173,8 @@ protected:
     ScriptedWindow window;
     std::vector<std::string> eventTexts;
     std::vector<json> events;
-    PageBridge bridge{BridgeServices{loop, tasks, temp.host, dialogs, window, store, settings, projectFiles, &verification},
+    PageBridge bridge{BridgeServices{loop, tasks, temp.host, dialogs, window, store, settings, projectFiles,
+                                     &verification},
                       [this](const std::string& text) {
                           eventTexts.push_back(text);
                           events.push_back(json::parse(text));
@@ -397,7 +398,8 @@ TEST_F(PageBridgeTest, EachKindOfPickGrantsExactlyWhatAChooserGrants) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ovicraft::testing::TempHost<> fresh;
-        PageBridge pageBridge{BridgeServices{loop, tasks, fresh.host, dialogs, window, store, settings, projectFiles, nullptr},
+        PageBridge pageBridge{
+            BridgeServices{loop, tasks, fresh.host, dialogs, window, store, settings, projectFiles, nullptr},
                               [](const std::string&) {}};
         std::optional<BridgeReply> reply;
         pageBridge.handle(json{{"command", "bridge.hello"}}, [](BridgeReply) {});
@@ -559,8 +561,8 @@ TEST_F(PageBridgeTest, ASpriteGlyphFromThePageReachesTheStateAndSharesTheFrameLi
     // One read of the sprite for both glyphs.
     EXPECT_EQ(femaleGlyph.frames(), maleGlyph.frames());
 
-    EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", spriteGlyph(temp.path("breed/a04r.c16"), 9)}}),
-              "");
+    const auto otherSprite = spriteGlyph(temp.path("breed/a04r.c16"), 9);
+    EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", otherSprite}}), "");
     EXPECT_NE(std::get<glyphs::SpriteGlyph>(*current->femaleGlyph).frames(),
               std::get<glyphs::SpriteGlyph>(*current->maleGlyph).frames());
 
@@ -613,8 +615,8 @@ TEST_F(PageBridgeTest, APickedPictureBecomesTheGlyphWhoseIdRendersAndSurvivesARe
     temp.host.scope().allowDirectory(temp.path("pictures"), true);
     hello();
 
-    const auto picked = resolved(call("app.glyph.pickPicture",
-                                      json{{"male", false}, {"path", temp.path("pictures/egg.png")}, {"filename", "egg.c16"}}));
+    const auto picked = resolved(call(
+        "app.glyph.pickPicture", json{{"male", false}, {"path", temp.path("pictures/egg.png")}, {"filename", "egg.c16"}}));
     ASSERT_TRUE(picked.is_object());
     EXPECT_EQ(without(picked, "image"), (json{{"kind", "bitmap"}, {"filename", "egg.c16"}, {"manual", true}}));
     ASSERT_TRUE(picked["image"].is_string());
@@ -646,7 +648,8 @@ TEST_F(PageBridgeTest, APickedPictureBecomesTheGlyphWhoseIdRendersAndSurvivesARe
     EXPECT_EQ(std::get<glyphs::BitmapGlyph>(*current->femaleGlyph).bitmap32(), picture);
     const auto errors = errorsShown();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("Failed to load image at " + temp.path("pictures/broken.png") + "; ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind("Failed to load image at " + temp.path("pictures/broken.png") + "; ", 0), 0u)
+        << errors[0];
 
     // Once no state holds the picture, its id names nothing.
     EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", nullptr}}), "");
