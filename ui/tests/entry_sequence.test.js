@@ -51,6 +51,42 @@ test("the entry sequence starts the page against the core", async () => {
     assert.deepEqual(argsOf(core, "app.dispatch"), [{ action: { type: "SetNameAction", name: "Plain" } }]);
 });
 
+test("the page builds its controls, and they follow the core's state", async () => {
+    installFakeCore(window, { "app.glyph.render": { image: null, frames: null } });
+    const { page } = runEntrySequence({
+        document,
+        win: window,
+        pageOptions: { sinkOptions: { console, timers: clock }, componentOptions: { timers: clock } },
+    });
+    await settle();
+    const slot = document.getElementById("breed-slot-select");
+    const compile = document.getElementById("compile");
+    assert.equal(page.components.length, 7);
+    assert.ok(slot.disabled);
+    assert.equal(slot.selectedOptions[0].textContent, "Select project root first ^^^^^");
+    assert.equal(document.getElementById("base-genome-select").options.length, 5);
+
+    const state = {
+        projectFolder: "/breeds/spotted",
+        name: "Spotted",
+        breedSlot: { genus: 0, breed: "z" },
+        availableSlots: [{ genus: 0, breed: "z" }],
+        defaultGenomeFile: { filename: ":norn.spotted.cfe.gen", filepath: "resource:genomes/cfe.gen" },
+        genomeGenus: 0,
+        maleGlyph: null,
+        femaleGlyph: null,
+        missing: [],
+        compiling: false,
+    };
+    window.__ovicraftBridge.receive({ event: "state", data: state });
+    clock.advance(10);
+    await settle();
+    assert.equal(slot.disabled, false);
+    assert.equal(slot.selectedOptions[0].textContent, "Norn Z");
+    assert.equal(document.getElementById("output-genome-name-input").placeholder, "auto: norn.spotted.cfe.gen");
+    assert.equal(compile.disabled, false);
+});
+
 test("the version task: label placeholder, empty label, matching version, missing button", async () => {
     const cases = [
         { version: "0.2.2", label: "v{{ _version_ }} - Debug Log", expected: "v0.2.2 - Debug Log", mismatch: true },

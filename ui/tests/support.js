@@ -6,8 +6,10 @@ import { JSDOM } from "jsdom";
 import { resetBridge } from "../src/js/bridge.js";
 import { Log, LOG_DEBUG, LOG_PROGRESS, LOG_STATUS, LOG_VERBOSE } from "../src/js/log.js";
 import { resetLoggerPanels } from "../src/js/logger_panels.js";
+import { resetGlyphFolder } from "../src/js/glyph_select.js";
 import { resetPage } from "../src/js/page.js";
 import { resetStoreMirror } from "../src/js/store_mirror.js";
+import { resetVerificationTableIds } from "../src/js/verification_dialog.js";
 
 export const INDEX_HTML = readFileSync(new URL("../index.html", import.meta.url), "utf8");
 
@@ -25,6 +27,8 @@ export function resetPageModules() {
     resetLoggerPanels();
     resetStoreMirror();
     resetPage();
+    resetGlyphFolder();
+    resetVerificationTableIds();
     for (const mode of [LOG_VERBOSE, LOG_DEBUG, LOG_PROGRESS, LOG_STATUS]) Log.setMode(mode, false);
     Log.setSilent(false);
     Log.useDefaultLogger();

@@ -1,18 +1,34 @@
 // The page object: builds the page's controls once, keeps the store's dispatch, and installs
 // the page's log sink.
 
+import { createBreedSlotSelect } from "./breed_slot_select.js";
+import { createCompileButton } from "./compile_button.js";
+import { createEggNameField } from "./egg_name_field.js";
+import { createGenomeFields } from "./genome_fields.js";
+import { createGlyphSelect } from "./glyph_select.js";
 import { host, showMessageAndWait } from "./host.js";
 import { Log } from "./log.js";
 import { makePageLogSink } from "./page_log_sink.js";
+import { createProjectFolderInput } from "./project_folder_input.js";
 import { storeMirror } from "./store_mirror.js";
+import { installVerificationDialog } from "./verification_dialog.js";
 
 const COMPILE_BUTTON_MISSING = "Failed to initialize compile button. Application must terminate";
 
-// The page's controls, in the order they are built: breed slot selector, project folder input,
-// male glyph selector, female glyph selector, genome fields, header compile button, egg-name
-// field. Each subscribes to the store when built. They come with the controls' own modules.
-function buildComponents(_document) {
-    return [];
+// The page's controls, in the order they are built; each subscribes to the store when built.
+// `options` carries the test seams (timers, clock) through to them.
+function buildComponents(document, options) {
+    const components = [
+        createBreedSlotSelect(document),
+        createProjectFolderInput(document, options),
+        createGlyphSelect(document, "male", options),
+        createGlyphSelect(document, "female", options),
+        createGenomeFields(document, options),
+    ];
+    const compile = document.getElementById("compile");
+    if (compile?.tagName === "BUTTON") components.push(createCompileButton(compile, options));
+    components.push(createEggNameField(document));
+    return components;
 }
 
 async function terminate(services) {
@@ -28,19 +44,22 @@ export class Page {
     #document;
     #services;
     #sinkOptions;
+    #componentOptions;
     components = [];
+    verification = undefined;
     state = undefined;
     dispatch = undefined;
     termination = undefined;
 
-    constructor({ document = globalThis.document, services = host, sinkOptions = {} } = {}) {
+    constructor({ document = globalThis.document, services = host, sinkOptions = {}, componentOptions = {} } = {}) {
         this.#document = document;
         this.#services = services;
         this.#sinkOptions = sinkOptions;
+        this.#componentOptions = componentOptions;
     }
 
     start() {
-        this.components = buildComponents(this.#document);
+        this.components = buildComponents(this.#document, this.#componentOptions);
         const compile = this.#document.getElementById("compile");
         if (compile?.tagName !== "BUTTON") {
             // The rest of the page is still built while the message box waits.
@@ -54,7 +73,8 @@ export class Page {
 
         Log.setLogger(makePageLogSink({ document: this.#document, ...this.#sinkOptions }));
         // The compile status handler that reports compile outcomes runs in the core and
-        // reaches the page as log events.
+        // reaches the page as log events; the core opens and closes the verification dialog.
+        this.verification = installVerificationDialog(this.#document, this.#componentOptions);
         Log.i("Page is initialized");
         return this;
     }

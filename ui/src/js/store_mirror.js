@@ -7,6 +7,7 @@ import { Log } from "./log.js";
 export class StoreMirror {
     #state;
     #known = false;
+    #compiling = false;
     #subscriptions = [];
     #send;
 
@@ -17,6 +18,14 @@ export class StoreMirror {
     }
 
     get state() { return this.#state; }
+
+    /** Whether a compile runs: as the last compile event or state said, whichever came last. */
+    get compiling() { return this.#compiling; }
+
+    /** A compile event from the core: compiling exactly after CompileEggStartedAction. */
+    noteCompileEvent(action) {
+        this.#compiling = action?.type === "CompileEggStartedAction";
+    }
 
     /** Calls fn(state, dispatch) now when a state is known and on every later state. */
     subscribe(fn) {
@@ -32,6 +41,7 @@ export class StoreMirror {
     setState(state) {
         this.#state = state;
         this.#known = true;
+        if (typeof state?.compiling === "boolean") this.#compiling = state.compiling;
         for (const fn of [...this.#subscriptions]) fn(state, this.dispatch);
     }
 
@@ -77,11 +87,15 @@ export function compilerListeners() {
 
 export const subscribe = (fn) => storeMirror().subscribe(fn);
 export const dispatch = (action) => storeMirror().dispatch(action);
+export const isCompiling = () => storeMirror().compiling;
 
 /** Feeds the mirror and the compile listeners from the core's "state" and "compile" events. */
 export function connectStoreMirror() {
     const offState = onEvent("state", (state) => storeMirror().setState(state));
-    const offCompile = onEvent("compile", (action) => compilerListeners().notify(action));
+    const offCompile = onEvent("compile", (action) => {
+        storeMirror().noteCompileEvent(action);
+        compilerListeners().notify(action);
+    });
     return () => {
         offState();
         offCompile();

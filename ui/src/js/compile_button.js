@@ -1,0 +1,130 @@
+// A compile button: the header's "Compile Egg" (asks for verification first, cancels a running
+// compile) and the verification dialog's "Compile" (goes straight to the output chooser).
+
+import { isCancellation } from "./cancellation.js";
+import { host, save } from "./host.js";
+import { LOG_PROGRESS, Log } from "./log.js";
+import { DedurConfig, folderOf } from "./settings.js";
+import { compilerListeners, dispatch as dispatchToStore, isCompiling, subscribe } from "./store_mirror.js";
+
+const AGENT_FILTERS = Object.freeze([{ name: "agent", extensions: ["agents", "agent"] }]);
+
+// A default path that begins with ":" was derived from the state or the settings; one without
+// it is the file the user last chose.
+const AUTO_MARK = ":";
+
+const separatorOf = (folder) => (folder.includes("/") ? "/" : folder.includes("\\") ? "\\" : "/");
+const trimmedName = (state) => (typeof state?.name === "string" ? state.name.trim() : "");
+
+/** The default path after a state: a derived one follows the state's folder and name. */
+export function defaultPathFor(current, state) {
+    const folder = state?.projectFolder;
+    if ((current !== undefined && !current.startsWith(AUTO_MARK)) || typeof folder !== "string") return current;
+    const file = typeof state.name === "string" ? `${trimmedName(state)}.agents` : "";
+    return AUTO_MARK + folder + separatorOf(folder) + file;
+}
+
+/** Shown: hidden state, class "hidden" and aria-hidden all cleared; hidden: all set. */
+export function setShown(element, shown) {
+    element.hidden = !shown;
+    element.classList.toggle("hidden", !shown);
+    element.setAttribute("aria-hidden", shown ? "false" : "true");
+}
+
+export class CompileButton {
+    #button;
+    #document;
+    #timers;
+    #now;
+    #needsConfirm;
+    #cancellable;
+    #dispatch;
+    #state;
+    defaultPath = undefined;
+
+    constructor(button, { timers = globalThis, now = Date.now } = {}) {
+        this.#button = button;
+        this.#document = button.ownerDocument;
+        this.#timers = timers;
+        this.#now = now;
+        this.#needsConfirm = button.getAttribute("data-needs-confirm") === "true";
+        if (!button.hasAttribute("data-is-cancellable")) button.setAttribute("data-is-cancellable", "true");
+        this.#cancellable = button.getAttribute("data-is-cancellable") === "true";
+
+        button.addEventListener("click", () => this.press());
+        compilerListeners().addListener((action) => this.#onCompileEvent(action));
+        subscribe((state, dispatch) => this.#onState(state, dispatch));
+    }
+
+    get button() { return this.#button; }
+
+    #onState(state, dispatch) {
+        this.#dispatch ??= dispatch;
+        this.#state = state;
+        this.defaultPath = defaultPathFor(this.defaultPath, state);
+        this.#timers.setTimeout(() => {
+            this.#button.disabled = !(Array.isArray(state?.missing) && state.missing.length === 0);
+        }, 0);
+    }
+
+    #send(action) {
+        (this.#dispatch ?? dispatchToStore)(action);
+    }
+
+    /** What a press does; a disabled button receives no presses. */
+    press() {
+        if (isCompiling()) {
+            if (this.#cancellable) this.#send({ type: "RequestCompileCancelAction" });
+            else Log.iIf(LOG_PROGRESS, "Compile cannot be cancelled now");
+            return undefined;
+        }
+        if (this.#button.disabled) return undefined;
+        if (this.#needsConfirm) {
+            this.#send({ type: "RequestCompileWithVerificationAction" });
+            return undefined;
+        }
+        return this.requestCompile().catch((failure) => {
+            if (!isCancellation(failure)) Log.e(`Failed to request the compile: ${failure?.message ?? failure}`);
+        });
+    }
+
+    async requestCompile() {
+        Log.i("Requested compile");
+        const platform = await host.os.platform();
+        const defaultPath = this.defaultPath ?? (await this.#fallbackPath(platform));
+        // DECISION: the ":" marker of a derived path is the page's own; the chooser is handed
+        // the path without it, so it opens in the folder and proposes the file name.
+        const chooserPath = defaultPath?.startsWith(AUTO_MARK) ? defaultPath.slice(AUTO_MARK.length) : defaultPath;
+        const file = await save({ title: "Output Agent File", defaultPath: chooserPath, filters: AGENT_FILTERS });
+        if (file === undefined) {
+            Log.i("Compile aborted");
+            return;
+        }
+        const folder = folderOf(file);
+        await DedurConfig.setLastAgentsDirectory(folder);
+        this.defaultPath = platform === "darwin" ? folder : file;
+        this.#send({ type: "RequestCompileAction", outputFile: file, time: this.#now() });
+    }
+
+    async #fallbackPath(platform) {
+        const base = (await DedurConfig.getLastAgentsDirectory()) ?? this.#state?.projectFolder ?? undefined;
+        if (typeof base !== "string") return undefined;
+        return AUTO_MARK + base + (platform === "darwin" ? "" : `${trimmedName(this.#state)}.agents`);
+    }
+
+    #onCompileEvent(action) {
+        const compiling = action?.type === "CompileEggStartedAction";
+        for (const element of this.#document.querySelectorAll(".hide-on-not-compiling")) setShown(element, compiling);
+        if (compiling) this.#button.disabled = false;
+        const compileLabel = this.#button.querySelector('[data-id="compile-text"]');
+        const cancelLabel = this.#button.querySelector('[data-id="cancel-compile-text"]');
+        if (compileLabel) setShown(compileLabel, !compiling);
+        if (cancelLabel) setShown(cancelLabel, compiling);
+        this.#document.body.setAttribute("data-compiling", compiling ? "true" : "false");
+    }
+}
+
+/** Gives the button its compile behaviour; it follows the store from now on. */
+export function createCompileButton(button, options = {}) {
+    return new CompileButton(button, options);
+}

@@ -1,0 +1,187 @@
+import { test, beforeEach } from "node:test";
+import assert from "node:assert/strict";
+import { connect } from "../src/js/bridge.js";
+import { DialogManager } from "../src/js/dialog_manager.js";
+import { DefaultLoggerObject, LOG_DEBUG, LOG_VERBOSE, Log } from "../src/js/log.js";
+import { connectStoreMirror } from "../src/js/store_mirror.js";
+import { fillCell, installVerificationDialog, resetVerificationTableIds } from "../src/js/verification_dialog.js";
+import { polyfillDialogs, quietConsole } from "./dialog_polyfill.js";
+import { installFakeCore, loadPage, recordingConsole, resetPageModules, settle } from "./support.js";
+
+let window;
+let document;
+let core;
+let dialog;
+let logged;
+
+beforeEach(() => {
+    resetPageModules();
+    resetVerificationTableIds();
+    window = loadPage(undefined, { virtualConsole: quietConsole() }).window;
+    document = window.document;
+    polyfillDialogs(window);
+    core = installFakeCore(window, { "host.os.platform": "linux", "app.settings.get": null, "app.settings.set": true });
+    connectStoreMirror();
+    connect();
+    logged = recordingConsole();
+    Log.setLogger(new DefaultLoggerObject(logged));
+    dialog = installVerificationDialog(document);
+});
+
+const modal = () => document.getElementById("compilation-report-modal");
+const dispatched = () => core.calls.filter((c) => c.command === "app.dispatch").map((c) => c.args.action.type);
+const complete = (age, gender, extra = {}) => ({
+    age, gender, sprites: ["A", "B"], atts: ["A", "B"], shared: null, missingSprites: [], missingAtts: [], ...extra,
+});
+const row = (age) => document.querySelectorAll(".verify-tbody tr")[age];
+const cell = (age, gender, kind) => row(age).querySelector(`.${gender}-${kind}-value`);
+const keyUp = (key, target = document.body) => target.dispatchEvent(new window.KeyboardEvent("keyup", { key, bubbles: true }));
+
+test("the table: header ids from the counter, seven age rows, rows without statistics hidden", () => {
+    core.push("verification.show", { stats: [complete(0, 1), complete(0, 2), complete(3, 1)] });
+    assert.ok(modal().open);
+    assert.equal(modal().hidden, false);
+    assert.equal(modal().getAttribute("aria-hidden"), "false");
+
+    const headers = [...document.querySelectorAll("thead th")].map((th) => [th.id, th.textContent, th.colSpan, th.className]);
+    assert.deepEqual(headers, [
+        ["", "", 1, ""],
+        ["verify-2-header-male", "Male", 2, ""],
+        ["verify-2-header-female", "Female", 2, ""],
+        ["verify-2-header-age", "Age", 1, "verify-age-header"],
+        ["verify-2-header-male-sprites", "Sprites", 1, "verify-sprites-header sprite-column"],
+        ["verify-2-header-male-atts", "ATT", 1, "verify-att-header att-column"],
+        ["verify-2-header-female-sprites", "Sprites", 1, "verify-sprites-header sprite-column"],
+        ["verify-2-header-female-atts", "ATT", 1, "verify-att-header att-column"],
+    ]);
+    assert.ok([...document.querySelectorAll("thead th")].every((th) => th.getAttribute("role") === "columnheader" && th.getAttribute("scope") === "col"));
+    assert.equal(document.querySelector("thead th").getAttribute("aria-hidden"), "true");
+    assert.ok([...document.querySelectorAll("tr")].every((tr) => tr.getAttribute("role") === "row"));
+
+    assert.deepEqual([...document.querySelectorAll(".verify-age-value")].map((td) => td.textContent),
+        ["Age 0", "Age 1", "Age 2", "Age 3", "Age 4", "Age 5", "Age 6"]);
+    assert.deepEqual([...document.querySelectorAll(".verify-tbody tr")].map((tr) => [tr.hidden, tr.dataset.disabled]), [
+        [false, "false"], [true, "true"], [true, "true"], [false, "false"], [true, "true"], [true, "true"], [true, "true"],
+    ]);
+    const maleAtts = cell(0, "male", "atts");
+    assert.equal(maleAtts.className, "male-atts-value verify-atts-value att-column");
+    assert.equal(maleAtts.dataset.valuesFor, "atts");
+    assert.equal(maleAtts.getAttribute("aria-labelledby"), "verify-2-header-male verify-2-header-male-atts");
+    assert.equal(cell(0, "female", "sprites").getAttribute("aria-labelledby"), "verify-2-header-female verify-2-header-female-sprites");
+
+    // Complete cells show the check icon; the gender without statistics shows nothing.
+    const check = cell(0, "female", "sprites").querySelector("img.complete-icon");
+    assert.equal(check.getAttribute("src"), "src/images/icons/check_circle.svg");
+    assert.deepEqual([check.alt, check.getAttribute("aria-label"), check.title], ["complete sprites", "complete sprites", "complete sprites"]);
+    assert.equal(cell(3, "male", "atts").querySelector("img.complete-icon").alt, "complete atts");
+    assert.equal(cell(3, "female", "sprites").textContent, "");
+    assert.equal(cell(3, "female", "sprites").children.length, 0);
+    assert.equal(cell(3, "female", "atts").dataset.sharedAtts, "false");
+    assert.equal(document.querySelector(".compilation-report-items article").hidden, true);
+
+    // A second table (another page) takes the next number.
+    const other = loadPage().window;
+    polyfillDialogs(other);
+    installVerificationDialog(other.document, { dialogManager: new DialogManager(other.document) }).show([complete(1, 1)]);
+    assert.ok(other.document.getElementById("verify-3-header-male"));
+});
+
+test("the verbose log names the gender without statistics; the debug log the missing letters", () => {
+    Log.setMode(LOG_VERBOSE, true);
+    Log.setMode(LOG_DEBUG, true);
+    dialog.show([complete(2, 2, { missingSprites: ["A"], missingAtts: ["B", "C"] })]);
+    const texts = logged.lines.map((l) => l.text);
+    assert.ok(texts.includes("Male stats for age 2 is null; AllStats: [\n\tAgeGenderStats(age=2, gender=2, sprites=[A, B], "
+        + "atts=[A, B], shared=null, missingSprites=[A], missingAtts=[B, C])\n]"), texts.join("|"));
+    assert.ok(texts.includes("Age 2; Gender: 2; Missing: [Sprites=[A], Atts=[B, C]]"));
+});
+
+test("no statistics show the empty-state note; statistics again bring the table back", () => {
+    dialog.show([complete(4, 1, { missingSprites: ["A"] })]);
+    const table = document.querySelector(".compilation-report-items table");
+    const note = document.querySelector(".compilation-report-items article");
+    assert.equal(note.textContent, "No files defined for project and breed slot");
+    assert.deepEqual([table.hidden, note.hidden], [false, true]);
+
+    for (const stats of [[], null, undefined]) {
+        dialog.close();
+        dialog.show(stats);
+        assert.deepEqual([table.hidden, note.hidden], [true, false], String(stats));
+        assert.equal(cell(4, "male", "sprites").querySelector(".missing-text").hidden, true);
+        assert.equal(cell(4, "male", "sprites").querySelector(".missing-text").textContent, "");
+        assert.equal(cell(4, "male", "atts").querySelector("img.complete-icon").hidden, true);
+    }
+    dialog.close();
+    dialog.show([complete(4, 1)]);
+    assert.deepEqual([table.hidden, note.hidden], [false, true]);
+    assert.equal(document.querySelectorAll(".compilation-report-items table").length, 1, "the table is built once");
+});
+
+test("a value cell: check, link or the runs of what is missing, with tooltip and label", () => {
+    const td = document.createElement("td");
+    td.setAttribute("data-values-for", "atts");
+    const link = () => td.querySelector("img.shared-icon");
+    const check = () => td.querySelector("img.complete-icon");
+    const text = () => td.querySelector(".missing-text");
+
+    fillCell(td, ["A", "B", "C", "E", "F"], null);
+    assert.deepEqual([td.dataset.hasMissing, td.dataset.sharedAtts, link(), check()], ["true", "false", null, null]);
+    assert.equal(text().hidden, false);
+    assert.equal(text().textContent, "missingA-C, E-F");
+    assert.equal(text().querySelector(".missing-runs").textContent, "A-C, E-F");
+    assert.equal(text().title, "Missing Parts: [A, B, C, E, F]");
+    assert.equal(text().getAttribute("aria-label"), "missing: [A, B, C, E, F]");
+
+    // The female ATT files the male ones cover: the link icon.
+    td.setAttribute("aria-label", "stale");
+    fillCell(td, ["C", "D"], ["C", "D", "E"]);
+    assert.deepEqual([td.dataset.hasMissing, td.dataset.sharedAtts], ["false", "true"]);
+    assert.equal(link().getAttribute("src"), "src/images/icons/link.svg");
+    assert.deepEqual([link().hidden, link().alt, link().title, link().getAttribute("aria-label")], [false, "shared atts", "shared atts", "shared atts"]);
+    assert.equal(check(), null);
+    assert.deepEqual([text().hidden, text().textContent, text().title, text().hasAttribute("aria-label")], [true, "", "", false]);
+    assert.equal(td.hasAttribute("aria-label"), false);
+
+    // Sharing that leaves letters: the runs of what is left, the whole list in the tooltip.
+    fillCell(td, ["A", "B", "C"], ["A"]);
+    assert.deepEqual([td.dataset.hasMissing, td.dataset.sharedAtts, link().hidden], ["true", "true", true]);
+    assert.equal(text().querySelector(".missing-runs").textContent, "B-C");
+    assert.equal(text().title, "Missing Parts: [A, B, C]");
+
+    fillCell(td, [], ["A"]);
+    assert.deepEqual([check().hidden, link().hidden, text().hidden, td.dataset.hasMissing], [false, true, true, "false"]);
+    assert.equal(td.querySelectorAll("img").length, 2, "icons are made once, then shown or hidden");
+});
+
+test("Escape closes the dialog and reports the cancellation; without a dialog it does nothing", async () => {
+    keyUp("Escape");
+    dialog.show([complete(0, 1)]);
+    keyUp("escape", document.querySelector(".compilation-report-items"));
+    await settle();
+    assert.equal(modal().open, false);
+    assert.equal(modal().hidden, true);
+    assert.equal(modal().getAttribute("aria-hidden"), "true");
+    assert.deepEqual(dispatched(), ["CompileEggCancelledAction"]);
+    keyUp("Escape");
+    keyUp("Enter");
+    await settle();
+    assert.deepEqual(dispatched(), ["CompileEggCancelledAction"]);
+});
+
+test("Cancel reports the cancellation twice; the core's close and a reopening report once each", async () => {
+    dialog.show([complete(0, 1)]);
+    document.getElementById("close-compilation-report").click();
+    await settle();
+    assert.equal(modal().open, false);
+    assert.deepEqual(dispatched(), ["CompileEggCancelledAction", "CompileEggCancelledAction"]);
+
+    // Opened again: one close handler, not one per opening.
+    core.push("verification.show", { stats: [complete(0, 1)] });
+    core.push("verification.show", { stats: [complete(0, 1)] });
+    assert.ok(modal().open);
+    core.push("verification.close", null);
+    core.push("verification.close", null);
+    await settle();
+    assert.equal(modal().open, false);
+    assert.equal(dispatched().length, 3);
+});
