@@ -26,6 +26,7 @@
 #include "errors/exception.hpp"
 #include "log/log.hpp"
 #include "state/compile_status_handler.hpp"
+#include "state/dedur_config.hpp"
 #include "tasks/thread_task_runner.hpp"
 #include "version/version.hpp"
 #include "vfs/vfs_switches.hpp"
@@ -61,6 +62,7 @@ private:
     DesktopHost host_{host::defaultHostFolders(), loop_};
     std::shared_ptr<project::ProjectFileSystemHolder> projectFiles_ =
         std::make_shared<project::ProjectFileSystemHolder>(host_);
+    state::DedurConfig settings_{host_};
     WebKitWebContext* context_ = nullptr;
     WebKitUserContentManager* contentManager_ = nullptr;
     std::unique_ptr<MainWindow> window_;
@@ -145,7 +147,8 @@ void DesktopApp::buildCore() {
         [handler = statusHandler_.get()](const state::CompileEggAction& action) { handler->onCompileEggAction(action); });
     channel_ = std::make_unique<BridgeChannel>(contentManager_, window_->view(), nullptr);
     bridge_ = std::make_unique<PageBridge>(
-        BridgeServices{loop_, *tasks_, host_, *dialogs_, *window_, *store_, verification_.get()},
+        BridgeServices{loop_, *tasks_, host_, *dialogs_, *window_, *store_, settings_, projectFiles_,
+                       verification_.get()},
         [channel = channel_.get()](const std::string& event) { channel->push(event); });
     channel_->setHandler([bridge = bridge_.get()](const nlohmann::json& message, std::function<void(BridgeAnswer)> reply) {
         bridge->handle(message, std::move(reply));

@@ -6,6 +6,7 @@
 #include "state/auto_names_helper.hpp"
 #include "state/head_glyph.hpp"
 #include "state/overloaded.hpp"
+#include "state/project_read_file.hpp"
 #include "text/string_util.hpp"
 
 namespace ovicraft::state {
@@ -13,16 +14,6 @@ namespace ovicraft::state {
 namespace {
 
 using MutableState = std::shared_ptr<DedurState>;
-
-// Head glyphs read their sprite through the project file system of the moment, on first use.
-glyphs::ReadFile readFileOf(const std::shared_ptr<project::ProjectFileSystemHolder>& projectFiles) {
-    return [projectFiles](const std::string& path) -> std::optional<bytes::Bytes> {
-        if (!projectFiles) return std::nullopt;
-        const auto fs = projectFiles->vfs();
-        if (!fs) return std::nullopt;
-        return fs->read(path);
-    };
-}
 
 bool isAutomatic(const std::optional<glyphs::Glyph>& glyph) { return glyph && !glyphs::manual(*glyph); }
 
@@ -41,7 +32,8 @@ std::optional<glyphs::Glyph> asGlyph(std::optional<glyphs::SpriteGlyph> glyph) {
 void applyBreedSlot(DedurState& state, const genome::BreedSlot& slot) {
     state.breedSlot = slot;
     if (!state.projectFolder || !state.spriteFiles || state.spriteFiles->empty()) return;
-    const auto readFile = readFileOf(state.projectFiles);
+    // Head glyphs read their sprite through the project file system of the moment, on first use.
+    const auto readFile = projectReadFile(state.projectFiles);
     if (!state.maleGlyph || isAutomatic(state.maleGlyph)) {
         state.maleGlyph = asGlyph(headGlyph(*state.spriteFiles, slot, true, readFile));
     }

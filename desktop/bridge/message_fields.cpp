@@ -41,6 +41,12 @@ std::optional<std::string> MessageFields::optionalPath(std::string_view field) c
     return path(field);
 }
 
+bool MessageFields::boolean(std::string_view field) const {
+    const auto* value = find(field);
+    if (value == nullptr || !value->is_boolean()) refuse(field, "a boolean");
+    return value->get<bool>();
+}
+
 bool MessageFields::optionalBool(std::string_view field, bool fallback) const {
     const auto* value = find(field);
     if (value == nullptr) return fallback;

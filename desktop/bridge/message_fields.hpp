@@ -32,6 +32,7 @@ public:
     std::string path(std::string_view field) const;
     std::optional<std::string> optionalString(std::string_view field) const;
     std::optional<std::string> optionalPath(std::string_view field) const;
+    bool boolean(std::string_view field) const;
     bool optionalBool(std::string_view field, bool fallback) const;
     // An integer within [min, max].
     std::int64_t integer(std::string_view field, std::int64_t min, std::int64_t max) const;

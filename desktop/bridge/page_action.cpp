@@ -33,6 +33,15 @@ std::optional<genome::GenomeFile> genomeFileFrom(const MessageFields& fields) {
     return genome::GenomeFile(inner.string("filename"), inner.path("filepath"));
 }
 
+// The glyph is made from the sources of the moment (see glyphFromJson).
+state::SetGlyphAction glyphActionFrom(const MessageFields& fields, const GlyphSources& glyphs) {
+    const auto male = fields.boolean("male");
+    if (!fields.given("glyph")) fields.refuse("glyph", "an object or null");
+    const auto* glyph = fields.optionalObject("glyph");
+    if (glyph == nullptr) return state::SetGlyphAction{male, std::nullopt};
+    return state::SetGlyphAction{male, glyphFromJson(*glyph, fields.command(), glyphs)};
+}
+
 using Reader = std::function<FAction(const MessageFields&)>;
 
 const std::map<std::string, Reader, std::less<>>& readers() {
@@ -68,7 +77,7 @@ const std::map<std::string, Reader, std::less<>>& readers() {
 
 }  // namespace
 
-FAction pageActionFromJson(const json& action) {
+FAction pageActionFromJson(const json& action, const GlyphSources& glyphs) {
     if (!action.is_object()) throw MalformedMessage("app.dispatch: the argument \"action\" must be an object");
     const auto type = [&] {
         const auto found = action.find("type");
@@ -77,6 +86,7 @@ FAction pageActionFromJson(const json& action) {
         }
         return found->get<std::string>();
     }();
+    if (type == "SetGlyphAction") return glyphActionFrom(MessageFields(action, "app.dispatch " + type), glyphs);
     const auto reader = readers().find(type);
     if (reader == readers().end()) {
         throw MalformedMessage("app.dispatch: the page may not dispatch the action type \"" + type + "\"");

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/bridge/page_glyph.hpp"
 #include "state/f_action.hpp"
 
 namespace ovicraft::desktop {
@@ -12,6 +13,7 @@ namespace ovicraft::desktop {
 // fields) is refused with MalformedMessage.
 //   SetProjectRootAction {path: string|null}
 //   SetNameAction {name}
+//   SetGlyphAction {male: bool, glyph: GLYPH|null} (GLYPH: see glyphFromJson, made from `glyphs`)
 //   SetBreedSlotAction {slot: {genus: 0..3, breed: one letter}}
 //   SetGenomeAction {gender: 0|1|2, genomeFile: {filename, filepath}|null}
 //   SetGenomeGenus {genus: 0..3}
@@ -19,6 +21,6 @@ namespace ovicraft::desktop {
 //   RequestCompileAction {outputFile, time}
 //   RequestCompileWithVerificationAction, RequestCompileCancelAction, RequestRefresh,
 //   CompileEggCancelledAction {}
-state::FAction pageActionFromJson(const nlohmann::json& action);
+state::FAction pageActionFromJson(const nlohmann::json& action, const GlyphSources& glyphs);
 
 }  // namespace ovicraft::desktop

@@ -9,13 +9,17 @@
 
 #include "core/dedur_store.hpp"
 #include "desktop/bridge/dialog_service.hpp"
+#include "desktop/bridge/glyph_images.hpp"
 #include "desktop/bridge/message_fields.hpp"
+#include "desktop/bridge/page_glyph.hpp"
 #include "desktop/bridge/page_log_sink.hpp"
 #include "desktop/bridge/page_reply.hpp"
 #include "desktop/bridge/page_verification_dialog.hpp"
 #include "desktop/bridge/window_service.hpp"
 #include "host/headless_host.hpp"
 #include "host/native_commands.hpp"
+#include "project/project_file_system_holder.hpp"
+#include "state/dedur_config.hpp"
 #include "tasks/task_runner.hpp"
 #include "tasks/ui_loop.hpp"
 
@@ -33,6 +37,10 @@ struct BridgeServices {
     DialogService& dialogs;
     WindowService& window;
     core::DedurStore& store;
+    state::DedurConfig& settings;  // the last-used folders
+    // The project file system the glyphs read through (required); the page renews it with a
+    // new folder.
+    std::shared_ptr<project::ProjectFileSystemHolder> projectFiles;
     // The store's confirmation dialog, when it has one: connected to the page at hello.
     PageVerificationDialog* verification = nullptr;
 };
@@ -84,11 +92,21 @@ private:
     void setTitle(const MessageFields& args, const PageReply& reply);
     void invoke(const MessageFields& args, const PageReply& reply);
     void dispatchAction(const MessageFields& args, const PageReply& reply);
+    void getSetting(const MessageFields& args, const PageReply& reply);
+    void setSetting(const MessageFields& args, const PageReply& reply);
+    void setProjectRoot(const MessageFields& args, const PageReply& reply);
+    void renderGlyph(const MessageFields& args, const PageReply& reply);
+    void pickPicture(const MessageFields& args, const PageReply& reply);
+
+    // What glyphs described by the page are made of, from the state of the moment.
+    GlyphSources glyphSources();
 
     BridgeServices services_;
     EventSink sink_;
     PageLogSink logSink_;
     std::string session_;
+    // The ids of the pictures of bitmap glyphs, as the page names them.
+    GlyphImages images_;
     state::StatePtr state_;
     state::Dispatch dispatch_;
     std::function<void()> unsubscribe_;

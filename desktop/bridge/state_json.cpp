@@ -1,5 +1,6 @@
 #include "desktop/bridge/state_json.hpp"
 
+#include "desktop/bridge/page_glyph.hpp"
 #include "state/overloaded.hpp"
 
 namespace ovicraft::desktop {
@@ -19,22 +20,6 @@ json slotToJson(const genome::BreedSlot& slot) {
 
 json genomeFileToJson(const genome::GenomeFile& file) {
     return json{{"filename", file.filename()}, {"filepath", file.filepath()}};
-}
-
-json glyphToJson(const glyphs::Glyph& glyph) {
-    return std::visit(state::Overloaded{
-                          [](const glyphs::SpriteGlyph& sprite) {
-                              return json{{"kind", "sprite"},
-                                          {"filename", sprite.filename()},
-                                          {"manual", sprite.manual()},
-                                          {"path", sprite.sourceSprite()},
-                                          {"frame", sprite.frame()}};
-                          },
-                          [](const glyphs::BitmapGlyph& bitmap) {
-                              return json{{"kind", "bitmap"}, {"filename", bitmap.filename()}, {"manual", bitmap.manual()}};
-                          },
-                      },
-                      glyph);
 }
 
 json letters(const std::vector<char>& parts) {
@@ -59,10 +44,11 @@ const char* colorName(log::LoggerColor color) {
 
 }  // namespace
 
-json stateToJson(const state::DedurState& state, bool compiling) {
+json stateToJson(const state::DedurState& state, bool compiling, GlyphImages& images) {
     json slots = json::array();
     for (const auto& slot : state.getAvailableSlots()) slots.push_back(slotToJson(slot));
     const auto text = [](const std::string& value) { return json(value); };
+    const auto glyph = [&images](const glyphs::Glyph& value) { return glyphToJson(value, images); };
     return json{
         {"projectFolder", orNull(state.projectFolder, text)},
         {"name", orNull(state.name, text)},
@@ -71,8 +57,8 @@ json stateToJson(const state::DedurState& state, bool compiling) {
         {"motherGenomeFile", orNull(state.motherGenomeFile, genomeFileToJson)},
         {"fatherGenomeFile", orNull(state.fatherGenomeFile, genomeFileToJson)},
         {"genomeGenus", state.genomeGenus},
-        {"maleGlyph", orNull(state.maleGlyph, glyphToJson)},
-        {"femaleGlyph", orNull(state.femaleGlyph, glyphToJson)},
+        {"maleGlyph", orNull(state.maleGlyph, glyph)},
+        {"femaleGlyph", orNull(state.femaleGlyph, glyph)},
         {"outputFile", orNull(state.outputFile, text)},
         {"spriteFileCount", state.spriteFiles ? json(state.spriteFiles->size()) : json(nullptr)},
         {"availableSlots", std::move(slots)},

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "compile/compile_data.hpp"
+#include "desktop/bridge/glyph_images.hpp"
 #include "log/logger_color.hpp"
 #include "state/dedur_state.hpp"
 #include "state/f_action.hpp"
@@ -20,12 +21,12 @@ namespace ovicraft::desktop {
 //   defaultGenomeFile, motherGenomeFile, fatherGenomeFile: {filename, filepath}|null
 //   genomeGenus: integer
 //   maleGlyph, femaleGlyph: {kind: "sprite", filename, manual, path, frame}
-//                           | {kind: "bitmap", filename, manual} | null
+//                           | {kind: "bitmap", filename, manual, image: id in `images`} | null
 //   spriteFileCount: integer|null (null until a scan delivered the list)
 //   availableSlots: [{genus, breed}]; missing: [string] (with glyphs required)
 //   compiling: bool
 // File names keep the leading ":" of an automatic name.
-nlohmann::json stateToJson(const state::DedurState& state, bool compiling);
+nlohmann::json stateToJson(const state::DedurState& state, bool compiling, GlyphImages& images);
 
 // A compile event: {type, outputFile?, message?}.
 nlohmann::json compileEventToJson(const state::CompileEggAction& action);

@@ -2,11 +2,10 @@ import { test, beforeEach } from "node:test";
 import assert from "node:assert/strict";
 import { connect } from "../src/js/bridge.js";
 import { createCompileButton, defaultPathFor } from "../src/js/compile_button.js";
-import { DefaultLoggerObject, Log } from "../src/js/log.js";
+import { Log } from "../src/js/log.js";
 import { connectStoreMirror } from "../src/js/store_mirror.js";
 import { installVerificationDialog } from "../src/js/verification_dialog.js";
-import { polyfillDialogs, quietConsole } from "./dialog_polyfill.js";
-import { ManualClock, installFakeCore, loadPage, recordingConsole, resetPageModules, settle } from "./support.js";
+import { freshPage, installFakeCore, settle } from "./support.js";
 
 let window;
 let document;
@@ -14,13 +13,7 @@ let clock;
 let logged;
 
 beforeEach(() => {
-    resetPageModules();
-    window = loadPage(undefined, { virtualConsole: quietConsole() }).window;
-    document = window.document;
-    polyfillDialogs(window);
-    clock = new ManualClock();
-    logged = recordingConsole();
-    Log.setLogger(new DefaultLoggerObject(logged));
+    ({ window, document, clock, logged } = freshPage({ dialogs: true }));
 });
 
 function startCore(answers = {}) {

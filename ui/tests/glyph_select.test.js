@@ -1,10 +1,9 @@
 import { test, beforeEach } from "node:test";
 import assert from "node:assert/strict";
 import { connect } from "../src/js/bridge.js";
-import { createGlyphSelect, PLACEHOLDER_PICTURE, resetGlyphFolder, sameGlyph } from "../src/js/glyph_select.js";
-import { DefaultLoggerObject, Log } from "../src/js/log.js";
+import { createGlyphSelect, PLACEHOLDER_PICTURE, sameGlyph } from "../src/js/glyph_select.js";
 import { connectStoreMirror } from "../src/js/store_mirror.js";
-import { ManualClock, installFakeCore, loadPage, recordingConsole, resetPageModules, settle } from "./support.js";
+import { freshPage, installFakeCore, settle } from "./support.js";
 
 let window;
 let document;
@@ -12,13 +11,7 @@ let clock;
 let logged;
 
 beforeEach(() => {
-    resetPageModules();
-    resetGlyphFolder();
-    window = loadPage().window;
-    document = window.document;
-    clock = new ManualClock();
-    logged = recordingConsole();
-    Log.setLogger(new DefaultLoggerObject(logged));
+    ({ window, document, clock, logged } = freshPage());
 });
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
@@ -124,9 +117,7 @@ test("frames the core cannot read, a frame outside them, no image, a failing ren
     assert.ok(isPlaceholder(), "frame 9 of 5 frames has no image");
     assert.ok(texts().some((t) => t.startsWith("Bitmap is null for Glyph: SpriteGlyph(")));
 
-    resetPageModules();
-    window = loadPage().window;
-    document = window.document;
+    ({ window, document, logged } = freshPage());
     core = startCore({ frames: null });
     createGlyphSelect(document, "male", { timers: clock });
     frameField().disabled = false;
@@ -135,12 +126,9 @@ test("frames the core cannot read, a frame outside them, no image, a failing ren
     assert.deepEqual([frameField().disabled, frameField().value], [true, ""]);
     assert.ok(isPlaceholder());
 
-    resetPageModules();
-    window = loadPage().window;
-    document = window.document;
+    ({ window, document, logged } = freshPage());
     core = startCore({ answers: { "app.glyph.render": () => { throw new Error("Unexpected header bytes: 0000"); } } });
     createGlyphSelect(document, "male", { timers: clock });
-    Log.setLogger(new DefaultLoggerObject(logged));
     await pushState(core, { maleGlyph: { kind: "bitmap", filename: "x", manual: true, image: "1" } });
     assert.ok(isPlaceholder());
     assert.ok(logged.lines.some((l) => l.channel === "error" && l.text.includes("Unexpected header bytes: 0000")));

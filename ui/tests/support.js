@@ -4,8 +4,9 @@
 import { readFileSync } from "node:fs";
 import { JSDOM } from "jsdom";
 import { resetBridge } from "../src/js/bridge.js";
-import { Log, LOG_DEBUG, LOG_PROGRESS, LOG_STATUS, LOG_VERBOSE } from "../src/js/log.js";
+import { DefaultLoggerObject, Log, LOG_DEBUG, LOG_PROGRESS, LOG_STATUS, LOG_VERBOSE } from "../src/js/log.js";
 import { resetLoggerPanels } from "../src/js/logger_panels.js";
+import { polyfillDialogs, quietConsole } from "./dialog_polyfill.js";
 import { resetGlyphFolder } from "../src/js/glyph_select.js";
 import { resetPage } from "../src/js/page.js";
 import { resetStoreMirror } from "../src/js/store_mirror.js";
@@ -32,6 +33,19 @@ export function resetPageModules() {
     for (const mode of [LOG_VERBOSE, LOG_DEBUG, LOG_PROGRESS, LOG_STATUS]) Log.setMode(mode, false);
     Log.setSilent(false);
     Log.useDefaultLogger();
+}
+
+/**
+ * A fresh page with every log line recorded by a console and a hand-driven clock; with
+ * `dialogs`, jsdom's dialogs get show() and close() and its form-submission noise is quieted.
+ */
+export function freshPage({ dialogs = false } = {}) {
+    resetPageModules();
+    const window = loadPage(undefined, dialogs ? { virtualConsole: quietConsole() } : {}).window;
+    if (dialogs) polyfillDialogs(window);
+    const logged = recordingConsole();
+    Log.setLogger(new DefaultLoggerObject(logged));
+    return { window, document: window.document, clock: new ManualClock(), logged };
 }
 
 /** Timers that fire only when the test moves the clock. */

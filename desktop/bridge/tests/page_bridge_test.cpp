@@ -8,7 +8,11 @@
 #include <thread>
 
 #include "bytes/base64.hpp"
+#include "glyphs/bitmap_glyph.hpp"
+#include "image/image_codec.hpp"
+#include "image/tests/picture_files.hpp"
 #include "log/log.hpp"
+#include "sprites/tests/sprite_fixtures.hpp"
 #include "support/log_capture.hpp"
 #include "support/manual_tasks.hpp"
 #include "support/temp_host.hpp"
@@ -53,6 +57,33 @@ struct ScriptedWindow final : WindowService {
     std::vector<std::string> titles;
     std::vector<int> exitCodes;
 };
+
+// The picture of a preview's "data:" address.
+image::RgbaImage previewPicture(const json& preview) {
+    constexpr std::string_view prefix = "data:image/png;base64,";
+    const auto address = preview.at("image").get<std::string>();
+    EXPECT_EQ(address.substr(0, prefix.size()), prefix);
+    const auto png = bytes::decodeBase64(address.substr(prefix.size()), std::size_t{1} << 24);
+    if (!png) {
+        ADD_FAILURE() << "not Base64: " << address;
+        return {};
+    }
+    return image::decodeImage(image::ImageFormat::PNG, *png);
+}
+
+json spriteGlyph(const std::string& path, std::int32_t frame, const std::string& filename = "", bool manual = true) {
+    return json{{"kind", "sprite"}, {"filename", filename}, {"manual", manual}, {"path", path}, {"frame", frame}};
+}
+
+json with(json object, const std::string& key, json value) {
+    object[key] = std::move(value);
+    return object;
+}
+
+json without(json object, const std::string& key) {
+    object.erase(key);
+    return object;
+}
 
 bool isAscii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -108,6 +139,16 @@ protected:
         return found;
     }
 
+    // The texts of the error lines the page was shown.
+    std::vector<std::string> errorsShown() {
+        loop.runUntilIdle();
+        std::vector<std::string> texts;
+        for (const auto& line : eventsNamed("log")) {
+            if (line["type"] == "error") texts.push_back(line["text"]);
+        }
+        return texts;
+    }
+
     std::string dispatch(const json& action) {
         const auto reply = call("app.dispatch", json{{"action", action}});
         const auto* rejection = std::get_if<host::CommandRejected>(&reply);
@@ -120,13 +161,20 @@ protected:
     tasks::QueueLoop loop;
     ovicraft::testing::ManualTaskRunner tasks;
     PageVerificationDialog verification{loop, tasks};
-    core::DedurStore store{
-        core::AppServices{loop, tasks, std::make_shared<project::ProjectFileSystemHolder>(temp.host), &verification}};
+    std::shared_ptr<project::ProjectFileSystemHolder> projectFiles =
+        std::make_shared<project::ProjectFileSystemHolder>(temp.host);
+    core::DedurStore store{core::AppServices{loop, tasks, projectFiles, &verification}};
+    state::DedurConfig settings{temp.host};
+    // The store's record of the moment, as the bridge holds it.
+    state::StatePtr current;
+    std::function<void()> unsubscribe =
+        store.subscribe([this](const state::StatePtr& state, const state::Dispatch&) { current = state; });
     ScriptedDialogs dialogs{loop};
     ScriptedWindow window;
     std::vector<std::string> eventTexts;
     std::vector<json> events;
-    PageBridge bridge{BridgeServices{loop, tasks, temp.host, dialogs, window, store, &verification},
+    PageBridge bridge{BridgeServices{loop, tasks, temp.host, dialogs, window, store, settings, projectFiles,
+                                     &verification},
                       [this](const std::string& text) {
                           eventTexts.push_back(text);
                           events.push_back(json::parse(text));
@@ -140,6 +188,10 @@ TEST_F(PageBridgeTest, MalformedMessagesAreRejectedWithTheirTextAndChangeNothing
         return json{{"session", session}, {"command", std::move(command)}, {"args", std::move(args)}};
     };
     const auto dispatchOf = [&](json action) { return message("app.dispatch", json{{"action", std::move(action)}}); };
+    const auto glyphAction = [&](bool male, json glyph) {
+        return dispatchOf(json{{"type", "SetGlyphAction"}, {"male", male}, {"glyph", std::move(glyph)}});
+    };
+    const json picture{{"kind", "bitmap"}, {"filename", "egg.c16"}, {"manual", true}};
     const std::vector<std::pair<json, std::string>> cases{
         {json::array({"host.os.platform"}), "a bridge message must be an object"},
         {json("host.os.platform"), "a bridge message must be an object"},
@@ -171,8 +223,46 @@ TEST_F(PageBridgeTest, MalformedMessagesAreRejectedWithTheirTextAndChangeNothing
          "app.dispatch: the page may not dispatch the action type \"DeleteEverythingAction\""},
         {dispatchOf(json{{"type", "CompileEggCompletedAction"}, {"outputFile", "/tmp/x.agents"}}),
          "app.dispatch: the page may not dispatch the action type \"CompileEggCompletedAction\""},
-        {dispatchOf(json{{"type", "SetGlyphAction"}, {"male", true}, {"glyph", nullptr}}),
-         "app.dispatch: the page may not dispatch the action type \"SetGlyphAction\""},
+        {dispatchOf(json{{"type", "SetGlyphAction"}, {"glyph", nullptr}}),
+         "app.dispatch SetGlyphAction: the argument \"male\" must be a boolean"},
+        {dispatchOf(json{{"type", "SetGlyphAction"}, {"male", 1}, {"glyph", nullptr}}),
+         "app.dispatch SetGlyphAction: the argument \"male\" must be a boolean"},
+        {dispatchOf(json{{"type", "SetGlyphAction"}, {"male", true}}),
+         "app.dispatch SetGlyphAction: the argument \"glyph\" must be an object or null"},
+        {glyphAction(true, "a04a.c16"),
+         "app.dispatch SetGlyphAction: the argument \"glyph\" must be an object"},
+        {glyphAction(true, json{{"kind", "gif"}}),
+         "app.dispatch SetGlyphAction glyph: the argument \"kind\" must be \"sprite\" or \"bitmap\""},
+        {glyphAction(true, with(spriteGlyph("/b/a04a.c16", 9), "filename", 1)),
+         "app.dispatch SetGlyphAction glyph: the argument \"filename\" must be a string"},
+        {glyphAction(true, without(spriteGlyph("/b/a04a.c16", 9), "manual")),
+         "app.dispatch SetGlyphAction glyph: the argument \"manual\" must be a boolean"},
+        {glyphAction(true, spriteGlyph(std::string("/b\0.c16", 7), 9)),
+         "app.dispatch SetGlyphAction glyph: the argument \"path\" must be a path without NUL bytes"},
+        {glyphAction(false, with(spriteGlyph("/b/a04a.c16", 1), "frame", 2147483648LL)),
+         "app.dispatch SetGlyphAction glyph: the argument \"frame\" must be an integer from -2147483648 to 2147483647"},
+        {glyphAction(false, with(spriteGlyph("/b/a04a.c16", 1), "frame", 9.5)),
+         "app.dispatch SetGlyphAction glyph: the argument \"frame\" must be an integer from -2147483648 to 2147483647"},
+        {glyphAction(false, with(picture, "image", 1)),
+         "app.dispatch SetGlyphAction glyph: the argument \"image\" must be a string"},
+        {glyphAction(false, with(picture, "image", "picture-1")),
+         "app.dispatch SetGlyphAction: the glyph's picture is no longer loaded"},
+        {message("app.glyph.render", json::object()), "app.glyph.render: the argument \"glyph\" must be an object"},
+        {message("app.glyph.render", json{{"glyph", with(picture, "image", "x")}}),
+         "app.glyph.render: the glyph's picture is no longer loaded"},
+        {message("app.glyph.pickPicture", json{{"male", true}, {"path", "/p/egg.png"}}),
+         "app.glyph.pickPicture: the argument \"filename\" must be a string"},
+        {message("app.glyph.pickPicture", json{{"path", "/p/egg.png"}, {"filename", "egg.c16"}}),
+         "app.glyph.pickPicture: the argument \"male\" must be a boolean"},
+        {message("app.settings.get", json{{"key", "x"}}), "app.settings.get: unknown setting \"x\""},
+        {message("app.settings.get", json::object()), "app.settings.get: the argument \"key\" must be a string"},
+        // Reserved: nothing but the page's four folders is the page's to touch.
+        {message("app.settings.set", json{{"key", "last_att_root"}, {"value", "/a"}}),
+         "app.settings.set: unknown setting \"last_att_root\""},
+        {message("app.settings.set", json{{"key", "last_project_root"}, {"value", false}}),
+         "app.settings.set: the argument \"value\" must be a string"},
+        {message("app.project.setRoot", json{{"path", nullptr}}),
+         "app.project.setRoot: the argument \"path\" must be a string"},
         {dispatchOf(json{{"type", "SetNameAction"}}),
          "app.dispatch SetNameAction: the argument \"name\" must be a string"},
         {dispatchOf(json{{"type", "SetProjectRootAction"}}),
@@ -189,6 +279,7 @@ TEST_F(PageBridgeTest, MalformedMessagesAreRejectedWithTheirTextAndChangeNothing
          "app.dispatch RequestCompileAction: the argument \"time\" must be a number"},
     };
     const auto eventsBefore = events.size();
+    const auto fileSystem = projectFiles->vfs();
     for (const auto& [bad, text] : cases) {
         EXPECT_EQ(rejected(send(bad)), text) << bad.dump();
     }
@@ -198,6 +289,8 @@ TEST_F(PageBridgeTest, MalformedMessagesAreRejectedWithTheirTextAndChangeNothing
     EXPECT_TRUE(dialogs.opened.empty());
     EXPECT_EQ(temp.host.title(), "Ovicraft");
     EXPECT_FALSE(std::filesystem::exists(temp.path("config/x")));
+    EXPECT_FALSE(std::filesystem::exists(temp.path("config/ovicraft.config.json")));
+    EXPECT_EQ(projectFiles->vfs(), fileSystem);
 }
 
 TEST_F(PageBridgeTest, OnlyTheLivePageSessionMayAct) {
@@ -305,7 +398,8 @@ TEST_F(PageBridgeTest, EachKindOfPickGrantsExactlyWhatAChooserGrants) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ovicraft::testing::TempHost<> fresh;
-        PageBridge pageBridge{BridgeServices{loop, tasks, fresh.host, dialogs, window, store, nullptr},
+        PageBridge pageBridge{
+            BridgeServices{loop, tasks, fresh.host, dialogs, window, store, settings, projectFiles, nullptr},
                               [](const std::string&) {}};
         std::optional<BridgeReply> reply;
         pageBridge.handle(json{{"command", "bridge.hello"}}, [](BridgeReply) {});
@@ -446,6 +540,162 @@ TEST_F(PageBridgeTest, ACompileRequestReportsItsEventsToThePage) {
     EXPECT_EQ(compile[0], (json{{"type", "CompileEggStartedAction"}, {"outputFile", temp.path("x.agents")}}));
     EXPECT_EQ(compile[1]["type"], "CompileEggFailedAction");
     EXPECT_TRUE(compile[1]["message"].is_string());
+}
+
+TEST_F(PageBridgeTest, ASpriteGlyphFromThePageReachesTheStateAndSharesTheFrameListOfItsSprite) {
+    hello();
+    const auto sprite = temp.path("breed/a04q.c16");
+    const auto male = spriteGlyph(sprite, 9, "spotted_m.c16");
+    EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", true}, {"glyph", male}}), "");
+    EXPECT_EQ(eventsNamed("state").back()["maleGlyph"], male);
+
+    const auto female = spriteGlyph(sprite, 3, ":spotted_f", false);
+    EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", female}}), "");
+    EXPECT_EQ(eventsNamed("state").back()["femaleGlyph"], female);
+    const auto& maleGlyph = std::get<glyphs::SpriteGlyph>(*current->maleGlyph);
+    const auto& femaleGlyph = std::get<glyphs::SpriteGlyph>(*current->femaleGlyph);
+    EXPECT_TRUE(maleGlyph.manual());
+    EXPECT_FALSE(femaleGlyph.manual());
+    EXPECT_EQ(femaleGlyph.frame(), 3);
+    ASSERT_TRUE(maleGlyph.frames());
+    // One read of the sprite for both glyphs.
+    EXPECT_EQ(femaleGlyph.frames(), maleGlyph.frames());
+
+    const auto otherSprite = spriteGlyph(temp.path("breed/a04r.c16"), 9);
+    EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", otherSprite}}), "");
+    EXPECT_NE(std::get<glyphs::SpriteGlyph>(*current->femaleGlyph).frames(),
+              std::get<glyphs::SpriteGlyph>(*current->maleGlyph).frames());
+
+    EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", nullptr}}), "");
+    EXPECT_EQ(eventsNamed("state").back()["femaleGlyph"], nullptr);
+    EXPECT_FALSE(current->femaleGlyph);
+}
+
+TEST_F(PageBridgeTest, ASpriteGlyphRendersAsA60By60PngWithItsSpritesFrameCount) {
+    std::vector<image::RgbaImage> frames(12, image::RgbaImage(8, 8));
+    for (auto& frame : frames) {
+        for (std::int32_t i = 0; i < 8; ++i) frame.at(i, i) = image::Rgba{248, 0, 0, 255};
+    }
+    temp.root.write("breed/a04q.c16", sprites::testing::compiledC16(frames));
+    temp.host.scope().allowDirectory(temp.path("breed"), true);
+    const auto sprite = temp.path("breed/a04q.c16");
+    hello();
+
+    struct Case {
+        std::string name;
+        json glyph;
+        bool image;
+        json frames;
+    };
+    const std::vector<Case> cases{
+        {"a frame of the sprite", spriteGlyph(sprite, 9), true, 12},
+        {"its last frame", spriteGlyph(sprite, 11), true, 12},
+        {"a frame past its end", spriteGlyph(sprite, 12), false, 12},
+        {"a negative frame", spriteGlyph(sprite, -1), false, 12},
+        {"a sprite that is not there", spriteGlyph(temp.path("breed/a04r.c16"), 9), false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto preview = resolved(call("app.glyph.render", json{{"glyph", c.glyph}}));
+        EXPECT_EQ(preview["frames"], c.frames);
+        if (c.image) {
+            const auto picture = previewPicture(preview);
+            EXPECT_EQ(picture.width, 60);
+            EXPECT_EQ(picture.height, 60);
+        } else {
+            EXPECT_EQ(preview["image"], nullptr);
+        }
+    }
+}
+
+TEST_F(PageBridgeTest, APickedPictureBecomesTheGlyphWhoseIdRendersAndSurvivesARename) {
+    const std::vector<bytes::Bytes> rows(2, bytes::Bytes{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128});
+    temp.root.write("pictures/egg.png", image::testing::makePng(3, 2, 6, rows));
+    temp.root.write("pictures/broken.png", "\x89PNG");
+    temp.host.scope().allowDirectory(temp.path("pictures"), true);
+    hello();
+
+    const auto picked = resolved(call(
+        "app.glyph.pickPicture", json{{"male", false}, {"path", temp.path("pictures/egg.png")}, {"filename", "egg.c16"}}));
+    ASSERT_TRUE(picked.is_object());
+    EXPECT_EQ(without(picked, "image"), (json{{"kind", "bitmap"}, {"filename", "egg.c16"}, {"manual", true}}));
+    ASSERT_TRUE(picked["image"].is_string());
+    EXPECT_EQ(eventsNamed("state").back()["femaleGlyph"], picked);
+    EXPECT_EQ(current->maleGlyph, std::nullopt);
+
+    const auto preview = resolved(call("app.glyph.render", json{{"glyph", picked}}));
+    EXPECT_EQ(preview["frames"], nullptr);
+    const auto shown = previewPicture(preview);
+    EXPECT_EQ(shown.width, 3);
+    EXPECT_EQ(shown.height, 2);
+    EXPECT_EQ(shown.at(2, 1), (image::Rgba{0, 0, 255, 128}));
+
+    // A rename keeps the picture object itself, and with it the id.
+    auto picture = std::get<glyphs::BitmapGlyph>(*current->femaleGlyph).bitmap32();
+    const auto renamed = with(picked, "filename", "spotted_f.c16");
+    EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", renamed}}), "");
+    EXPECT_EQ(eventsNamed("state").back()["femaleGlyph"], renamed);
+    EXPECT_EQ(std::get<glyphs::BitmapGlyph>(*current->femaleGlyph).bitmap32(), picture);
+    EXPECT_EQ(std::get<glyphs::BitmapGlyph>(*current->femaleGlyph).filename(), "spotted_f.c16");
+
+    // An undecodable picture is logged and answered null; the glyph stays.
+    const auto states = eventsNamed("state").size();
+    EXPECT_EQ(resolved(call("app.glyph.pickPicture", json{{"male", false},
+                                                          {"path", temp.path("pictures/broken.png")},
+                                                          {"filename", "broken.c16"}})),
+              nullptr);
+    EXPECT_EQ(eventsNamed("state").size(), states);
+    EXPECT_EQ(std::get<glyphs::BitmapGlyph>(*current->femaleGlyph).bitmap32(), picture);
+    const auto errors = errorsShown();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Failed to load image at " + temp.path("pictures/broken.png") + "; ", 0), 0u)
+        << errors[0];
+
+    // Once no state holds the picture, its id names nothing.
+    EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", nullptr}}), "");
+    picture.reset();
+    EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", renamed}}),
+              "app.dispatch SetGlyphAction: the glyph's picture is no longer loaded");
+    EXPECT_EQ(rejected(call("app.glyph.render", json{{"glyph", renamed}})),
+              "app.glyph.render: the glyph's picture is no longer loaded");
+}
+
+TEST_F(PageBridgeTest, APictureOutsideTheScopeIsAFailedPickThatChangesNothing) {
+    temp.root.write("elsewhere/egg.png", image::testing::makePng(1, 1, 6, {bytes::Bytes{1, 2, 3, 255}}));
+    hello();
+    const auto states = eventsNamed("state").size();
+    EXPECT_EQ(resolved(call("app.glyph.pickPicture",
+                            json{{"male", true}, {"path", temp.path("elsewhere/egg.png")}, {"filename", "egg.c16"}})),
+              nullptr);
+    EXPECT_EQ(eventsNamed("state").size(), states);
+    const auto errors = errorsShown();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().rfind("Failed to load image at " + temp.path("elsewhere/egg.png") + "; ", 0), 0u)
+        << errors.back();
+}
+
+TEST_F(PageBridgeTest, SettingsAreReadAndWrittenByKeyInTheConfigurationFolder) {
+    hello();
+    EXPECT_EQ(resolved(call("app.settings.get", json{{"key", "last_glyph_directory"}})), nullptr);
+    EXPECT_EQ(resolved(call("app.settings.set", json{{"key", "last_glyph_directory"}, {"value", "/pictures"}})), true);
+    EXPECT_EQ(resolved(call("app.settings.set", json{{"key", "last_agents_directory"}, {"value", "/eggs"}})), true);
+    EXPECT_EQ(resolved(call("app.settings.get", json{{"key", "last_glyph_directory"}})), "/pictures");
+    EXPECT_EQ(resolved(call("app.settings.get", json{{"key", "last_agents_directory"}})), "/eggs");
+    EXPECT_EQ(resolved(call("app.settings.get", json{{"key", "last_project_root"}})), nullptr);
+
+    const auto file = ovicraft::testing::readFileBytes(temp.path("config/ovicraft.config.json"));
+    EXPECT_EQ(json::parse(file.begin(), file.end()),
+              (json{{"last_glyph_directory", "/pictures"}, {"last_agents_directory", "/eggs"}}));
+    // Kept across runs: a new reader finds them.
+    state::DedurConfig nextRun(temp.host);
+    EXPECT_EQ(nextRun.getLastGlyphDirectory(), "/pictures");
+}
+
+TEST_F(PageBridgeTest, ANewProjectFolderMakesAFreshProjectFileSystem) {
+    hello();
+    const auto before = projectFiles->vfs();
+    EXPECT_EQ(resolved(call("app.project.setRoot", json{{"path", temp.path("breed")}})), nullptr);
+    EXPECT_NE(projectFiles->vfs(), before);
 }
 
 }  // namespace

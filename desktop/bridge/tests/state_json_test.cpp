@@ -20,12 +20,12 @@ TEST(StateJson, EveryFieldOfARecordReachesThePageUnderItsName) {
     record.genomeGenus = 2;
     record.maleGlyph = glyphs::SpriteGlyph(":spotted_male_glyph", "/breeds/spotted/a04a.c16", 9,
                                              std::shared_ptr<glyphs::SpriteGlyph::FramesCache>());
-    record.femaleGlyph = glyphs::BitmapGlyph(
-        "egg.c16", std::make_shared<image::RgbaImage>(1, 1, std::vector<image::Rgba>(1, {1, 2, 3, 255})),
-        glyphs::GlyphOrigin::Manual);
+    const auto picture = std::make_shared<image::RgbaImage>(1, 1, std::vector<image::Rgba>(1, {1, 2, 3, 255}));
+    record.femaleGlyph = glyphs::BitmapGlyph("egg.c16", picture, glyphs::GlyphOrigin::Manual);
     record.spriteFiles = std::vector<std::string>{"/breeds/spotted/a04a.c16", "/breeds/spotted/a14b.c16"};
 
-    auto shown = stateToJson(record, true);
+    GlyphImages images;
+    auto shown = stateToJson(record, true, images);
     EXPECT_TRUE(shown["missing"].is_array());
     shown.erase("missing");
     EXPECT_EQ(shown, (json{
@@ -42,7 +42,8 @@ TEST(StateJson, EveryFieldOfARecordReachesThePageUnderItsName) {
                            {"manual", false},
                            {"path", "/breeds/spotted/a04a.c16"},
                            {"frame", 9}}},
-                         {"femaleGlyph", {{"kind", "bitmap"}, {"filename", "egg.c16"}, {"manual", true}}},
+                         {"femaleGlyph",
+                          {{"kind", "bitmap"}, {"filename", "egg.c16"}, {"manual", true}, {"image", *images.idOf(picture)}}},
                          {"outputFile", nullptr},
                          {"spriteFileCount", 2},
                          {"availableSlots", {{{"genus", 0}, {"breed", "a"}}, {{"genus", 1}, {"breed", "b"}}}},
