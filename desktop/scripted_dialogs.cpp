@@ -27,6 +27,10 @@ nlohmann::json readAnswers(const std::string& file) {
     return answers;
 }
 
+nlohmann::json orNull(const std::optional<std::string>& value) {
+    return value ? nlohmann::json(*value) : nlohmann::json();
+}
+
 }  // namespace
 
 ScriptedDialogs::ScriptedDialogs(tasks::UiLoop& loop, const std::string& answersFile)
@@ -43,25 +47,28 @@ std::optional<std::string> ScriptedDialogs::nextPath(const char* dialog) {
     return std::nullopt;
 }
 
-void ScriptedDialogs::open(const host::OpenDialogOptions&,
+void ScriptedDialogs::record(const nlohmann::json& line) {
+    std::ofstream log(logFile_, std::ios::app | std::ios::binary);
+    log << line.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) << '\n';
+    if (!log.flush()) log::Log::w("Cannot append to " + logFile_);
+}
+
+void ScriptedDialogs::open(const host::OpenDialogOptions& options,
                            std::function<void(std::optional<std::vector<std::string>>)> done) {
+    record({{"dialog", "open"}, {"title", options.title}, {"defaultPath", orNull(options.defaultPath)}});
     std::optional<std::vector<std::string>> result;
     if (auto path = nextPath("open")) result = std::vector<std::string>{std::move(*path)};
     loop_.post([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
 }
 
-void ScriptedDialogs::save(const host::SaveDialogOptions&, std::function<void(std::optional<std::string>)> done) {
+void ScriptedDialogs::save(const host::SaveDialogOptions& options, std::function<void(std::optional<std::string>)> done) {
+    record({{"dialog", "save"}, {"title", options.title}, {"defaultPath", orNull(options.defaultPath)}});
     loop_.post([done = std::move(done), result = nextPath("save")]() mutable { done(std::move(result)); });
 }
 
 void ScriptedDialogs::message(const std::string& text, const host::MessageOptions& options, std::function<void()> done) {
     if (!answers_.empty()) answers_.pop_front();
-    const nlohmann::json line{{"title", options.title ? nlohmann::json(*options.title) : nlohmann::json()},
-                              {"text", text},
-                              {"type", options.type ? nlohmann::json(*options.type) : nlohmann::json()}};
-    std::ofstream log(logFile_, std::ios::app | std::ios::binary);
-    log << line.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) << '\n';
-    if (!log.flush()) log::Log::w("Cannot append to " + logFile_);
+    record({{"dialog", "message"}, {"title", orNull(options.title)}, {"text", text}, {"type", orNull(options.type)}});
     loop_.post(std::move(done));
 }
 

@@ -211,6 +211,16 @@ class CompileRoadTest(unittest.TestCase):
         self.assertEqual(compile_events(session)[-2:], ["CompileEggStartedAction", "CompileEggCompletedAction"])
         self.assertEqual(session.message_log(), [], "no message box")
         self.assertEqual(session.js("return document.body.dataset.compiling"), "false")
+        # The folder chooser starts at home on a first run; the save chooser proposes the egg's
+        # name in the project folder. The folders used are kept for the next run.
+        self.assertEqual(session.chooser_log(), [
+            {"dialog": "open", "title": "Varo Dodoz Project folder", "defaultPath": "~/"},
+            {"dialog": "save", "title": "Output Agent File", "defaultPath": os.path.join(project, "Sample Norn.agents")},
+        ])
+        with open(os.path.join(session.home, ".config", "com.quillfern.ovicraft", "ovicraft.config.json"),
+                  encoding="utf-8") as settings:
+            self.assertEqual(json.load(settings), {"last_project_root": project,
+                                                   "last_agents_directory": os.path.dirname(output)})
 
         self.check_agent(project, output)
 

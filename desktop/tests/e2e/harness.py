@@ -133,13 +133,22 @@ class Session:
     def panel_entries(self):
         return self.js("return [...document.querySelectorAll('#debug-logger-panel .log-item')].map(p => p.textContent)")
 
-    def message_log(self):
-        """The message boxes the scripted dialogs dismissed, one record each."""
+    def dialog_log(self):
+        """Every dialog the scripted dialogs answered, one record each, in order."""
         try:
             with open(self.answers_file + ".log", encoding="utf-8") as lines:
                 return [json.loads(line) for line in lines if line.strip()]
         except FileNotFoundError:
             return []
+
+    def message_log(self):
+        """The message boxes the scripted dialogs dismissed: {title, text, type} each."""
+        return [{key: value for key, value in record.items() if key != "dialog"}
+                for record in self.dialog_log() if record.get("dialog") == "message"]
+
+    def chooser_log(self):
+        """The choosers the scripted dialogs answered: {dialog, title, defaultPath} each."""
+        return [record for record in self.dialog_log() if record.get("dialog") in ("open", "save")]
 
 
 class XWindow:
