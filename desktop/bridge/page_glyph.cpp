@@ -1,10 +1,12 @@
 #include "desktop/bridge/page_glyph.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "bytes/base64.hpp"
 #include "desktop/bridge/message_fields.hpp"
+#include "glyphs/resampling.hpp"
 #include "image/image_codec.hpp"
 #include "state/overloaded.hpp"
 
@@ -28,6 +30,17 @@ std::shared_ptr<glyphs::SpriteGlyph::FramesCache> sharedFrames(const state::Dedu
         if (sprite != nullptr && sprite->sourceSprite() == path && sprite->frames()) return sprite->frames();
     }
     return nullptr;
+}
+
+// The preview box is 60 pixels wide: a picture far larger (a camera photo picked as a glyph)
+// is shown scaled down, so the page is not handed tens of megabytes for it.
+image::RgbaImage previewOf(const image::RgbaImage& picture) {
+    const auto side = std::max(picture.width, picture.height);
+    if (side <= PREVIEW_MAX_SIDE) return picture;
+    const auto scaled = [side](std::int32_t length) {
+        return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::int64_t{length} * PREVIEW_MAX_SIDE / side));
+    };
+    return glyphs::nearestNeighbour(picture, scaled(picture.width), scaled(picture.height));
 }
 
 }  // namespace
@@ -74,7 +87,7 @@ glyphs::Glyph glyphFromJson(const json& glyph, const std::string& command, const
 json glyphPreviewJson(const glyphs::Glyph& glyph) {
     json image = nullptr;
     if (const auto bitmap = glyphs::getBitmap32(glyph); bitmap && *bitmap) {
-        image = "data:image/png;base64," + bytes::encodeBase64(image::encodePng(**bitmap));
+        image = "data:image/png;base64," + bytes::encodeBase64(image::encodePng(previewOf(**bitmap)));
     }
     json frames = nullptr;
     if (const auto* sprite = std::get_if<glyphs::SpriteGlyph>(&glyph); sprite != nullptr && sprite->frames()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -30,8 +31,11 @@ struct GlyphSources {
 // with "{command}: the glyph's picture is no longer loaded".
 glyphs::Glyph glyphFromJson(const nlohmann::json& glyph, const std::string& command, const GlyphSources& sources);
 
-// The page's preview of a glyph: {image: "data:image/png;base64,..." of getBitmap32, or null
-// without one; frames: a sprite glyph's number of frames (null without a frame list), null
+// Pictures larger than this on a side are previewed scaled down to it, their shape kept.
+inline constexpr std::int32_t PREVIEW_MAX_SIDE = 240;
+
+// The page's preview of a glyph: {image: "data:image/png;base64,..." of getBitmap32 (see
+// PREVIEW_MAX_SIDE), or null without one; frames: a sprite glyph's number of frames (null without a frame list), null
 // for a bitmap glyph}. Reads and decodes the sprite on first use: blocking.
 nlohmann::json glyphPreviewJson(const glyphs::Glyph& glyph);
 

@@ -1,4 +1,5 @@
 #include "desktop/bridge/page_bridge.hpp"
+#include "desktop/bridge/page_glyph.hpp"
 
 #include <gtest/gtest.h>
 
@@ -658,6 +659,29 @@ TEST_F(PageBridgeTest, APickedPictureBecomesTheGlyphWhoseIdRendersAndSurvivesARe
               "app.dispatch SetGlyphAction: the glyph's picture is no longer loaded");
     EXPECT_EQ(rejected(call("app.glyph.render", json{{"glyph", renamed}})),
               "app.glyph.render: the glyph's picture is no longer loaded");
+}
+
+TEST_F(PageBridgeTest, ALargePictureIsPreviewedScaledDownToItsShape) {
+    // 600 by 300, its left half red and its right half blue.
+    bytes::Bytes row;
+    for (int x = 0; x < 600; ++x) {
+        const bytes::Bytes pixel = x < 300 ? bytes::Bytes{255, 0, 0, 255} : bytes::Bytes{0, 0, 255, 255};
+        row.insert(row.end(), pixel.begin(), pixel.end());
+    }
+    temp.root.write("pictures/photo.png", image::testing::makePng(600, 300, 6, std::vector<bytes::Bytes>(300, row)));
+    temp.host.scope().allowDirectory(temp.path("pictures"), true);
+    hello();
+
+    const auto picked = resolved(call(
+        "app.glyph.pickPicture", json{{"male", true}, {"path", temp.path("pictures/photo.png")}, {"filename", "photo"}}));
+    ASSERT_TRUE(picked.is_object());
+    const auto shown = previewPicture(resolved(call("app.glyph.render", json{{"glyph", picked}})));
+    EXPECT_EQ(shown.width, PREVIEW_MAX_SIDE);
+    EXPECT_EQ(shown.height, PREVIEW_MAX_SIDE / 2);
+    EXPECT_EQ(shown.at(0, 0), (image::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(shown.at(PREVIEW_MAX_SIDE - 1, PREVIEW_MAX_SIDE / 2 - 1), (image::Rgba{0, 0, 255, 255}));
+    // The glyph itself keeps the picture as it was loaded.
+    EXPECT_EQ(std::get<glyphs::BitmapGlyph>(*current->maleGlyph).bitmap32()->width, 600);
 }
 
 TEST_F(PageBridgeTest, APictureOutsideTheScopeIsAFailedPickThatChangesNothing) {
