@@ -39,10 +39,16 @@ TEST_F(ScriptedDialogsTest, AnswersEachDialogWithTheNextElement) {
             }
         };
     };
-    dialogs.open({}, record("open"));
+    host::OpenDialogOptions folder;
+    folder.title = "Project folder";
+    folder.defaultPath = "~/";
+    dialogs.open(folder, record("open"));
     dialogs.open({}, record("open"));
     dialogs.message("Compiled", {.title = "Done", .type = std::nullopt}, [&] { seen.push_back("message"); });
-    dialogs.save({}, record("save"));
+    host::SaveDialogOptions agent;
+    agent.title = "Output";
+    agent.defaultPath = "/breeds/Spotted.agents";
+    dialogs.save(agent, record("save"));
     dialogs.save({}, record("save"));  // 7 is no path: cancelled
     dialogs.open({}, record("open"));  // used up
     dialogs.message("Again", {}, [&] { seen.push_back("message"); });
@@ -50,9 +56,15 @@ TEST_F(ScriptedDialogsTest, AnswersEachDialogWithTheNextElement) {
     loop.runUntilIdle();
     EXPECT_EQ(seen, (std::vector<std::string>{"open:/picked/folder", "open:cancel", "message", "save:/out/egg.agents",
                                               "save:cancel", "open:cancel", "message"}));
+    // Every dialog is recorded, in order, with what it was asked.
     EXPECT_EQ(fileText(answers.string() + ".log"),
-              "{\"text\":\"Compiled\",\"title\":\"Done\",\"type\":null}\n"
-              "{\"text\":\"Again\",\"title\":null,\"type\":null}\n");
+              "{\"defaultPath\":\"~/\",\"dialog\":\"open\",\"title\":\"Project folder\"}\n"
+              "{\"defaultPath\":null,\"dialog\":\"open\",\"title\":\"\"}\n"
+              "{\"dialog\":\"message\",\"text\":\"Compiled\",\"title\":\"Done\",\"type\":null}\n"
+              "{\"defaultPath\":\"/breeds/Spotted.agents\",\"dialog\":\"save\",\"title\":\"Output\"}\n"
+              "{\"defaultPath\":null,\"dialog\":\"save\",\"title\":\"\"}\n"
+              "{\"defaultPath\":null,\"dialog\":\"open\",\"title\":\"\"}\n"
+              "{\"dialog\":\"message\",\"text\":\"Again\",\"title\":null,\"type\":null}\n");
 }
 
 TEST_F(ScriptedDialogsTest, RefusesAnswerFilesThatAreNotAJsonArray) {
