@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "compile/tests/egg_project.hpp"
 #include "pray/pray_file_reader.hpp"
@@ -17,6 +19,38 @@ namespace ovicraft::core {
 namespace {
 
 using namespace state;
+
+// Worker threads that can be held: tasks started meanwhile wait until release, so that a test
+// can be sure of what happened before they begin.
+class HoldableTaskRunner final : public tasks::TaskRunner {
+public:
+    void start(std::function<void()> task) override {
+        std::lock_guard lock(mutex_);
+        if (held_) {
+            kept_.push_back(std::move(task));
+        } else {
+            threads_.start(std::move(task));
+        }
+    }
+
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+
+    void release() {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        for (auto& task : kept_) threads_.start(std::move(task));
+        kept_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    bool held_ = false;
+    std::vector<std::function<void()>> kept_;
+    tasks::ThreadTaskRunner threads_;
+};
 
 // The assembled store on a loop this test runs and on real worker threads, over a project
 // on disk: what the window and the command line run.
@@ -53,7 +87,7 @@ struct RunningStore : compile::testing::EggProject {
     Dispatch dispatch;
     std::vector<std::string> events;
     // Declared after what its tasks use, so that they finish before those go.
-    tasks::ThreadTaskRunner tasks;
+    HoldableTaskRunner tasks;
     DedurStore store{AppServices{loop, tasks, holder, nullptr}};
 };
 
@@ -86,10 +120,13 @@ TEST(DedurStore, ASecondCompileRequestedAtOnceReplacesTheFirst) {
     app.dispatch(SetGenomeAction{0, genome::GenomeFile("", "resource:genomes/cfe.gen")});
     app.dispatch(SetNameAction{"Twice"});
 
+    // Both requests come before the first compile's task begins, however the threads run.
     const auto first = app.path("out/first.agents");
+    app.tasks.hold();
     app.dispatch(RequestCompileAction{first, 0});
     const auto firstJob = app.store.eggCompiler().currentJob();
     app.dispatch(RequestCompileAction{app.output, 1});
+    app.tasks.release();
     app.runUntil([&] {
         return std::ranges::count_if(app.events, [](const std::string& e) {
                    return e.starts_with("CompileEggCompleted");
@@ -100,6 +137,7 @@ TEST(DedurStore, ASecondCompileRequestedAtOnceReplacesTheFirst) {
     EXPECT_EQ(app.events.back(), "CompileEggCompletedAction(outputFile=" + app.output + ")");
     EXPECT_EQ(std::ranges::count_if(app.events, [](const std::string& e) { return e.starts_with("CompileEggFailed"); }),
               0);
+    EXPECT_FALSE(std::filesystem::exists(first));
 }
 
 }  // namespace
