@@ -20,9 +20,8 @@ ReleaseVersion runningVersion(const std::string& text) {
 }
 
 // Everything after the user's yes: nothing is replaced unless every step before succeeded.
-void install(const UpdateCheck& check, const UpdateManifest& manifest, const MinisignPublicKey& key,
-             const std::stop_token& stop) {
-    const auto executable = check.executablePath.empty() ? runningExecutablePath() : check.executablePath;
+void install(const std::string& executable, const UpdateCheck& check, const UpdateManifest& manifest,
+             const MinisignPublicKey& key, const std::stop_token& stop) {
     checkReplaceable(executable);
     const auto package = httpGet(manifest.url, check.packageLimits, stop);
     verifyMinisign(key, manifest.signature, package);
@@ -41,12 +40,22 @@ UpdateOutcome offer(const UpdateCheck& check, const UpdatePrompts& prompts, cons
         return UpdateOutcome::UpToDate;
     }
     throwIfCancelled(stop);
+    const auto executable = check.executablePath.empty() ? runningExecutablePath() : check.executablePath;
+    // A release the package manager must install is announced, not offered.
+    try {
+        checkNotPackageManaged(executable, check.packageDatabase);
+    } catch (const UpdateException& refusal) {
+        log::Log::i(std::string(APP_NAME) + " " + manifest.version.text() + " is available: " + refusal.what());
+        prompts.tell(newVersionTitle(), packageManagedText(manifest.version, check.currentVersion, manifest.notes,
+                                                           refusal.what()));
+        return UpdateOutcome::PackageManaged;
+    }
     if (!prompts.ask(newVersionTitle(), newVersionText(manifest.version, check.currentVersion, manifest.notes))) {
         return UpdateOutcome::Declined;
     }
     throwIfCancelled(stop);
     try {
-        install(check, manifest, key, stop);
+        install(executable, check, manifest, key, stop);
     } catch (const Exception& failure) {
         log::Log::w("The update to " + std::string(APP_NAME) + " " + manifest.version.text() +
                     " failed: " + failure.what());
@@ -67,6 +76,12 @@ std::string newVersionTitle() { return "A new version of " + std::string(APP_NAM
 std::string newVersionText(const ReleaseVersion& available, std::string_view current, std::string_view notes) {
     return std::string(APP_NAME) + " " + available.text() + " is now available -- you have " + std::string(current) +
            ".\n\nWould you like to install it now?\n\nRelease Notes:\n" + std::string(notes);
+}
+
+std::string packageManagedText(const ReleaseVersion& available, std::string_view current, std::string_view notes,
+                               std::string_view refusal) {
+    return std::string(APP_NAME) + " " + available.text() + " is now available -- you have " + std::string(current) +
+           ".\n\n" + std::string(refusal) + "\n\nRelease Notes:\n" + std::string(notes);
 }
 
 UpdateOutcome runUpdateCheck(const UpdateCheck& check, const UpdatePrompts& prompts,

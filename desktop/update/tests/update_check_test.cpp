@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "desktop/update/package_ownership.hpp"
 #include "desktop/update/tests/minisign_tool.hpp"
 #include "desktop/update/tests/test_http_server.hpp"
 #include "desktop/update/update_address.hpp"
@@ -270,6 +271,37 @@ TEST_F(UpdateCheckTest, AnExecutableThatCannotBeReplacedIsRefusedBeforeTheDownlo
         EXPECT_EQ(installed(), OLD_BUILD);
     }
     EXPECT_EQ(server.requests("/ovicraft-0.3.0"), 0);
+}
+
+TEST_F(UpdateCheckTest, AnExecutableThePackageManagerOwnsIsNotOfferedTheUpdate) {
+    // A fake dpkg database: a FIFO among the lists must not stall the check, and a file of the
+    // same name elsewhere is not the executable.
+    const auto database = root.path() / "dpkg-info";
+    const auto other = root.write("elsewhere/ovicraft", OLD_BUILD);
+    fs::create_directories(database);
+    ASSERT_EQ(::mkfifo((database / "stalled.list").c_str(), 0644), 0);
+    root.write("dpkg-info/tools.list", "/.\n/usr\n" + other.string() + "\n");
+    auto settings = check(keys->setting);
+    settings.packageDatabase = database.string();
+    user.answers = {false};
+    EXPECT_EQ(run(settings), UpdateOutcome::Declined) << "no package owns this executable";
+
+    // Listed through a link to its folder, as /bin/... is on a system whose /bin leads to /usr/bin.
+    fs::create_directory_symlink(root.path() / "bin", root.path() / "linked-bin");
+    root.write("dpkg-info/ovicraft.list", "/.\n" + (root.path() / "linked-bin/ovicraft").string() + "\n");
+    user = {};
+    user.answers = {true, true};
+    EXPECT_EQ(run(settings), UpdateOutcome::PackageManaged);
+    ASSERT_EQ(user.seen.size(), 1u);
+    EXPECT_EQ(user.seen[0].kind, "tell");
+    EXPECT_EQ(user.seen[0].title, "A new version of Ovicraft is available! ");
+    EXPECT_EQ(user.seen[0].text,
+              "Ovicraft 0.3.0 is now available -- you have 0.2.2.\n\nOvicraft was installed by the package manager; "
+              "update it through your package manager instead.\n\nRelease Notes:\nFaster compiles.");
+    EXPECT_EQ(server.requests("/ovicraft-0.3.0"), 0);
+    EXPECT_EQ(installed(), OLD_BUILD);
+    EXPECT_EQ(owningPackage(executable, database.string()), "ovicraft");
+    EXPECT_TRUE(log.messages("warning").empty());
 }
 
 }  // namespace
