@@ -2,8 +2,8 @@
 # Runs every test suite from a clean clone on Debian 12: installs what is missing, then
 # builds and runs the C++ tests (warnings as errors), the page's unit tests, the end-to-end
 # tests of the real window under Xvfb, the same C++ tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the suites that run threads under ThreadSanitizer, and a
-# short run of every fuzz target.
+# and UndefinedBehaviorSanitizer, the suites that run threads under ThreadSanitizer, a
+# short run of every fuzz target, and the Debian package's checks.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -52,5 +52,11 @@ echo "== Fuzz targets (short run)"
 bash scripts/fuzz.sh "${OVICRAFT_FUZZ_SECONDS:-30}"
 fuzzed=$(grep -c -v '^$' build/fuzz/fuzz-targets.txt || true)
 
+echo "== The Debian package (lintian, its files, the program unpacked from it)"
+log=$(mktemp)
+bash scripts/package-check.sh 2>&1 | tee "$log"
+packaged=$(sed -n 's/^package checks: \([0-9]*\) passed.*/\1/p' "$log" | tail -n 1)
+rm -f "$log"
+
 echo "== Summary"
-echo "tests: $((passed + fuzzed)) passed, 0 failed"
+echo "tests: $((passed + fuzzed + packaged)) passed, 0 failed"

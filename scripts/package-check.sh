@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Builds the Debian package (scripts/package.sh, which fails on any lintian error) and checks
+# it: the desktop entry and the AppStream metadata validate, the package holds every file an
+# installed Ovicraft needs and nothing that runs at install time, and the program unpacked
+# from it into a temporary root runs --version, scan, compile and inspect on the sample
+# breed with the resources it was installed with.
+# Ends with "package checks: N passed, M failed"; exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/package.sh
+
+readonly APP_ID=com.quillfern.ovicraft
+arch=$(dpkg --print-architecture)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+deb=build/package/ovicraft_${version}_${arch}.deb
+sample=$PWD/build/release/sample-breed
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+dpkg-deb -c "$deb" | awk '{print $1, $2, $6}' | sed 's| \./| /|' >"$work/contents"
+# A home of its own: the program may write its settings and logs there.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME"
+ovicraft=$root/usr/bin/ovicraft
+
+passed=0
+failed=0
+# check NAME COMMAND...: runs one check, its output shown only when it fails.
+check() {
+  local name=$1
+  shift
+  if "$@" >"$work/output" 2>&1; then
+    passed=$((passed + 1))
+    echo "ok      $name"
+  else
+    failed=$((failed + 1))
+    echo "FAILED  $name"
+    sed 's/^/        /' "$work/output"
+  fi
+}
+
+expected_files() {
+  echo /usr/bin/ovicraft
+  for genome in ex47 cfe twb; do echo "/usr/share/ovicraft/resources/genomes/$genome.gen"; done
+  echo "/usr/share/applications/$APP_ID.desktop"
+  echo "/usr/share/icons/hicolor/scalable/apps/$APP_ID.svg"
+  for size in 16 22 24 32 48 64 128 256 512; do echo "/usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"; done
+  echo "/usr/share/metainfo/$APP_ID.metainfo.xml"
+  echo /usr/share/man/man1/ovicraft.1.gz
+  echo /usr/share/bash-completion/completions/ovicraft
+  echo /usr/share/doc/ovicraft/copyright
+  echo /usr/share/doc/ovicraft/changelog.Debian.gz
+}
+
+holds_every_file() {
+  local missing=0 path
+  while read -r path; do
+    if ! grep -q -x -F -- "-rw-r--r-- root/root $path" "$work/contents" &&
+      ! { [[ $path == /usr/bin/* ]] && grep -q -x -F -- "-rwxr-xr-x root/root $path" "$work/contents"; }; then
+      echo "missing, or not root's with the usual mode: $path"
+      missing=1
+    fi
+  done < <(expected_files)
+  return $missing
+}
+
+# Only files and folders: no links, devices or set-id bits, every folder 0755.
+holds_only_plain_files() {
+  ! grep -v -E '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x) root/root ' "$work/contents"
+}
+
+# dpkg refuses a file another package owns; with no maintainer scripts and no conffiles,
+# nothing else is written at install time.
+runs_nothing_at_install() {
+  local files
+  files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
+  echo "control files: $files"
+  [[ $files == "control md5sums " ]]
+}
+
+depends_on_its_libraries() {
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  for library in libc6 libstdc++6 libgtk-3-0 libwebkit2gtk-4.0-37 libsoup2.4-1 libsodium23 libbrotli1; do
+    grep -q -E "(^|, )$library( |,|$)" <<<"$depends" || { echo "no $library"; return 1; }
+  done
+}
+
+# Commands print what they saw, for the report of a failing check.
+stripped() { ! readelf -S "$ovicraft" | grep -F -e .symtab -e .debug_; }
+
+shows_version() {
+  local out
+  out=$("$ovicraft" --version) || return 1
+  echo "$out"
+  grep -q -F "$version" <<<"$out"
+}
+
+scans_sample() {
+  local out
+  out=$("$ovicraft" scan "$sample") || return 1
+  echo "$out"
+  grep -q '0z' <<<"$out"
+}
+
+compiles_sample() {
+  "$ovicraft" compile "$sample" --name "Sample Norn" --genome cfe -o "$work/egg/Sample_Norn.agents" &&
+    [[ -s "$work/egg/Sample_Norn.agents" ]]
+}
+
+inspects_egg() {
+  local out
+  out=$("$ovicraft" inspect "$work/egg/Sample_Norn.agents") || return 1
+  echo "$out"
+  grep -q 'EGGS' <<<"$out"
+}
+
+# The program takes its resources from beside itself whenever that folder exists, not from
+# the build tree it was made in: without the installed cfe genome the same compile fails.
+reads_installed_resources() {
+  local copy=$work/without-genome
+  cp -a "$root" "$copy"
+  rm "$copy/usr/share/ovicraft/resources/genomes/cfe.gen"
+  [[ -f build/release/resources/genomes/cfe.gen ]] || { echo "the build tree has no cfe genome to fall back on"; return 1; }
+  if "$copy/usr/bin/ovicraft" compile "$sample" --name "Sample Norn" --genome cfe -o "$work/other.agents"; then
+    echo "compiled without the installed genome: the program read another resource folder"
+    return 1
+  fi
+  [[ ! -e "$work/other.agents" ]]
+}
+
+mkdir -p "$work/egg"
+check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/$APP_ID.desktop"
+check "AppStream metadata validates" appstreamcli validate --no-net "$root/usr/share/metainfo/$APP_ID.metainfo.xml"
+check "package holds every installed file" holds_every_file
+check "package holds only plain files and folders" holds_only_plain_files
+check "package runs nothing at install" runs_nothing_at_install
+check "package depends on the program's libraries" depends_on_its_libraries
+check "installed program is stripped" stripped
+check "installed program shows its version" shows_version
+check "installed program scans the sample breed" scans_sample
+check "installed program compiles the sample breed" compiles_sample
+check "installed program inspects the egg" inspects_egg
+check "installed program reads its installed resources" reads_installed_resources
+
+echo "package checks: $passed passed, $failed failed"
+((failed == 0))

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/package/ovicraft_<version>_<arch>.deb from a release build
+# installed into a staging root, then has lintian check it (any error fails the script).
+# Install it with: sudo apt-get install ./build/package/ovicraft_<version>_<arch>.deb
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/deps.sh
+
+readonly MAINTAINER="Quillfern <ovicraft@quillfern.com>"
+readonly PACKAGE=ovicraft
+
+# Debian's build flags (stack protector, fortified functions, RELRO) on top of the preset's
+# optimisation; the staging root sits where dpkg-shlibdeps expects a package's files.
+out=build/package
+stage=$out/debian/$PACKAGE
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cmake --preset release \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build build/release
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+arch=$(dpkg --print-architecture)
+deb=$out/${PACKAGE}_${version}_${arch}.deb
+[[ -n "$version" ]] || { echo "package.sh: no project version in build/release/CMakeCache.txt" >&2; exit 1; }
+
+rm -rf "$out"
+mkdir -p "$stage"
+DESTDIR="$PWD/$stage" cmake --install build/release --prefix /usr >/dev/null
+
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/bin/$PACKAGE"
+if [[ -f "$stage/usr/share/man/man1/$PACKAGE.1" ]]; then
+  gzip -9n "$stage/usr/share/man/man1/$PACKAGE.1"
+fi
+
+# The copyright and changelog carry the date of the last commit, so that one source gives
+# one package.
+if stamp=$(git log -1 --format=%ct 2>/dev/null) && [[ -n "$stamp" ]]; then :; else stamp=$(date +%s); fi
+doc=$stage/usr/share/doc/$PACKAGE
+mkdir -p "$doc"
+cat >"$doc/copyright" <<EOF
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Ovicraft
+Upstream-Contact: $MAINTAINER
+
+Files: *
+Copyright: $(date -u -d "@$stamp" +%Y) Quillfern
+License: proprietary
+ All rights reserved.
+EOF
+cat <<EOF | gzip -9n >"$doc/changelog.Debian.gz"
+$PACKAGE ($version) unstable; urgency=medium
+
+  * Release $version.
+
+ -- $MAINTAINER  $(LC_ALL=C date -u -R -d "@$stamp")
+EOF
+
+# Every file 0644 and folder 0755 whatever the umask, the one program 0755; dpkg-deb makes
+# root their owner.
+find "$stage" -type d -exec chmod 0755 {} +
+find "$stage" -type f -exec chmod 0644 {} +
+chmod 0755 "$stage/usr/bin/$PACKAGE"
+
+# The run-time libraries as Debian names them, read from the program's own dynamic links.
+cat >"$out/debian/control" <<EOF
+Source: $PACKAGE
+
+Package: $PACKAGE
+Architecture: any
+EOF
+depends=$(cd "$out" && dpkg-shlibdeps -O -e "debian/$PACKAGE/usr/bin/$PACKAGE" | sed -n 's/^shlibs:Depends=//p')
+[[ -n "$depends" ]] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+
+# No maintainer scripts and no conffiles: installing writes the listed files and nothing
+# else, and dpkg refuses any file another package owns.
+mkdir -p "$stage/DEBIAN"
+installed_size=$(du -k -s --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
+cat >"$stage/DEBIAN/control" <<EOF
+Package: $PACKAGE
+Version: $version
+Architecture: $arch
+Maintainer: $MAINTAINER
+Installed-Size: $installed_size
+Depends: $depends
+Section: graphics
+Priority: optional
+Description: egg agent maker for Creatures 3 breeds
+ Ovicraft turns a Creatures 3 breed project folder (C16 body-part sprites,
+ ATT body-data files and a genome) into one .agents egg agent that players
+ install. It retargets the genome to the chosen breed slot and genus, renders
+ the male and female egg glyphs as C16 sprites and writes the PRAY file whose
+ EGGS block names them, with every file attached.
+ .
+ It is both a desktop window (GTK with a WebKitGTK view) and a command line:
+ ovicraft inspect, scan, compile, genome, glyph and sprite.
+EOF
+(cd "$stage" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
+chmod 0644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
+
+dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
+echo "Built $deb"
+
+# lintian's verdict: errors fail the build. Warnings it still gives, and why they stay:
+#   (none known so far)
+lintian --fail-on error --display-info "$deb"
