@@ -52,7 +52,7 @@ expected_files() {
   echo /usr/share/man/man1/ovicraft.1.gz
   echo /usr/share/bash-completion/completions/ovicraft
   echo /usr/share/doc/ovicraft/copyright
-  echo /usr/share/doc/ovicraft/changelog.Debian.gz
+  echo /usr/share/doc/ovicraft/changelog.gz
 }
 
 holds_every_file() {

@@ -10,10 +10,12 @@ bash scripts/deps.sh
 readonly MAINTAINER="Quillfern <ovicraft@quillfern.com>"
 readonly PACKAGE=ovicraft
 
-# Debian's build flags (stack protector, fortified functions, RELRO) on top of the preset's
-# optimisation; the staging root sits where dpkg-shlibdeps expects a package's files.
+# Debian's build flags with all its hardening (stack protector, fortified functions, full
+# RELRO) on top of the preset's optimisation; the staging root sits where dpkg-shlibdeps
+# expects a package's files.
 out=build/package
 stage=$out/debian/$PACKAGE
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cmake --preset release \
   -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
@@ -50,7 +52,8 @@ Copyright: $(date -u -d "@$stamp" +%Y) Quillfern
 License: proprietary
  All rights reserved.
 EOF
-cat <<EOF | gzip -9n >"$doc/changelog.Debian.gz"
+# The team packages its own source: a native package, whose changelog is changelog.gz.
+cat <<EOF | gzip -9n >"$doc/changelog.gz"
 $PACKAGE ($version) unstable; urgency=medium
 
   * Release $version.
@@ -64,7 +67,9 @@ find "$stage" -type d -exec chmod 0755 {} +
 find "$stage" -type f -exec chmod 0644 {} +
 chmod 0755 "$stage/usr/bin/$PACKAGE"
 
-# The run-time libraries as Debian names them, read from the program's own dynamic links.
+# The run-time libraries as Debian names them, read from the program's own dynamic links
+# (dpkg-shlibdeps knows a package's folder by its DEBIAN folder).
+mkdir -p "$stage/DEBIAN"
 cat >"$out/debian/control" <<EOF
 Source: $PACKAGE
 
@@ -76,7 +81,6 @@ depends=$(cd "$out" && dpkg-shlibdeps -O -e "debian/$PACKAGE/usr/bin/$PACKAGE" |
 
 # No maintainer scripts and no conffiles: installing writes the listed files and nothing
 # else, and dpkg refuses any file another package owns.
-mkdir -p "$stage/DEBIAN"
 installed_size=$(du -k -s --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
 cat >"$stage/DEBIAN/control" <<EOF
 Package: $PACKAGE
