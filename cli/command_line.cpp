@@ -11,6 +11,7 @@ namespace {
 
 constexpr OptionSpec VERBOSE{VERBOSE_OPTION, "", "show every log line on standard error, not only warnings and errors"};
 constexpr OptionSpec HELP{"-h, --help", "", "show this help and exit"};
+constexpr OptionSpec COMMON_OPTIONS[] = {VERBOSE, HELP};
 
 bool looksLikeOption(std::string_view arg) { return arg.size() > 1 && arg.starts_with('-'); }
 
@@ -86,6 +87,8 @@ void printRow(std::ostream& out, const std::string& left, std::string_view help)
 
 }  // namespace
 
+std::span<const OptionSpec> commonOptions() { return COMMON_OPTIONS; }
+
 std::optional<std::string> ParsedArguments::value(std::string_view option) const {
     const auto it = values.find(option);
     if (it == values.end()) return std::nullopt;
@@ -134,7 +137,7 @@ void printCommandHelp(const CommandSpec& spec, std::ostream& out) {
     }
     out << "\nOptions:\n";
     for (const auto& option : spec.options) printRow(out, optionWithValue(option), option.help);
-    for (const auto* common : {&VERBOSE, &HELP}) printRow(out, optionWithValue(*common), common->help);
+    for (const auto& common : COMMON_OPTIONS) printRow(out, optionWithValue(common), common.help);
     out << "  --                  end of options: what follows is a file name even if it begins with '-'\n";
 }
 

@@ -37,6 +37,9 @@ struct CommandSpec {
 
 inline constexpr std::string_view VERBOSE_OPTION = "--verbose";
 
+// --verbose and "-h, --help", as a command's help lists them after its own options.
+std::span<const OptionSpec> commonOptions();
+
 // A command line read against a CommandSpec.
 struct ParsedArguments {
     std::vector<std::string> positionals;     // in the order the command declares them

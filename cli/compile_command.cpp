@@ -14,6 +14,7 @@
 #include "cli/interrupt_watch.hpp"
 #include "cli/progress_line.hpp"
 #include "cli/project_report.hpp"
+#include "cli/value_choices.hpp"
 #include "cli/verification_table.hpp"
 #include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
@@ -24,9 +25,7 @@ namespace ovicraft::cli {
 
 namespace {
 
-constexpr std::string_view BUILT_IN_GENOMES[] = {"ex47", "cfe", "twb"};
 constexpr std::string_view DEFAULT_GENOME = "cfe";
-constexpr std::string_view GENUS_NAMES[] = {"norn", "grendel", "ettin", "geat"};
 
 struct GlyphChoice {
     std::optional<std::string> file;
