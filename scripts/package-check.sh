@@ -85,8 +85,10 @@ depends_on_its_libraries() {
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
+  local names
+  names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
   for library in libc6 libstdc++6 libgtk-3-0 libwebkit2gtk-4.0-37 libsoup2.4-1 libsodium23 libbrotli1; do
-    grep -q -E "(^|, )$library( |,|$)" <<<"$depends" || { echo "no $library"; return 1; }
+    grep -q -x -F "$library" <<<"$names" || { echo "no $library"; return 1; }
   done
 }
 
@@ -126,11 +128,13 @@ reads_installed_resources() {
   cp -a "$root" "$copy"
   rm "$copy/usr/share/ovicraft/resources/genomes/cfe.gen"
   [[ -f build/release/resources/genomes/cfe.gen ]] || { echo "the build tree has no cfe genome to fall back on"; return 1; }
-  if "$copy/usr/bin/ovicraft" compile "$sample" --name "Sample Norn" --genome cfe -o "$work/other.agents"; then
+  local out
+  if out=$("$copy/usr/bin/ovicraft" compile "$sample" --name "Sample Norn" --genome cfe -o "$work/other.agents" 2>&1); then
     echo "compiled without the installed genome: the program read another resource folder"
     return 1
   fi
-  [[ ! -e "$work/other.agents" ]]
+  echo "$out"
+  grep -q -F 'genomes/cfe.gen' <<<"$out" && [[ ! -e "$work/other.agents" ]]
 }
 
 mkdir -p "$work/egg"

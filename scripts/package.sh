@@ -107,6 +107,11 @@ chmod 0644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
 echo "Built $deb"
 
-# lintian's verdict: errors fail the build. Warnings it still gives, and why they stay:
-#   (none known so far)
+# lintian's verdict: errors fail the build. What it still says, and why it stays:
+#   W uses-dpkg-database-directly: the window's update check reads dpkg's file lists
+#     (/var/lib/dpkg/info/*.list) to refuse replacing a program the package manager owns;
+#     asking dpkg-query would mean starting a process from the window for one lookup.
+#   I package-contains-documentation-outside-usr-share-doc: resources/README.md, a note on
+#     the resource folder that is installed with the folder.
+#   I spelling-error-in-binary: words inside the compressed table of the page's assets.
 lintian --fail-on error --display-info "$deb"
