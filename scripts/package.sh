@@ -111,7 +111,5 @@ echo "Built $deb"
 #   W uses-dpkg-database-directly: the window's update check reads dpkg's file lists
 #     (/var/lib/dpkg/info/*.list) to refuse replacing a program the package manager owns;
 #     asking dpkg-query would mean starting a process from the window for one lookup.
-#   I package-contains-documentation-outside-usr-share-doc: resources/README.md, a note on
-#     the resource folder that is installed with the folder.
 #   I spelling-error-in-binary: words inside the compressed table of the page's assets.
 lintian --fail-on error --display-info "$deb"
