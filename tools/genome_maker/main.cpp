@@ -1,12 +1,14 @@
 // genome_maker DESCRIPTION OUT.gen [OUT.gno]: writes the genome a description holds and,
 // when it has one, its companion file. Runs at build time.
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "build_output/build_output.hpp"
 #include "bytes/bytes.hpp"
 #include "genome_maker/genome_description.hpp"
 
@@ -20,19 +22,9 @@ std::string readText(const std::string& path) {
     return text;
 }
 
-// Writes beside the target and renames, so that a failed run leaves no half-written output
-// that a later build would take for up to date.
+// The bytes as a file of the build.
 void writeBytes(const std::string& path, const ovicraft::bytes::Bytes& data) {
-    const std::string partial = path + ".partial";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    std::error_code error;
-    if (out) std::filesystem::rename(partial, path, error);
-    if (!out || error) {
-        std::filesystem::remove(partial, error);
-        throw std::runtime_error("cannot write " + path);
-    }
+    ovicraft::tools::writeBuildOutput(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 }  // namespace
