@@ -95,31 +95,26 @@ depends_on_its_libraries() {
 # Commands print what they saw, for the report of a failing check.
 stripped() { ! readelf -S "$ovicraft" | grep -F -e .symtab -e .debug_; }
 
-shows_version() {
-  local out
-  out=$("$ovicraft" --version) || return 1
+# Runs COMMAND..., prints its output, and succeeds when the command does and its output
+# holds TEXT.
+prints() {
+  local text=$1 out
+  shift
+  out=$("$@") || return 1
   echo "$out"
-  grep -q -F "$version" <<<"$out"
+  grep -q -F -- "$text" <<<"$out"
 }
 
-scans_sample() {
-  local out
-  out=$("$ovicraft" scan "$sample") || return 1
-  echo "$out"
-  grep -q '0z' <<<"$out"
-}
+shows_version() { prints "$version" "$ovicraft" --version; }
+
+scans_sample() { prints 0z "$ovicraft" scan "$sample"; }
 
 compiles_sample() {
   "$ovicraft" compile "$sample" --name "Sample Norn" --genome cfe -o "$work/egg/Sample_Norn.agents" &&
     [[ -s "$work/egg/Sample_Norn.agents" ]]
 }
 
-inspects_egg() {
-  local out
-  out=$("$ovicraft" inspect "$work/egg/Sample_Norn.agents") || return 1
-  echo "$out"
-  grep -q 'EGGS' <<<"$out"
-}
+inspects_egg() { prints EGGS "$ovicraft" inspect "$work/egg/Sample_Norn.agents"; }
 
 # The program takes its resources from beside itself whenever that folder exists, not from
 # the build tree it was made in: without the installed cfe genome the same compile fails.
