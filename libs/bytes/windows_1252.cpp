@@ -24,6 +24,13 @@ bool isInTable(char32_t cp) {
     return std::find(HIGH_CONTROLS.begin(), HIGH_CONTROLS.end(), cp) != HIGH_CONTROLS.end();
 }
 
+// A C1 control has no code of its own: its byte stands for another character.
+bool isStorable(char32_t cp) { return cp != REPLACEMENT_CHARACTER && isInTable(cp) && !(cp >= 0x80 && cp < 0xA0); }
+
+std::u32string codePointsOf(std::string_view utf8) {
+    return decodeUtf8(ByteSpan(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size())).codePoints;
+}
+
 std::uint8_t encodeUnit(char32_t unit) {
     if (unit < 0x100) return static_cast<std::uint8_t>(unit);
     for (std::size_t k = 0; k < HIGH_CONTROLS.size(); ++k) {
@@ -67,6 +74,26 @@ void appendWindowsCP1252(Bytes& out, std::string_view utf8) {
             out.push_back(encodeUnit(cp));
         }
     }
+}
+
+std::optional<char32_t> firstCharacterOutsideWindowsCP1252(std::string_view utf8) {
+    for (const char32_t cp : codePointsOf(utf8)) {
+        if (!isStorable(cp)) return cp;
+    }
+    return std::nullopt;
+}
+
+std::string replaceOutsideWindowsCP1252(std::string_view utf8, char replacement) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char32_t cp : codePointsOf(utf8)) {
+        if (isStorable(cp)) {
+            appendUtf8(out, cp);
+        } else {
+            out += replacement;
+        }
+    }
+    return out;
 }
 
 Bytes encodeWindowsCP1252(std::string_view utf8) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,15 @@ std::string decodeToWindowsCP1252(ByteSpan bytes);
 // always equals the text's UTF-16 length.
 Bytes encodeWindowsCP1252(std::string_view utf8);
 void appendWindowsCP1252(Bytes& out, std::string_view utf8);
+
+// The first character of the text that Windows-1252 cannot store, or nothing when it can store
+// them all. Characters without a code, C1 controls (their bytes stand for other characters
+// there) and U+FFFD count; an invalid UTF-8 sequence is reported as U+FFFD.
+std::optional<char32_t> firstCharacterOutsideWindowsCP1252(std::string_view utf8);
+
+// The text with every character that Windows-1252 cannot store (as above; each run of bytes
+// that is not UTF-8 counts as one) replaced by `replacement`.
+std::string replaceOutsideWindowsCP1252(std::string_view utf8, char replacement);
 
 // The character Windows-1252 gives a byte (U+FFFD for the five undefined codes).
 char32_t windows1252ToUnicode(std::uint8_t byte);

@@ -42,10 +42,18 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at, char32_t& 
 }
 
 // Which of the printable-but-special characters a style escapes as well as the controls.
-enum class Style { Everything, ControlsOnly };
+enum class Style { Everything, ControlsOnly, Name };
+
+bool keptAsItIs(unsigned char byte, Style style) {
+    switch (style) {
+        case Style::Everything: return false;
+        case Style::ControlsOnly: return byte == '\\' || byte == '"' || byte == '\n' || byte == '\t';
+        case Style::Name: return byte == '\\' || byte == '"';
+    }
+    return false;
+}
 
 std::string escape(std::string_view text, Style style) {
-    const bool everything = style == Style::Everything;
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -66,7 +74,7 @@ std::string escape(std::string_view text, Style style) {
             }
             continue;
         }
-        if (!everything && (byte == '\\' || byte == '"' || byte == '\n' || byte == '\t')) {
+        if (keptAsItIs(byte, style)) {
             out += static_cast<char>(byte);
             ++at;
             continue;
@@ -94,6 +102,8 @@ std::string escape(std::string_view text, Style style) {
 std::string escapeForTerminal(std::string_view text) { return escape(text, Style::Everything); }
 
 std::string escapeControlsForTerminal(std::string_view text) { return escape(text, Style::ControlsOnly); }
+
+std::string escapeNameForTerminal(std::string_view text) { return escape(text, Style::Name); }
 
 std::string quotedForTerminal(std::string_view text) { return '"' + escapeForTerminal(text) + '"'; }
 

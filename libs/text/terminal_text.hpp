@@ -19,6 +19,10 @@ std::string escapeForTerminal(std::string_view text);
 // terminal would act on is escaped, as above; backslashes, quotes, line breaks and tabs stay.
 std::string escapeControlsForTerminal(std::string_view text);
 
+// For a file name or path that a reader may want to copy: escaped as escapeForTerminal, line
+// breaks and tabs included, but backslashes and double quotes are kept as they are.
+std::string escapeNameForTerminal(std::string_view text);
+
 // The escaped text in double quotes.
 std::string quotedForTerminal(std::string_view text);
 

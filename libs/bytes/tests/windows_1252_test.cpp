@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "bytes/utf8.hpp"
 #include "bytes/windows_1252.hpp"
 
@@ -53,6 +55,23 @@ TEST(Windows1252, EveryDefinedCharacterRoundTrips) {
         const auto text = decodeToWindowsCP1252(Bytes{byte});
         EXPECT_EQ(encodeWindowsCP1252(text), Bytes{byte}) << b;
     }
+}
+
+TEST(Windows1252, FindsTheFirstCharacterTheCodePageCannotStore) {
+    const struct {
+        std::string text;
+        std::optional<char32_t> outside;
+    } cases[] = {
+        {"Spotted Norn", std::nullopt},
+        {"\u00dcber \u20ac\u0160\u00fd", std::nullopt},   // every one has a code, ý (0xFD) too
+        {"\u041f\u044f\u0442", 0x041F},                  // Cyrillic
+        {"Norn \U0001F600", 0x1F600},                      // beyond the basic plane
+        {"a\u0085b", 0x85},                                // a C1 control: its byte stands for "…"
+        {"a\ufffd", 0xFFFD},
+        {"a\xC3", 0xFFFD},                                 // not UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(firstCharacterOutsideWindowsCP1252(c.text), c.outside) << c.text;
+    EXPECT_EQ(replaceOutsideWindowsCP1252("\u041f\u044f Norn \u00fc\U0001F600\xC3\xC3", '_'), "__ Norn \u00fc___");
 }
 
 TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {

@@ -96,6 +96,24 @@ TEST(TerminalText, ControlsOnlyEscapeKeepsWhatAMessageAlreadyEscaped) {
     }
 }
 
+TEST(TerminalText, NameEscapeKeepsWhatAPathMayHoldSoThatItCanBeCopied) {
+    const struct {
+        std::string_view fault;
+        std::string_view text;
+        std::string expected;
+    } cases[] = {
+        {"quotes and backslashes are kept", R"(/p/"Big" Norn\a04z.c16)", R"(/p/"Big" Norn\a04z.c16)"},
+        {"a line break cannot start a line of its own", "/p/x\nWarning: fake.c16", R"(/p/x\nWarning: fake.c16)"},
+        {"tab and carriage return", "a\tb\rc", R"(a\tb\rc)"},
+        {"escape sequence in a folder name", "/p/\x1b]0;owned\x07/a04z.c16", R"(/p/\x1b]0;owned\x07/a04z.c16)"},
+        {"C1 control and a stray byte", "\xC2\x9B" "2J \x9B", R"(\u009b2J \x9b)"},
+        {"valid UTF-8 is kept", "caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escapeNameForTerminal(c.text), c.expected) << c.fault;
+    }
+}
+
 TEST(TerminalText, QuotedKeepsTheQuotesApartFromTheText) {
     EXPECT_EQ(quotedForTerminal("no\"r\nn"), R"("no\"r\nn")");
     EXPECT_EQ(quotedForTerminal(""), "\"\"");
