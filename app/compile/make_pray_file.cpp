@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "compile/agent_name_check.hpp"
+#include "compile/agent_names.hpp"
 #include "compile/files_outside_project.hpp"
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
 #include "paths/path_util.hpp"
 #include "pray/pray_data_builder.hpp"
 #include "text/string_util.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::compile {
 
@@ -57,6 +60,15 @@ std::string safeFileStem(const std::string& stem, const std::string& typed, std:
     return name;
 }
 
+// The name a generated file gets in the agent, refused when the game's platform cannot hold it.
+std::string checkedFileName(std::string name, const std::string& typed, std::string_view what) {
+    if (const auto problem = agentFileNameProblem(name)) {
+        throw MakePrayFileException(std::string(what) + " file name \"" + text::escapeNameForTerminal(typed) +
+                                    "\" cannot name a file in the agent: " + *problem);
+    }
+    return name;
+}
+
 std::string withoutSuffix(const std::string& text, std::string_view suffix) {
     return text.ends_with(suffix) ? text.substr(0, text.size() - suffix.size()) : text;
 }
@@ -70,8 +82,8 @@ std::vector<std::string> attFilesOf(const CompileData& data) {
 // Adds the genome (and its companion) to the generated files; the genome's file name, or
 // nothing when the genome is absent or cannot be had (logged).
 std::optional<std::string> addGenome(const CompileData& data, const std::optional<genome::GenomeFile>& input,
-                                     project::ProjectFileSystemHolder& projectFiles, vfs::FileSystem& fs,
-                                     std::vector<std::string>& generated) {
+                                     std::string_view what, project::ProjectFileSystemHolder& projectFiles,
+                                     vfs::FileSystem& fs, std::vector<AgentEntry>& generated) {
     if (!input) return std::nullopt;
     if (text::isBlank(input->filename())) {
         Log::e("Missing genome output filename");
@@ -97,22 +109,23 @@ std::optional<std::string> addGenome(const CompileData& data, const std::optiona
     }
     const auto fileName = name + std::string(GEN);
     projectFiles.addFile(fileName, std::move(bytes));
-    generated.push_back(fileName);
+    generated.push_back(generatedFileEntry(fileName, what, input->filepath()));
     if (auto companion = genomeFile.gnoFile(fs, projectFiles)) {
         const auto companionName = name + ".gno";
         projectFiles.addFile(companionName, std::move(*companion));
-        generated.push_back(companionName);
+        generated.push_back(generatedFileEntry(companionName, std::string(what) + " companion", input->filepath()));
     }
     return fileName;
 }
 
 std::string addGlyph(const glyphs::Glyph& glyph, std::string_view gender,
-                     project::ProjectFileSystemHolder& projectFiles, std::vector<std::string>& generated) {
+                     project::ProjectFileSystemHolder& projectFiles, std::vector<AgentEntry>& generated) {
     const auto fileName = glyphFileNameInAgent(glyphs::filename(glyph), gender);
     auto bytes = glyphs::getGlyphData(glyph);
     if (!bytes) throw MakePrayFileException("Glyph data could not be compiled for " + std::string(gender) + " glyph");
     projectFiles.addFile(fileName, std::move(*bytes));
-    generated.push_back(fileName);
+    // Both glyphs under one name are one file: the one written last.
+    generated.push_back(generatedFileEntry(fileName, std::string(gender) + " glyph", "glyph"));
     return fileName;
 }
 
@@ -121,7 +134,8 @@ void warnOfLinksLeavingProject(vfs::FileSystem& fs, const CompileData& data, con
     auto files = sprites;
     files.insert(files.end(), atts.begin(), atts.end());
     for (const auto& link : linksLeavingProject(fs, data.projectFolder, files)) {
-        Log::w("Attaching \"" + link.path + "\", a link that leads outside the project folder to \"" + link.realPath +
+        Log::w("Attaching \"" + text::escapeNameForTerminal(link.path) +
+               "\", a link that leads outside the project folder to \"" + text::escapeNameForTerminal(link.realPath) +
                "\"");
     }
 }
@@ -134,7 +148,9 @@ void report(const CompileProgressListener& progress, CompileProgress::Phase phas
 
 std::string genomeNameInAgent(const std::string& filename) {
     const auto stem = filename.ends_with(GEN) ? PathUtil::getFileNameWithoutExtension(filename).value_or("") : filename;
-    return safeFileStem(text::trim(stem, " :"), filename, "Genome");
+    const auto name = safeFileStem(text::trim(stem, " :"), filename, "Genome");
+    checkedFileName(name + std::string(GEN), filename, "Genome");
+    return name;
 }
 
 std::string glyphFileNameInAgent(const std::string& filename, std::string_view gender) {
@@ -142,13 +158,14 @@ std::string glyphFileNameInAgent(const std::string& filename, std::string_view g
     std::erase(name, ':');
     if (!name.ends_with(C16)) name += C16;
     const auto what = gender == "male" ? "Male glyph" : "Female glyph";
-    return safeFileStem(withoutSuffix(name, C16), filename, what) + std::string(C16);
+    return checkedFileName(safeFileStem(withoutSuffix(name, C16), filename, what) + std::string(C16), filename, what);
 }
 
 pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemHolder& projectFiles,
                             const CompileProgressListener& progress) {
     const auto fs = projectFiles.vfs();
     if (!fs) throw MakePrayFileException("Virtual file system not initialized");
+    refuseUnfitEggName(data.name);
 
     // The slot's sprites: every age, both genders and every part.
     const auto sprites = filesOfSlot(data.spriteFiles, data.breedSlot);
@@ -160,18 +177,19 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
         Log::iIf(log::LOG_DEBUG, [&] { return "Adding " + std::to_string(atts.size()) + " ATTs"; });
     }
 
-    std::vector<std::string> generated;
+    std::vector<AgentEntry> generated;
     report(progress, CompileProgress::Phase::Genome);
-    const auto genome = addGenome(data, data.defaultGenomeFile, projectFiles, *fs, generated);
+    const auto genome = addGenome(data, data.defaultGenomeFile, "genome", projectFiles, *fs, generated);
     if (!genome) throw MakePrayFileException("Failed to convert and compile base genome");
-    const auto mother = addGenome(data, data.motherGenomeFile, projectFiles, *fs, generated);
-    const auto father = addGenome(data, data.fatherGenomeFile, projectFiles, *fs, generated);
+    const auto mother = addGenome(data, data.motherGenomeFile, "mother genome", projectFiles, *fs, generated);
+    const auto father = addGenome(data, data.fatherGenomeFile, "father genome", projectFiles, *fs, generated);
 
     report(progress, CompileProgress::Phase::Glyphs);
     if (!data.maleGlyph) throw MakePrayFileException("Cannot compile without male glyph");
     const auto maleGlyph = addGlyph(*data.maleGlyph, "male", projectFiles, generated);
     if (!data.femaleGlyph) throw MakePrayFileException("Cannot compile without female glyph");
     const auto femaleGlyph = addGlyph(*data.femaleGlyph, "female", projectFiles, generated);
+    refuseAgentNameProblems(eggEntries(data.projectFolder, data.name, sprites, atts, generated));
 
     warnOfLinksLeavingProject(*fs, data, sprites, atts);
 
@@ -187,7 +205,9 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
         .withStringTag("Genetics File", withoutSuffix(*genome, GEN));
     if (mother) block.withStringTag("Mother Genetic File", *mother);
     if (father) block.withStringTag("Father Genetic File", *father);
-    block.withAttachments(sprites).withAttachments(atts).withAttachments(generated).build();
+    std::vector<std::string> generatedNames;
+    for (const auto& entry : generated) generatedNames.push_back(entry.name);
+    block.withAttachments(sprites).withAttachments(atts).withAttachments(generatedNames).build();
     return builder.build();
 }
 

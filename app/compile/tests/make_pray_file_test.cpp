@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "compile/make_pray_file.hpp"
@@ -269,6 +270,142 @@ TEST(MakePrayFile, NamesInTheAgent) {
               "MakePrayFileException: Female glyph file name \"..\" cannot name a file in the agent");
 }
 
+// Players install eggs on Windows, and the game keeps names in Windows-1252: a typed name that
+// either cannot hold is refused before any file is made, naming the field and the reason.
+TEST(MakePrayFile, RefusesTypedNamesTheGamesPlatformCannotHold) {
+    enum class Field { Genome, MaleGlyph, FemaleGlyph, Egg };
+    const struct {
+        Field field;
+        std::string typed;
+        std::string expected;  // empty: accepted
+    } cases[] = {
+        {Field::Genome, "norn.a<b>c|d?e.f.cfe.gen",
+         "Genome file name \"norn.a<b>c|d?e.f.cfe.gen\" cannot name a file in the agent: it holds \"<\", which "
+         "Windows does not allow in a file name"},
+        {Field::Genome, "a:b", "Genome file name \"a:b\" cannot name a file in the agent: it holds \":\", which "
+                               "Windows does not allow in a file name"},
+        {Field::Genome, "con",
+         "Genome file name \"con\" cannot name a file in the agent: Windows keeps the name \"con\" for a device"},
+        {Field::Genome, "AUX.backup.gen",
+         "Genome file name \"AUX.backup.gen\" cannot name a file in the agent: Windows keeps the name \"AUX\" for a "
+         "device"},
+        {Field::Genome, "\xD0\x9F\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB8\xD1\x81\xD1\x82\xD1\x8B\xD0\xB9",
+         "Genome file name \"\xD0\x9F\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB8\xD1\x81\xD1\x82\xD1\x8B\xD0\xB9\" cannot name a "
+         "file in the agent: Windows-1252, the game's encoding, cannot store \"\xD0\x9F\" (U+041F)"},
+        {Field::Genome, std::string(200, 'x'),
+         "Genome file name \"" + std::string(200, 'x') +
+             "\" cannot name a file in the agent: it is 204 characters long, and a PRAY block name holds at most 127"},
+        {Field::Genome, "\xC3\x9C" "ber Norn \xE2\x82\xAC", ""},
+        {Field::MaleGlyph, "what?", "Male glyph file name \"what?\" cannot name a file in the agent: it holds \"?\", "
+                                    "which Windows does not allow in a file name"},
+        {Field::MaleGlyph, "lpt1",
+         "Male glyph file name \"lpt1\" cannot name a file in the agent: Windows keeps the name \"lpt1\" for a device"},
+        {Field::FemaleGlyph, "COM9 ",
+         "Female glyph file name \"COM9 \" cannot name a file in the agent: Windows keeps the name \"COM9\" for a "
+         "device"},
+        {Field::FemaleGlyph, "a*b", "Female glyph file name \"a*b\" cannot name a file in the agent: it holds \"*\", "
+                                    "which Windows does not allow in a file name"},
+        {Field::FemaleGlyph, "console", ""},
+        {Field::Egg, "\xD0\x9F\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB8\xD1\x81\xD1\x82\xD1\x8B\xD0\xB9",
+         "Egg name \"\xD0\x9F\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB8\xD1\x81\xD1\x82\xD1\x8B\xD0\xB9\" cannot be stored in the "
+         "agent: Windows-1252, the game's encoding, cannot store \"\xD0\x9F\" (U+041F)"},
+        {Field::Egg, "Norn \xF0\x9F\x98\x80",
+         "Egg name \"Norn \xF0\x9F\x98\x80\" cannot be stored in the agent: Windows-1252, the game's encoding, cannot "
+         "store \"\xF0\x9F\x98\x80\" (U+1F600)"},
+        {Field::Egg, "two\nlines", "Egg name \"two\\nlines\" cannot be stored in the agent: it holds a control character"},
+        {Field::Egg, std::string(128, 'n'),
+         "Egg name \"" + std::string(128, 'n') +
+             "\" cannot be stored in the agent: it is 128 characters long, and a PRAY block name holds at most 127"},
+        {Field::Egg, std::string(127, 'n'), ""},
+        {Field::Egg, "Caf\xC3\xA9 \xC5\x92uf <Norn>?", ""},  // a block name is no file name
+    };
+    for (const auto& c : cases) {
+        EggProject egg;
+        auto data = egg.example();
+        switch (c.field) {
+            case Field::Genome: data.defaultGenomeFile = genome::GenomeFile(c.typed, "resource:genomes/cfe.gen"); break;
+            case Field::MaleGlyph: data.maleGlyph = pictureGlyph(c.typed, {200, 30, 30, 255}); break;
+            case Field::FemaleGlyph: data.femaleGlyph = pictureGlyph(c.typed, {30, 30, 200, 255}); break;
+            case Field::Egg: data.name = c.typed; break;
+        }
+        if (c.expected.empty()) {
+            EXPECT_NO_THROW(compiledEgg(egg, data)) << c.typed;
+        } else {
+            std::vector<CompileProgress::Phase> phases;
+            const auto progress = [&](const CompileProgress& step) { phases.push_back(step.phase); };
+            EXPECT_EQ(failureOf([&] { makePrayFile(data, *egg.holder, progress); }),
+                      "MakePrayFileException: " + c.expected);
+            if (c.field == Field::Egg) EXPECT_EQ(phases, std::vector<CompileProgress::Phase>{}) << "before any work";
+        }
+    }
+}
+
+// Windows, and the game, take names that differ only in case for one: the game would install
+// one file for several blocks, and the egg's own block must not share a file's name.
+TEST(MakePrayFile, RefusesNamesTheGameTakesForOne) {
+    const struct {
+        std::string fault;
+        std::function<void(EggProject&, CompileData&)> change;
+        std::string expected;  // empty: accepted
+    } cases[] = {
+        {"sprites differing in case and folder",
+         [](EggProject& egg, CompileData& d) {
+             d.spriteFiles = {egg.projectFile("a04a.c16"), egg.projectFile("A04A.C16"),
+                              egg.projectFile("Images/a04a.c16"), egg.projectFile("b04a.c16")};
+         },
+         "a04a.c16, A04A.C16 and Images/a04a.c16 would be installed as one file: the game does not tell their names "
+         "apart, as it ignores case"},
+        {"ATT files in two folders",
+         [](EggProject& egg, CompileData& d) {
+             d.attFiles = EggProject::attCache({egg.projectFile("Body Data/a04a.att"), egg.projectFile("Old/A04A.ATT")});
+         },
+         "Body Data/a04a.att and Old/A04A.ATT would be installed as one file: the game does not tell their names "
+         "apart, as it ignores case"},
+        {"a glyph shadowed by a sprite",
+         [](EggProject&, CompileData& d) { d.maleGlyph = pictureGlyph("B04A", {200, 30, 30, 255}); },
+         "b04a.c16 and the male glyph B04A.c16 would be installed as one file: the game does not tell their names "
+         "apart, as it ignores case"},
+        {"an egg named after a sprite", [](EggProject&, CompileData& d) { d.name = "b04a.c16"; },
+         "the egg's name \"b04a.c16\" is also the name of b04a.c16 in the agent; the game would confuse the two and "
+         "fail to install the egg's files"},
+        {"an egg named after the genome", [](EggProject&, CompileData& d) { d.name = "NORN.Spotted.CFE.gen"; },
+         "the egg's name \"NORN.Spotted.CFE.gen\" is also the name of the genome norn.spotted.cfe.gen in the agent; "
+         "the game would confuse the two and fail to install the egg's files"},
+        {"two genomes whose names differ in the case of a Windows-1252 letter",
+         [](EggProject&, CompileData& d) {
+             d.defaultGenomeFile = genome::GenomeFile("\xC3\xBC" "ber", "resource:genomes/cfe.gen");
+             d.motherGenomeFile = genome::GenomeFile("\xC3\x9C" "BER.gen", "resource:genomes/cfe.gen");
+         },
+         "the genome \xC3\xBC" "ber.gen and the mother genome \xC3\x9C" "BER.gen would be installed as one file: the "
+         "game does not tell their names apart, as it ignores case; the genome companion \xC3\xBC" "ber.gno and the "
+         "mother genome companion \xC3\x9C" "BER.gno would be installed as one file: the game does not tell their "
+         "names apart, as it ignores case"},
+        {"a file name Windows cannot hold",
+         [](EggProject& egg, CompileData& d) {
+             d.attFiles = EggProject::attCache({egg.projectFile("Body Data/a04a.att"), egg.projectFile("c04a.att ")});
+         },
+         "c04a.att  cannot be attached under its name \"c04a.att \": it ends with a space, which Windows drops from a "
+         "file name"},
+        {"one file listed twice", [](EggProject& egg, CompileData& d) { d.spriteFiles.push_back(egg.projectFile("a04a.c16")); },
+         ""},
+        {"both glyphs under one name", [](EggProject&, CompileData& d) {
+             d.maleGlyph = pictureGlyph("Egg", {200, 30, 30, 255});
+             d.femaleGlyph = pictureGlyph("Egg.c16", {30, 30, 200, 255});
+         }, ""},
+    };
+    for (const auto& c : cases) {
+        EggProject egg;
+        auto data = egg.example();
+        c.change(egg, data);
+        if (c.expected.empty()) {
+            EXPECT_NO_THROW(compiledEgg(egg, data)) << c.fault;
+        } else {
+            EXPECT_EQ(failureOf([&] { makePrayFile(data, *egg.holder); }), "MakePrayFileException: " + c.expected)
+                << c.fault;
+        }
+    }
+}
+
 // Names typed with folders never reach a FILE block or a dependency tag as paths.
 TEST(MakePrayFile, TypedNamesWithFoldersNameOnlyFilesInTheAgent) {
     EggProject egg;
@@ -317,6 +454,23 @@ TEST(MakePrayFile, WarnsOfEachLinkThatLeadsOutsideTheProjectAndStillAttachesIt) 
                       "\"",
               }));
     EXPECT_EQ(files[2], std::make_pair(std::string("c04a.c16"), bytesOf("shared sprite")));
+}
+
+// A path with a line break would forge a line of its own on standard error.
+TEST(MakePrayFile, LinkWarningsShowPathsEscapedOnOneLine) {
+    LogCapture log;
+    EggProject egg;
+    auto data = egg.example();
+    const auto shared = egg.root.write("shared/c04a.c16", "shared sprite").string();
+    const auto folder = egg.path("p/Extra\nWarning: forged");
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(shared, folder + "/c04a.c16");
+    data.spriteFiles.push_back(folder + "/c04a.c16");
+    compiledEgg(egg, data);
+    EXPECT_EQ(log.messages("warning"),
+              std::vector<std::string>{"Attaching \"" + egg.path("p") +
+                                       "/Extra\\nWarning: forged/c04a.c16\", a link that leads outside the project "
+                                       "folder to \"" + shared + "\""});
 }
 
 }  // namespace
