@@ -4,6 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "bytes/windows_1252.hpp"
+#include "bytes/windows_1252_case.hpp"
+#include "compile/agent_names.hpp"
 #include "creatures/breed_key.hpp"
 #include "text/string_util.hpp"
 
@@ -69,9 +72,17 @@ bool nameCarriesType(const std::string& eggName, const std::string& type) {
     return false;
 }
 
+// Besides the spaces and marks that part words, every character Windows refuses in a file name.
 bool isGenomeNameSeparator(char c) {
-    static constexpr std::string_view separators = "\\/:-_[]()$!*%#";
-    return isWhiteSpace(c) || separators.find(c) != std::string_view::npos;
+    static constexpr std::string_view separators = "\\/:-_[]()$!*%#<>\"|?";
+    const auto byte = static_cast<unsigned char>(c);
+    return isWhiteSpace(c) || byte < 0x20 || byte == 0x7F || separators.find(c) != std::string_view::npos;
+}
+
+// A name whose first part Windows keeps for a device ("con.cfe.gen") gets "_" after that part.
+std::string outsideDeviceNames(std::string name) {
+    if (compile::isReservedWindowsName(name)) name.insert(std::min(name.find('.'), name.size()), "_");
+    return name;
 }
 
 // The egg name without the first mention of the genus ("norn" or "norns").
@@ -104,7 +115,8 @@ std::string AutoNamesHelper::autoGenomeName(const std::string& eggName, std::int
     std::string suffix;
     if (const auto type = genomeType(genomeFilepath); type && !nameCarriesType(eggName, *type)) suffix = "." + *type;
 
-    const auto lowerName = text::toLowerAscii(eggName);
+    // Lower case as the game compares names; a character its code page lacks parts words.
+    const auto lowerName = bytes::toLowerWindowsCP1252(bytes::replaceOutsideWindowsCP1252(eggName, '_'));
     std::string name;
     if (const auto genus = creatures::getGenusString(genomeGenus)) {
         name = *genus + "." + text::trim(withoutGenusWord(lowerName, text::toLowerAscii(*genus)));
@@ -115,7 +127,7 @@ std::string AutoNamesHelper::autoGenomeName(const std::string& eggName, std::int
 
     name = replaceRuns(name, isGenomeNameSeparator, '.');
     name = replaceRuns(name, [](char c) { return c == '.'; }, '.');
-    return ":" + text::trim(text::toLowerAscii(name), " .");
+    return ":" + outsideDeviceNames(text::trim(bytes::toLowerWindowsCP1252(name), " ."));
 }
 
 DedurState AutoNamesHelper::updateAutoNames(DedurState state) {

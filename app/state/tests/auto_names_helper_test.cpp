@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "compile/agent_names.hpp"
+
 namespace ovicraft::state {
 namespace {
 
@@ -61,6 +63,41 @@ TEST(AutoNamesHelper, GenomeNamesStartWithTheGenusAndEndWithTheBuiltInTypeUnless
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AutoNamesHelper::autoGenomeName(c.eggName, c.genus, c.filepath), c.expected) << c.eggName;
+    }
+}
+
+// Players install eggs on Windows and the game stores names in Windows-1252: an automatic
+// name must be a file name there, whatever the egg is called, and be the same whatever the
+// case of the egg's name, as the game ignores case.
+TEST(AutoNamesHelper, AutomaticNamesAreFileNamesTheGamesPlatformCanHold) {
+    struct Case {
+        std::string eggName;
+        std::int32_t genus;
+        std::string genome;
+    };
+    const std::vector<Case> cases = {
+        {"norn.a<b>c|d?e.f", 0, ":norn.a.b.c.d.e.f.cfe.gen"},
+        {"\"Big\" *Norn*: 2/3", 0, ":norn.big.2.3.cfe.gen"},
+        {"Tab\tand\x01" "control\x7f", 0, ":norn.tab.and.control.cfe.gen"},
+        {"\xC3\x9C" "ber Norn", 0, ":norn.\xC3\xBC" "ber.cfe.gen"},           // Über: ü as the game compares
+        {"\xC3\x9C" "BER", 0, ":norn.\xC3\xBC" "ber.cfe.gen"},
+        {"\xC5\xA0" "ARK", 0, ":norn.\xC5\xA1" "ark.cfe.gen"},                // Š
+        {"\xD0\x9F\xD1\x8F\xD1\x82" " Sky", 0, ":norn.sky.cfe.gen"},      // Cyrillic: not in the code page
+        {"Sky\xFF" "Blue", 0, ":norn.sky.blue.cfe.gen"},                       // a byte that is not UTF-8
+        {"Con", 7, ":con_.cfe.gen"},                                           // device names, without a genus
+        {"COM1 tail", 7, ":com1_.tail.cfe.gen"},
+        {"lpt\xC2\xB9", 7, ":lpt\xC2\xB9_.cfe.gen"},
+        {"Console", 7, ":console.cfe.gen"},
+        {"Con", 0, ":norn.con.cfe.gen"},
+    };
+    for (const auto& c : cases) {
+        const auto genome = AutoNamesHelper::autoGenomeName(c.eggName, c.genus, "resource:genomes/cfe.gen");
+        EXPECT_EQ(genome, c.genome) << c.eggName;
+        EXPECT_EQ(compile::agentFileNameProblem(genome.substr(1)), std::nullopt) << genome;
+        for (const bool male : {true, false}) {
+            const auto glyph = AutoNamesHelper::autoGlyphName(c.eggName, male).substr(1) + ".c16";
+            EXPECT_EQ(compile::agentFileNameProblem(glyph), std::nullopt) << glyph;
+        }
     }
 }
 
