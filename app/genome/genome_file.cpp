@@ -3,9 +3,11 @@
 #include "errors/failure_text.hpp"
 #include "genetics/genome_parser.hpp"
 #include "genome/genome_retarget.hpp"
+#include "genome/hatch_warnings.hpp"
 #include "log/log.hpp"
 #include "paths/path_util.hpp"
 #include "project/project_file_system_holder.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::genome {
 
@@ -57,12 +59,15 @@ const genetics::Genome& GenomeFile::parsedSource(vfs::FileSystem& fs) {
 
 bytes::Bytes GenomeFile::getGenomeForSlot(vfs::FileSystem& fs, std::int32_t genomeGenus, const BreedSlot& slot) {
     std::lock_guard lock(cache_->mutex);
-    if (cache_->last && cache_->last->genomeGenus == genomeGenus && cache_->last->slot == slot) {
-        return cache_->last->bytes;
+    const auto& source = parsedSource(fs);
+    if (!cache_->last || cache_->last->genomeGenus != genomeGenus || cache_->last->slot != slot) {
+        cache_->last = Retargeted{genomeGenus, slot, retargetGenome(source, genomeGenus, slot)};
     }
-    auto bytes = retargetGenome(parsedSource(fs), genomeGenus, slot);
-    cache_->last = Retargeted{genomeGenus, slot, bytes};
-    return bytes;
+    // Every compile says so again: the egg it makes has the same fault.
+    for (const auto& warning : hatchWarnings(source, genomeGenus, text::escapeNameForTerminal(filepath_))) {
+        Log::w(warning);
+    }
+    return cache_->last->bytes;
 }
 
 std::optional<std::string> GenomeFile::gnoPath() const {

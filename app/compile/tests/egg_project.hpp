@@ -36,7 +36,7 @@ public:
         std::filesystem::create_directories(outFolder);
         host.scope().allowDirectory(project, true);
         host.scope().allowDirectory(outFolder, true);
-        root.write("resources/genomes/cfe.gen", genetics::fixtures::everyKindGenome(3).bytes());
+        root.write("resources/genomes/cfe.gen", genetics::fixtures::hatchableGenome().bytes());
         root.write("resources/genomes/cfe.gno", companion);
     }
 

@@ -81,15 +81,25 @@ TEST_F(GenomeFileTest, WarnsOfASourceCutShortOrWithBytesThatBelongToNoGene) {
     const auto cutAt = whole.geneOffsets()[21] + 3;
     const bytes::Bytes cut(whole.bytes().begin(), whole.bytes().begin() + static_cast<std::ptrdiff_t>(cutAt));
     const auto junk = fixtures::GenomeBytes(3).raw("junk").gene(kinds[0]).end().bytes();
+    // The fixture's genes are dormant and its pigment genes extended, which is warned of too.
+    const auto genus = "Genome " + genomePath +
+                       " has no genus gene expressed at conception for either sex (one switched on at the embryo "
+                       "stage, not dormant): the genus Norn written for the slot would not take effect";
+    const auto gext = [&](const std::string& count) {
+        return "Genome " + genomePath + " has " + count +
+               " with a \"gext\" extension: the game reads it, but other engines refuse such a genome and would "
+               "not hatch the egg";
+    };
     const struct {
         bytes::Bytes source;
         std::size_t genes;
         std::vector<std::string> warnings;
     } cases[] = {
         {cut, 21,
-         {"Genome " + genomePath + " has no end marker \"gend\" and may be cut short: 21 genes read, 3 bytes skipped"}},
-        {junk, 1, {"Genome " + genomePath + ": 4 bytes that belong to no gene were skipped"}},
-        {whole.bytes(), 200, {}},
+         {"Genome " + genomePath + " has no end marker \"gend\" and may be cut short: 21 genes read, 3 bytes skipped",
+          genus, gext("1 pigment gene")}},
+        {junk, 1, {"Genome " + genomePath + ": 4 bytes that belong to no gene were skipped", genus}},
+        {whole.bytes(), 200, {genus, gext("10 pigment genes")}},
     };
     for (const auto& c : cases) {
         ovicraft::testing::LogCapture log;
@@ -99,6 +109,24 @@ TEST_F(GenomeFileTest, WarnsOfASourceCutShortOrWithBytesThatBelongToNoGene) {
         EXPECT_EQ(log.messages("warning"), c.warnings);
         EXPECT_EQ(genetics::GenomeParser::parseGenome(written).size(), c.genes);
     }
+}
+
+// The window's compile and the command line's both retarget here: each egg made from such a
+// genome is warned of, even when the retargeting itself is kept from an earlier compile.
+TEST_F(GenomeFileTest, WarnsOfEveryRetargetTheGameWouldNotHatchAsAsked) {
+    GenomeFile file(":norn.gen", genomePath);
+    for (int compile = 0; compile < 2; ++compile) {
+        ovicraft::testing::LogCapture log;
+        file.getGenomeForSlot(*holder.vfs(), 1, BreedSlot{1, 'b'});
+        const auto warnings = log.messages("warning");
+        ASSERT_EQ(warnings.size(), 2u) << compile;
+        EXPECT_NE(warnings[0].find("the genus Grendel written for the slot would not take effect"), std::string::npos);
+        EXPECT_NE(warnings[1].find("\"gext\""), std::string::npos);
+    }
+    ovicraft::testing::LogCapture log;
+    root.write("breeds/base.gen", fixtures::hatchableGenome().bytes());
+    GenomeFile(":norn.gen", genomePath).getGenomeForSlot(*holder.vfs(), 1, BreedSlot{1, 'b'});
+    EXPECT_EQ(log.messages("warning"), std::vector<std::string>{});
 }
 
 TEST_F(GenomeFileTest, AnUnreadableSourceFailsWithItsCauseAndCachesNothing) {

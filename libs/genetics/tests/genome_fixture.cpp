@@ -92,6 +92,14 @@ GenomeBytes& GenomeBytes::gene(const KindSample& kind, std::uint8_t number) {
     return gene(kind.type, kind.subType, kind.body, number);
 }
 
+GenomeBytes& GenomeBytes::lastGeneExpression(std::uint8_t switchOnTime, std::uint8_t flags) {
+    // After "gene", type, subtype, number and generation.
+    const auto at = offsets_.back() + 8;
+    bytes_[at] = switchOnTime;
+    bytes_[at + 1] = flags;
+    return *this;
+}
+
 GenomeBytes& GenomeBytes::raw(const Bytes& data) {
     bytes_.insert(bytes_.end(), data.begin(), data.end());
     return *this;
@@ -109,6 +117,21 @@ GenomeBytes everyKindGenome(std::int32_t version) {
             auto second = kind;
             second.body[0] = 0;  // the head
             genome.gene(second, 1);
+        }
+    }
+    genome.end();
+    return genome;
+}
+
+GenomeBytes hatchableGenome() {
+    GenomeBytes genome(3);
+    for (auto kind : everyKind(3)) {
+        if (kind.name == "Creature::Pigment") kind.body.resize(2);
+        genome.gene(kind);
+        if (kind.name == "Creature::Genus") genome.lastGeneExpression(0, 0);
+        if (kind.name == "Creature::Appearance") {
+            kind.body[0] = 0;
+            genome.gene(kind, 1);
         }
     }
     genome.end();

@@ -38,6 +38,8 @@ public:
     GenomeBytes& gene(std::uint8_t type, std::uint8_t subType, const Bytes& body, std::uint8_t number = 0,
                       std::uint8_t generation = 1);
     GenomeBytes& gene(const KindSample& kind, std::uint8_t number = 0);
+    // The last gene's switch-on time and flag byte replaced.
+    GenomeBytes& lastGeneExpression(std::uint8_t switchOnTime, std::uint8_t flags);
     GenomeBytes& raw(const Bytes& data);
     GenomeBytes& raw(std::string_view text);
     GenomeBytes& end();
@@ -56,6 +58,10 @@ private:
 
 // Every kind of the version, with a second appearance gene (number 1) after the first, and "gend".
 GenomeBytes everyKindGenome(std::int32_t version);
+
+// everyKindGenome(3) as the game hatches it as asked: its genus gene is expressed at
+// conception (switched on at the embryo stage, flags 0) and its pigment gene has no "gext".
+GenomeBytes hatchableGenome();
 
 // A version-3 genome of `geneCount` genes cycling through every kind, numbered per kind.
 Bytes manyGenesGenome(std::size_t geneCount);
