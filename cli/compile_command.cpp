@@ -209,7 +209,7 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     const auto stats = session.state()->stats()->getData().value_or(std::vector<compile::AgeGenderStats>{});
     if (!options.json) {
         progress.clear();
-        io.out << "Breed slot " << slotText(*slot) << " of " << text::escapeForTerminal(options.project) << ":\n";
+        io.out << "Breed slot " << slotText(*slot) << " of " << text::escapeNameForTerminal(options.project) << ":\n";
         printVerificationTable(stats, io.out);
         io.out.flush();
     }
@@ -231,7 +231,7 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
                                                                         nlohmann::json::error_handler_t::replace)
                        << '\n';
             } else {
-                io.out << "Wrote " << text::escapeForTerminal(outcome.text) << '\n';
+                io.out << "Wrote " << text::escapeNameForTerminal(outcome.text) << '\n';
             }
             return EXIT_OK;
         case Outcome::Failed:

@@ -11,6 +11,8 @@
 #include "cli/failure_prefix.hpp"
 #include "genome/genome_file.hpp"
 #include "genome/genome_retarget.hpp"
+#include "genome/hatch_warnings.hpp"
+#include "log/log.hpp"
 #include "paths/path_util.hpp"
 #include "text/string_util.hpp"
 #include "text/terminal_text.hpp"
@@ -176,6 +178,9 @@ int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io) {
     } catch (const Exception&) {
         rethrowWithPrefix(input + ": ");
     }
+    for (const auto& warning : genome::hatchWarnings(source, genus, text::escapeNameForTerminal(input))) {
+        log::Log::w(warning);
+    }
     cliHost().scope().allowFile(input);
     auto& holder = cliProject();
     const auto companion =
@@ -190,7 +195,7 @@ int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io) {
         outputs.push_back({folder + stem + ".gno", *companion});
     }
     writeOutputFiles(outputs);
-    for (const auto& file : outputs) io.out << "Wrote " << file.path << '\n';
+    for (const auto& file : outputs) io.out << "Wrote " << text::escapeNameForTerminal(file.path) << '\n';
     return EXIT_OK;
 }
 

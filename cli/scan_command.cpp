@@ -2,10 +2,12 @@
 // for the chosen or only slot, which body parts each age and gender lacks.
 #include <nlohmann/json.hpp>
 
+#include "cli/agent_name_report.hpp"
 #include "cli/cli_command.hpp"
 #include "cli/cli_session.hpp"
 #include "cli/project_report.hpp"
 #include "cli/verification_table.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
 
@@ -19,6 +21,7 @@ struct ScanReport {
     std::size_t attCount = 0;
     std::vector<compile::AgeGenderStats> stats;
     std::vector<std::string> outside;
+    std::vector<std::string> nameProblems;
 };
 
 ScanReport scanProject(const std::string& folder, const std::optional<std::string>& requestedSlot) {
@@ -34,11 +37,12 @@ ScanReport scanProject(const std::string& folder, const std::optional<std::strin
         report.stats = state.stats()->getData().value_or(std::vector<compile::AgeGenderStats>{});
     }
     report.outside = linksLeavingProject(session);
+    report.nameProblems = defaultEggNameProblems(session, folder);
     return report;
 }
 
 void printText(const ScanReport& report, std::ostream& out) {
-    out << report.folder << ": " << report.spriteCount << " sprite files\n"
+    out << text::escapeNameForTerminal(report.folder) << ": " << report.spriteCount << " sprite files\n"
         << "Breed slots: " << slotList(report.slots) << '\n';
     if (report.slot) {
         out << "\nSlot " << slotText(*report.slot) << ": " << report.attCount << " ATT files\n";
@@ -48,7 +52,11 @@ void printText(const ScanReport& report, std::ostream& out) {
     }
     if (!report.outside.empty()) {
         out << "\nFiles that are links leading outside the project folder (an egg would carry them):\n";
-        for (const auto& path : report.outside) out << "  " << path << '\n';
+        for (const auto& path : report.outside) out << "  " << text::escapeNameForTerminal(path) << '\n';
+    }
+    if (!report.nameProblems.empty()) {
+        out << "\nNames the game cannot install (compile refuses an egg with them):\n";
+        for (const auto& problem : report.nameProblems) out << "  " << text::escapeControlsForTerminal(problem) << '\n';
     }
 }
 
@@ -60,6 +68,7 @@ nlohmann::json jsonOf(const ScanReport& report) {
     json["attFiles"] = report.attCount;
     json["verification"] = verificationJson(report.stats);
     json["linksOutsideProject"] = report.outside;
+    json["nameProblems"] = report.nameProblems;
     return json;
 }
 

@@ -209,7 +209,7 @@ TEST(CliBasics, DoubleDashEndsTheOptions) {
 
 TEST(CliBasics, OutputThatCannotBeWrittenIsAFailure) {
     TempDir dir;
-    const auto genome = dir.write("base.gen", fixtures::everyKindGenome(3).bytes()).string();
+    const auto genome = dir.write("base.gen", fixtures::hatchableGenome().bytes()).string();
     const std::vector<std::vector<std::string>> commands{
         {"--version"},
         {"--help"},

@@ -223,7 +223,7 @@ TEST_F(GenomeCommandTest, InfoEscapesMonikersForTheTerminal) {
 }
 
 TEST_F(GenomeCommandTest, LogLinesStayOffStandardErrorUnlessVerbose) {
-    dir.write("base.gen", fixtures::everyKindGenome(3).bytes());
+    dir.write("base.gen", fixtures::hatchableGenome().bytes());
     const std::vector<std::string> args{"genome", "retarget", path("base.gen"), "--genus", "0", "--slot", "0a", "-o",
                                         path("out.gen")};
     const auto quiet = run(args);

@@ -335,7 +335,9 @@ TEST(MakePrayFile, RefusesTypedNamesTheGamesPlatformCannotHold) {
             const auto progress = [&](const CompileProgress& step) { phases.push_back(step.phase); };
             EXPECT_EQ(failureOf([&] { makePrayFile(data, *egg.holder, progress); }),
                       "MakePrayFileException: " + c.expected);
-            if (c.field == Field::Egg) EXPECT_EQ(phases, std::vector<CompileProgress::Phase>{}) << "before any work";
+            if (c.field == Field::Egg) {
+                EXPECT_EQ(phases, std::vector<CompileProgress::Phase>{}) << "refused before any work";
+            }
         }
     }
 }
