@@ -138,4 +138,18 @@ void BM_CompileEgg(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileEgg)->Unit(benchmark::kMillisecond);
 
+// Listing the attachments of an egg of many files, as a project of thousands of sprite folders
+// gives: each is added once, so the time should grow with the count, not its square.
+void BM_ListManyAttachments(benchmark::State& state) {
+    std::vector<std::string> names;
+    for (std::int64_t k = 0; k < state.range(0); ++k) names.push_back("/p/d" + std::to_string(k) + "/a04z.c16");
+    for (auto _ : state) {
+        pray::PrayDataBuilder builder;
+        for (const auto& name : names) builder.withInlineFile(name);
+        benchmark::DoNotOptimize(builder.build().inlineFiles.size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ListManyAttachments)->Arg(2000)->Arg(20000)->Complexity()->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "cli/cli_command.hpp"
 #include "cli/cli_log.hpp"
+#include "cli/json_failure.hpp"
 #include "text/terminal_text.hpp"
 #include "vfs/vfs_switches.hpp"
 #include "version/version.hpp"
@@ -72,8 +73,10 @@ void printGroupHelp(const std::vector<const CliCommand*>& group, std::ostream& o
     }
 }
 
+// `jsonOut`, when the command line asked for JSON, gets the failure as JSON too.
 int usageFailure(std::string_view name, const std::string& message, const std::vector<const CliCommand*>& commands,
-                 std::ostream& err) {
+                 std::ostream& err, std::ostream* jsonOut = nullptr) {
+    if (jsonOut != nullptr) printJsonFailure(*jsonOut, name, message, EXIT_USAGE);
     err << "ovicraft " << name << ": " << text::escapeControlsForTerminal(message) << '\n';
     for (std::size_t k = 0; k < commands.size(); ++k) {
         err << (k == 0 ? "usage: ovicraft " : "       ovicraft ") << usageLine(commands[k]->spec) << '\n';
@@ -122,7 +125,8 @@ int dispatch(std::span<const std::string> args, std::ostream& out, std::ostream&
     try {
         arguments = parseArguments(command->spec, args);
     } catch (const UsageError& failure) {
-        return usageFailure(command->spec.name, failure.what(), {command}, err);
+        return usageFailure(command->spec.name, failure.what(), {command}, err,
+                            asksForJson(command->spec, args) ? &out : nullptr);
     }
     if (arguments.help) {
         printCommandHelp(command->spec, out);
@@ -139,22 +143,26 @@ int dispatch(std::span<const std::string> args, std::ostream& out, std::ostream&
 
 int runCommand(const CliCommand& command, const ParsedArguments& arguments, CliStreams& io) {
     const auto name = command.spec.name;
+    const bool json = arguments.has("--json");
     const std::string subject =
-        arguments.positionals.empty() ? "" : " while reading " + text::escapeForTerminal(arguments.positionals.front());
+        arguments.positionals.empty() ? "" : " while reading " + arguments.positionals.front();
+    std::string message;
     try {
         return command.run(arguments, io);
     } catch (const UsageError& failure) {
-        return usageFailure(name, failure.what(), {&command}, io.err);
+        return usageFailure(name, failure.what(), {&command}, io.err, json ? &io.out : nullptr);
     } catch (const Exception& failure) {
-        // Failure texts name files and may quote their contents: only what would steer the terminal is escaped.
-        io.err << "ovicraft " << name << ": " << text::escapeControlsForTerminal(failure.what()) << '\n';
+        message = failure.what();
     } catch (const std::bad_alloc&) {
-        io.err << "ovicraft " << name << ": out of memory" << subject << '\n';
+        message = "out of memory" + subject;
     } catch (const std::length_error&) {
-        io.err << "ovicraft " << name << ": out of memory" << subject << " (a size is too large)\n";
+        message = "out of memory" + subject + " (a size is too large)";
     } catch (...) {
-        io.err << "ovicraft " << name << ": internal error" << subject << '\n';
+        message = "internal error" + subject;
     }
+    if (json) printJsonFailure(io.out, name, message, EXIT_FAILURE_INPUT);
+    // Failure texts name files and may quote their contents: only what would steer the terminal is escaped.
+    io.err << "ovicraft " << name << ": " << text::escapeControlsForTerminal(message) << '\n';
     return EXIT_FAILURE_INPUT;
 }
 

@@ -141,12 +141,12 @@ void printCommandHelp(const CommandSpec& spec, std::ostream& out) {
     out << "  --                  end of options: what follows is a file name even if it begins with '-'\n";
 }
 
-std::int32_t parseFrameNumber(const std::string& text) {
+std::int32_t parseFrameNumber(const std::string& text, std::string_view option) {
     std::int32_t frame = 0;
     const auto* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, frame);
     if (text.empty() || error != std::errc() || stop != end || frame < 0) {
-        throw UsageError("--frame needs a frame number from 0 up, not '" + text + "'");
+        throw UsageError(std::string(option) + " needs a frame number from 0 up, not '" + text + "'");
     }
     return frame;
 }

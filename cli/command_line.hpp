@@ -65,7 +65,8 @@ std::string usageLine(const CommandSpec& spec);
 // Usage, summary and a line for each argument and option.
 void printCommandHelp(const CommandSpec& spec, std::ostream& out);
 
-// A --frame value: a whole number from 0 up. Throws UsageError for anything else.
-std::int32_t parseFrameNumber(const std::string& text);
+// The value of a frame option (`option`, as the user typed it: --frame, --male-frame, ...):
+// a whole number from 0 up. Throws UsageError naming the option for anything else.
+std::int32_t parseFrameNumber(const std::string& text, std::string_view option = "--frame");
 
 }  // namespace ovicraft::cli

@@ -10,6 +10,7 @@
 #include "cli/cli_command.hpp"
 #include "cli/cli_host.hpp"
 #include "cli/cli_session.hpp"
+#include "cli/compile_checks.hpp"
 #include "cli/glyph_source.hpp"
 #include "cli/interrupt_watch.hpp"
 #include "cli/progress_line.hpp"
@@ -58,7 +59,7 @@ GlyphChoice glyphChoice(const ParsedArguments& args, const std::string& gender) 
     GlyphChoice choice{args.value("--" + gender + "-glyph"), std::nullopt, args.value("--" + gender + "-glyph-name")};
     if (const auto frame = args.value("--" + gender + "-frame")) {
         if (!choice.file) throw UsageError("--" + gender + "-frame needs --" + gender + "-glyph");
-        choice.frame = parseFrameNumber(*frame);
+        choice.frame = parseFrameNumber(*frame, "--" + gender + "-frame");
     }
     return choice;
 }
@@ -117,7 +118,8 @@ void dispatchGlyph(CliSession& session, const GlyphChoice& choice, bool male) {
         if (current) session.dispatch(state::SetGlyphAction{male, glyphs::withName(*current, *choice.name)});
         return;
     }
-    session.dispatch(state::SetGlyphAction{male, pickedGlyph(*choice.file, choice.frame, choice.name.value_or(""))});
+    session.dispatch(state::SetGlyphAction{
+        male, pickedGlyph(*choice.file, choice.frame, choice.name.value_or(""), male ? "--male-frame" : "--female-frame")});
 }
 
 double nowMilliseconds() {
@@ -205,6 +207,9 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     // Last, so that every automatic name is worked out from the final choices.
     const auto name = options.name.value_or(folderName(options.project));
     session.dispatch(state::SetNameAction{name});
+    checkBaseGenome(session);
+    checkHeadGlyph(session, options.project, true);
+    checkHeadGlyph(session, options.project, false);
 
     const auto stats = session.state()->stats()->getData().value_or(std::vector<compile::AgeGenderStats>{});
     if (!options.json) {

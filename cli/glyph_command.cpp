@@ -30,7 +30,7 @@ using SourceKind = GlyphSourceKind;
 struct GlyphArguments {
     std::string source;
     SourceKind kind = SourceKind::Sprite;
-    std::int32_t frame = DEFAULT_GLYPH_FRAME;
+    std::optional<std::int32_t> frame;
     std::string output;
     std::optional<std::string> preview;
 };
@@ -40,9 +40,8 @@ struct GlyphOutput {
     image::RgbaImage image;  // the 60 by 60 glyph
 };
 
-// What the glyph's read of its source ended in, so that a glyph that came out empty can say why.
+// How the glyph's read of its source failed, so that a glyph that came out empty can say why.
 struct SourceRead {
-    std::optional<bytes::Bytes> bytes;
     std::exception_ptr failure;
 };
 
@@ -61,8 +60,7 @@ GlyphArguments readArguments(const ParsedArguments& args) {
 glyphs::ReadFile readingInputFile(SourceRead& read) {
     return [&read](const std::string& path) -> std::optional<bytes::Bytes> {
         try {
-            read.bytes = readInputFile(path);
-            return read.bytes;
+            return readInputFile(path);
         } catch (...) {
             read.failure = std::current_exception();
             throw;
@@ -70,26 +68,29 @@ glyphs::ReadFile readingInputFile(SourceRead& read) {
     };
 }
 
-// The glyph keeps quiet about a sprite it could not read; find out why, to tell the user.
+// The glyph keeps quiet about a sprite it could not read; find out why, to tell the user. The
+// file is read again rather than kept: a copy of every source would double what a read takes.
 [[noreturn]] void explainMissingFrames(const std::string& path, const SourceRead& read) {
     if (read.failure) std::rethrow_exception(read.failure);
-    if (read.bytes) readSpriteFrames(path, *read.bytes);
+    readSpriteFrames(path, readInputFile(path));
     throw Exception(path + ": not a readable sprite file");
 }
 
 GlyphOutput spriteGlyph(const GlyphArguments& arguments, const std::string& name) {
     SourceRead read;
-    const glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame, readingInputFile(read),
-                                    glyphs::GlyphOrigin::Manual);
+    glyphs::SpriteGlyph glyph(name, arguments.source, arguments.frame.value_or(DEFAULT_GLYPH_FRAME),
+                              readingInputFile(read), glyphs::GlyphOrigin::Manual);
     const auto frames = glyph.frames()->getData();
     if (!frames) explainMissingFrames(arguments.source, read);
-    checkFrameNumber(arguments.source, arguments.frame, frames->size());
+    // A sprite of one frame is a glyph of its own.
+    if (!arguments.frame && frames->size() == 1) glyph = glyph.withFrame(0);
+    checkFrameNumber(arguments.source, glyph.frame(), frames->size());
 
     std::optional<glyphs::ImageRef> image;
     try {
         image = glyph.getBitmap32();
     } catch (const std::exception&) {
-        rethrowWithPrefix(arguments.source + ": frame " + std::to_string(arguments.frame) + ": ");
+        rethrowWithPrefix(arguments.source + ": frame " + std::to_string(glyph.frame()) + ": ");
     }
     const auto sprite = glyph.getGlyphData();
     if (!image || !sprite) throw Exception(arguments.source + ": no glyph could be made of this frame");

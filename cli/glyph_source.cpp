@@ -20,12 +20,20 @@ namespace {
 // the file is meant as a picture.
 constexpr std::array<std::string_view, 5> PICTURE_EXTENSIONS{"png", "bmp", "jpg", "jpeg", "gif"};
 
-glyphs::Glyph spriteGlyph(const std::string& path, std::int32_t frame, std::string name) {
-    const auto bytes = readInputFile(path);
-    const auto frames = readSpriteFrames(path, bytes);
-    checkFrameNumber(path, frame, frames.size());
-    const glyphs::ReadFile alreadyRead = [bytes](const std::string&) { return std::optional(bytes); };
-    glyphs::SpriteGlyph glyph(std::move(name), path, frame, alreadyRead, glyphs::GlyphOrigin::Manual);
+glyphs::Glyph spriteGlyph(const std::string& path, std::optional<std::int32_t> chosenFrame, std::string name,
+                          std::string_view frameOption) {
+    auto frames = std::make_shared<glyphs::SpriteGlyph::FramesCache>(
+        [list = readSpriteFrames(path, readInputFile(path))] { return std::optional(list); });
+    const auto count = frames->getData()->size();
+    // A sprite of one frame is a glyph of its own (made elsewhere, or by the glyph command).
+    const auto frame = chosenFrame.value_or(count == 1 ? 0 : DEFAULT_GLYPH_FRAME);
+    try {
+        checkFrameNumber(path, frame, count);
+    } catch (const Exception& failure) {
+        if (count == 0) throw;
+        throw Exception(std::string(failure.what()) + "; choose one with " + std::string(frameOption));
+    }
+    glyphs::SpriteGlyph glyph(std::move(name), path, frame, std::move(frames), glyphs::GlyphOrigin::Manual);
     try {
         if (!glyph.getBitmap32()) throw Exception("no glyph could be made of this frame");
     } catch (const std::exception&) {
@@ -57,12 +65,13 @@ GlyphSourceKind glyphSourceKind(const std::string& path) {
                     "; expected a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg, .jpeg or .gif picture");
 }
 
-glyphs::Glyph pickedGlyph(const std::string& path, std::optional<std::int32_t> frame, std::string name) {
+glyphs::Glyph pickedGlyph(const std::string& path, std::optional<std::int32_t> frame, std::string name,
+                          std::string_view frameOption) {
     if (glyphSourceKind(path) == GlyphSourceKind::Picture) {
-        if (frame) throw UsageError("a frame applies only to sprite files, not to the picture '" + path + "'");
+        if (frame) throw UsageError(std::string(frameOption) + " applies only to sprite files, not to the picture '" + path + "'");
         return pictureGlyph(path, std::move(name));
     }
-    return spriteGlyph(path, frame.value_or(DEFAULT_GLYPH_FRAME), std::move(name));
+    return spriteGlyph(path, frame, std::move(name), frameOption);
 }
 
 }  // namespace ovicraft::cli

@@ -17,9 +17,11 @@ GlyphSourceKind glyphSourceKind(const std::string& path);
 // The frame a picked sprite gives its glyph when no frame is named.
 inline constexpr std::int32_t DEFAULT_GLYPH_FRAME = 9;
 
-// A glyph the user picked: a frame of a sprite (DEFAULT_GLYPH_FRAME unless given) or a
-// picture, named `name` (empty: named automatically). The file is read and decoded now, so
-// that a fault is reported with its path before anything is compiled.
-glyphs::Glyph pickedGlyph(const std::string& path, std::optional<std::int32_t> frame, std::string name);
+// A glyph the user picked: a frame of a sprite (unless given, frame 0 of a sprite of one
+// frame and DEFAULT_GLYPH_FRAME of any other) or a picture, named `name` (empty: named
+// automatically). The file is read and decoded now, so that a fault is reported with its path
+// before anything is compiled; `frameOption` is the option the user gives the frame with.
+glyphs::Glyph pickedGlyph(const std::string& path, std::optional<std::int32_t> frame, std::string name,
+                          std::string_view frameOption);
 
 }  // namespace ovicraft::cli

@@ -97,6 +97,9 @@ RgbaImage resizeToGlyph(const RgbaImage& source) {
 }
 
 RgbaImage toGlyphSize(const RgbaImage& frame) {
+    // A frame made as a glyph already is one: resizing would still clear its dark edge and
+    // drop its soft pixels.
+    if (frame.width == TARGET_SIZE && frame.height == TARGET_SIZE) return frame;
     if (frame.width == frame.height) return resizeToGlyph(frame);
     const auto trimmed = trimToVisible(frame);
     const double scale = trimmed.width == trimmed.height  ? NON_WHITESPACE_SIZE / trimmed.width

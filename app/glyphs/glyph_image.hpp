@@ -13,7 +13,8 @@ inline constexpr std::int32_t TARGET_SIZE = 60;
 // The side that a non-square frame's content is fitted into.
 inline constexpr double NON_WHITESPACE_SIZE = 52;
 
-// A sprite frame brought to glyph size: a square frame goes through resizeToGlyph; any other
+// A sprite frame brought to glyph size: a 60 by 60 frame is kept as it is; another square
+// frame goes through resizeToGlyph; any other
 // is trimmed to its visible pixels, scaled by nearest neighbour into 52 pixels and centred
 // on a transparent 60 by 60 image.
 image::RgbaImage toGlyphSize(const image::RgbaImage& frame);

@@ -42,6 +42,20 @@ void applyBreedSlot(DedurState& state, const genome::BreedSlot& slot) {
     }
 }
 
+// A project that still offers the slot may hold other head sprites: automatic glyphs are made
+// again from its files, keeping the automatic names they already had, as the names follow the
+// egg's name and not the project.
+void followProject(DedurState& state) {
+    const auto nameOf = [](const std::optional<glyphs::Glyph>& glyph) {
+        return isAutomatic(glyph) ? glyphs::filename(*glyph) : std::string();
+    };
+    const auto maleName = nameOf(state.maleGlyph);
+    const auto femaleName = nameOf(state.femaleGlyph);
+    applyBreedSlot(state, *state.breedSlot);
+    if (isAutomatic(state.maleGlyph)) state.maleGlyph = glyphs::withName(*state.maleGlyph, maleName);
+    if (isAutomatic(state.femaleGlyph)) state.femaleGlyph = glyphs::withName(*state.femaleGlyph, femaleName);
+}
+
 void applyProjectRoot(DedurState& state, const SetProjectRootAction& action) {
     state.projectFolder = action.path;
     const bool hasFolder = action.path && !text::isBlank(*action.path);
@@ -50,7 +64,10 @@ void applyProjectRoot(DedurState& state, const SetProjectRootAction& action) {
         state.breedSlot.reset();
         dropAutomaticGlyphs(state);
     }
-    if (state.breedSlot) return;
+    if (state.breedSlot) {
+        followProject(state);
+        return;
+    }
     const auto slots = state.getAvailableSlots();
     if (slots.size() == 1) applyBreedSlot(state, slots.front());
 }

@@ -19,12 +19,22 @@ FAction ProjectScanner::filesListMiddleware(const StatePtr& state, FAction actio
     const auto* setRoot = std::get_if<SetProjectRootAction>(&action);
     const auto current = state ? state->projectFolder : std::nullopt;
     const auto folder = setRoot ? setRoot->path : current;
-    if (!folder || text::isBlank(*folder)) return next(state, std::move(action), dispatch);
-    const bool scanDue = std::holds_alternative<RequestRefresh>(action) ||
-                         (setRoot && setRoot->path != current && !setRoot->spriteFiles);
-    if (!scanDue) return next(state, std::move(action), dispatch);
-    startScan(*folder, dispatch);
-    return NoOp{};
+    const bool hasFolder = folder && !text::isBlank(*folder);
+    const bool scanDue = hasFolder && (std::holds_alternative<RequestRefresh>(action) ||
+                                       (setRoot && setRoot->path != current && !setRoot->spriteFiles));
+    if (scanDue) {
+        startScan(*folder, dispatch);
+        return NoOp{};
+    }
+    // Any other root reaches the state now, so it is the user's latest choice: a scan still
+    // under way was asked for earlier and must not replace it when it ends.
+    if (setRoot) cancelScan();
+    return next(state, std::move(action), dispatch);
+}
+
+void ProjectScanner::cancelScan() {
+    std::lock_guard lock(mutex_);
+    current_.request_stop();
 }
 
 void ProjectScanner::startScan(const std::string& folder, const Dispatch& dispatch) {

@@ -13,8 +13,9 @@ namespace ovicraft::state {
 
 // The store's first middleware: a newly chosen folder, or a refresh, starts a scan of the
 // project's sprite files in the background, whose result comes back as a
-// SetProjectRootAction with the list. The latest scan wins: starting one cancels the one
-// under way, whose result is then never dispatched.
+// SetProjectRootAction with the list. The latest choice wins: a new scan, or any other root
+// action that reaches the state, cancels the scan under way, whose result is then never
+// dispatched.
 class ProjectScanner {
 public:
     ProjectScanner(tasks::UiLoop& loop, tasks::TaskRunner& tasks,
@@ -24,6 +25,7 @@ public:
 
 private:
     void startScan(const std::string& folder, const Dispatch& dispatch);
+    void cancelScan();
 
     tasks::UiLoop& loop_;
     tasks::TaskRunner& tasks_;

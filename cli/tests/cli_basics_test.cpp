@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "genetics/tests/genome_fixture.hpp"
 #include "support/process.hpp"
@@ -134,7 +137,17 @@ TEST(CliBasics, EveryCommandKeepsTheSameOptionRules) {
         const auto result = run(c.args);
         const auto name = ::testing::PrintToString(c.args);
         EXPECT_EQ(result.exitCode, 2) << name;
-        EXPECT_EQ(result.out, "") << name;
+        // A command line that asked a command offering JSON for it gets its failure as JSON;
+        // any other prints nothing.
+        const bool offersJson = c.command == "inspect" || c.command == "genome info" || c.command == "scan" ||
+                                c.command == "compile";
+        const bool json = offersJson && std::ranges::find(c.args, "--json") != c.args.end();
+        if (json) {
+            const nlohmann::json expected{{"error", {{"command", c.command}, {"message", c.message}, {"exitStatus", 2}}}};
+            EXPECT_EQ(nlohmann::json::parse(result.out, nullptr, false), expected) << name << "\n" << result.out;
+        } else {
+            EXPECT_EQ(result.out, "") << name;
+        }
         EXPECT_TRUE(result.err.starts_with("ovicraft " + c.command + ": " + c.message + "\nusage: ovicraft " + c.command))
             << name << "\n" << result.err;
     }

@@ -48,5 +48,32 @@ TEST(RunCommand, ReportsEveryFailureInItsOwnWordsNeverTheLibrarys) {
     }
 }
 
+TEST(RunCommand, AFailureAskedForAsJsonIsAJsonObjectOnStandardOutputToo) {
+    constexpr OptionSpec JSON_OPTION[] = {{"--json", "", "print the result as JSON"}};
+    const struct {
+        int (*run)(const ParsedArguments&, CliStreams&);
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {throwsOwnFailure, 1, "egg.agents: Not a PRAY file"},
+        {throwsBadAlloc, 1, "out of memory while reading egg.agents"},
+        {throwsUsageError, 2, "missing -o OUT"},
+    };
+    ParsedArguments arguments;
+    arguments.positionals = {"egg.agents"};
+    arguments.flags = {"--json"};
+    for (const auto& c : cases) {
+        const CliCommand command{{"test", "a command that fails", FILE_ARG, JSON_OPTION}, c.run};
+        std::ostringstream out;
+        std::ostringstream err;
+        CliStreams io{out, err};
+        EXPECT_EQ(runCommand(command, arguments, io), c.exitCode) << c.message;
+        EXPECT_TRUE(err.str().starts_with("ovicraft test: " + c.message + "\n")) << err.str();
+        const auto json = nlohmann::json::parse(out.str());
+        EXPECT_EQ(json, (nlohmann::json{
+                            {"error", {{"command", "test"}, {"message", c.message}, {"exitStatus", c.exitCode}}}}));
+    }
+}
+
 }  // namespace
 }  // namespace ovicraft::cli

@@ -5,10 +5,13 @@
 #include <functional>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/cli_app.hpp"
 #include "cli/sprite_frames.hpp"
 #include "log/log.hpp"
 #include "project_fixture.hpp"
+#include "sprite_fixtures.hpp"
 
 namespace ovicraft::cli::testing {
 namespace {
@@ -84,7 +87,9 @@ TEST(CompileCommand, AProjectOfferingTwoSlotsNeedsSlotAndAttachesOnlyTheChosenOn
     // Slot y has no female head sprite, so no female glyph comes with it.
     const auto lacking = runOvicraft({"compile", project.str(), "--slot", "0y", "-o", out});
     EXPECT_EQ(lacking.exitCode, 1);
-    EXPECT_NE(lacking.err.find("Cannot build compiler data. Missing fields: [female glyph filename]"), std::string::npos)
+    EXPECT_NE(lacking.err.find("no female head sprite of slot 0y (a4?y.c16, ? an age from 0 to 7) to make the female "
+                               "glyph of; give the glyph with --female-glyph FILE"),
+              std::string::npos)
         << lacking.err;
 
     const auto chosen = runOvicraft({"compile", project.str(), "--slot", "0Z", "-o", out});
@@ -134,7 +139,7 @@ TEST(CompileCommand, AFailedCompileLeavesAnExistingAgentUntouched) {
         {"an unreadable genome",
          [](SampleProject& p) { p.root.write("broken.gen", "gen3 not a genome"); },
          {"--genome", "BROKEN"},
-         "Failed to convert and compile base genome"},
+         "broken.gen: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,6 +204,141 @@ TEST(CompileCommand, BadUsageIsRefusedBeforeAnythingIsRead) {
     const auto notAFolder = runOvicraft({"compile", project.sprite("a04z.c16").string()});
     EXPECT_EQ(notAFolder.exitCode, 1);
     EXPECT_NE(notAFolder.err.find("not a folder"), std::string::npos) << notAFolder.err;
+}
+
+// A 60 by 60 picture with a dark edge two pixels wide, as a glyph made elsewhere has.
+RgbaImage finishedGlyph() {
+    RgbaImage glyph = boxImage(60, 60, 2, 2, 56, 56, RED);
+    for (auto& p : glyph.pixels) {
+        if (p.a == 0) p = Rgba{0, 4, 0, 255};
+    }
+    return glyph;
+}
+
+TEST(CompileCommand, EachFailureIsOneLineNamingTheFileAndWhatToDo) {
+    struct Case {
+        std::string what;
+        std::function<std::vector<std::string>(SampleProject&)> prepare;
+        std::function<std::string(const SampleProject&)> line;
+        int exitCode = 1;
+    };
+    const auto removeHeads = [](SampleProject& p, char genusDigit) {
+        for (char age = '0'; age <= '6'; ++age) fs::remove(p.sprite(std::string("a") + genusDigit + age + "z.c16"));
+    };
+    const std::vector<Case> cases{
+        {"a genome that is not one",
+         [](SampleProject& p) {
+             p.root.write("broken.gen", "gen3 not a genome");
+             return std::vector<std::string>{"--genome", p.outside("broken.gen")};
+         },
+         [](const SampleProject& p) { return p.outside("broken.gen") + ": "; }},
+        {"no male head sprite",
+         [&](SampleProject& p) {
+             removeHeads(p, '0');
+             return std::vector<std::string>{};
+         },
+         [](const SampleProject& p) {
+             return p.str() + ": no male head sprite of slot 0z (a0?z.c16, ? an age from 0 to 7) to make the male "
+                              "glyph of; give the glyph with --male-glyph FILE";
+         }},
+        {"no female head sprite",
+         [&](SampleProject& p) {
+             removeHeads(p, '4');
+             return std::vector<std::string>{};
+         },
+         [](const SampleProject& p) {
+             return p.str() + ": no female head sprite of slot 0z (a4?z.c16, ? an age from 0 to 7) to make the female "
+                              "glyph of; give the glyph with --female-glyph FILE";
+         }},
+        {"a head sprite without frame 9",
+         [](SampleProject& p) {
+             p.root.write("project/a44z.c16", numberedC16(3));
+             return std::vector<std::string>{};
+         },
+         [](const SampleProject& p) {
+             return p.sprite("a44z.c16").string() + ": frame 9 is out of range; the sprite has 3 frames (0 to 2); "
+                                                    "give the female glyph with --female-glyph (and --female-frame)";
+         }},
+        {"a picked sprite without frame 9",
+         [](SampleProject& p) {
+             p.root.write("three.c16", numberedC16(3));
+             return std::vector<std::string>{"--male-glyph", p.outside("three.c16")};
+         },
+         [](const SampleProject& p) {
+             return p.outside("three.c16") + ": frame 9 is out of range; the sprite has 3 frames (0 to 2); choose one "
+                                             "with --male-frame";
+         }},
+        {"a frame option that is not a number",
+         [](SampleProject& p) {
+             p.root.write("three.c16", numberedC16(3));
+             return std::vector<std::string>{"--female-glyph", p.outside("three.c16"), "--female-frame", "x"};
+         },
+         [](const SampleProject&) { return std::string("--female-frame needs a frame number from 0 up, not 'x'"); },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleProject project;
+        std::vector<std::string> args{"compile", project.str(), "-o", project.outside("egg.agents")};
+        for (auto& extra : c.prepare(project)) args.push_back(std::move(extra));
+        const auto result = runOvicraft(args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        const auto expected = "ovicraft compile: " + c.line(project);
+        EXPECT_TRUE(result.err.starts_with(expected)) << result.err;
+        const auto lines = std::ranges::count(result.err, '\n') - (c.exitCode == 2 ? 1 : 0);  // and the usage
+        EXPECT_EQ(lines, 1) << result.err;
+        for (const auto* internal : {"Exception", "Caused by", "InlineFileError", "--frame "}) {
+            EXPECT_EQ(result.err.find(internal), std::string::npos) << internal << " in " << result.err;
+        }
+        EXPECT_FALSE(fs::exists(project.outside("egg.agents")));
+    }
+}
+
+TEST(CompileCommand, AOneFrameGlyphOfGlyphSizeIsUsedAsItIs) {
+    SampleProject project;
+    const auto source = finishedGlyph();
+    project.root.write("glyph.c16", compiledC16({source}));
+    const auto out = project.outside("egg.agents");
+    const auto result = runOvicraft({"compile", project.str(), "--male-glyph", project.outside("glyph.c16"), "-o", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto agent = readAgent(out);
+    const auto glyph = std::ranges::find_if(agent.blocks, [&](const pray::PrayFileBlock& b) {
+        return b.name == stringTag(agent, "Egg Glyph File");
+    });
+    ASSERT_NE(glyph, agent.blocks.end());
+    const auto frames = readSpriteFrames("glyph.c16", glyph->data);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(*frames[0]->image(), source);
+}
+
+TEST(CompileCommand, AFailureAskedForAsJsonIsAJsonObjectOnStandardOutput) {
+    SampleProject project;
+    project.root.write("broken.gen", "gen3 not a genome");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string start;
+    } cases[] = {
+        {{"compile", project.str(), "--genome", project.outside("broken.gen"), "--json"}, 1, project.outside("broken.gen")},
+        {{"compile", project.str(), "--json", "--bogus"}, 2, "unknown option"},
+        {{"scan", project.outside("missing"), "--json"}, 1, ""},
+        {{"inspect", project.outside("missing.agents"), "--json"}, 1, ""},
+        {{"genome", "info", project.outside("broken.gen"), "--json"}, 1, project.outside("broken.gen")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const auto result = runOvicraft(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        nlohmann::json json;
+        ASSERT_NO_THROW(json = nlohmann::json::parse(result.out)) << result.out;
+        const auto& error = json.at("error");
+        EXPECT_EQ(error.at("exitStatus"), c.exitCode);
+        const auto message = error.at("message").get<std::string>();
+        EXPECT_TRUE(message.starts_with(c.start)) << message;
+        EXPECT_NE(result.err.find(message), std::string::npos) << "the same failure on standard error: " << result.err;
+    }
+    // Without --json standard output stays empty.
+    EXPECT_EQ(runOvicraft({"inspect", project.outside("missing.agents")}).out, "");
 }
 
 // Raises Ctrl-C in this process when the compile is requested, as a user would press it

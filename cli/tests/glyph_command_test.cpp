@@ -116,6 +116,23 @@ TEST(GlyphCommand, WithoutPngWritesOnlyTheSprite) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
+TEST(GlyphCommand, ASpriteOfOneFrameOfGlyphSizeIsItsOwnGlyph) {
+    TempDir dir;
+    // A dark edge and a solid middle: resizing would clear the edge.
+    RgbaImage finished = boxImage(60, 60, 2, 2, 56, 56, BLUE);
+    for (auto& p : finished.pixels) {
+        if (p.a == 0) p = Rgba{0, 4, 0, 255};
+    }
+    const auto source = dir.write("made.c16", compiledC16({finished})).string();
+    const auto out = dir.str() + "/glyph.c16";
+    const auto result = runProcess({OVICRAFT_EXECUTABLE, "glyph", source, "-o", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    sprites::C16SpriteFile written(bytes::ByteStreamReader::create(readFileBytes(out)), sprites::SpriteBlack::Transparent);
+    const auto frames = written.getAsyncFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(*frames[0]->image(), finished);
+}
+
 TEST(GlyphCommand, BadInputIsNamedExitsOneAndWritesNothing) {
     TempDir dir;
     auto cutFrame = numberedC16(10);

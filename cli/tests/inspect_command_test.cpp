@@ -233,7 +233,12 @@ TEST(InspectCommand, BadUsageExitsTwoWithTheUsage) {
         argv.insert(argv.end(), args.begin(), args.end());
         const auto result = runProcess(argv);
         EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args);
-        EXPECT_EQ(result.out, "");
+        // Asked for JSON, the failure comes as JSON too.
+        if (std::ranges::find(args, "--json") != args.end()) {
+            EXPECT_EQ(nlohmann::json::parse(result.out, nullptr, false)["error"]["exitStatus"], 2) << result.out;
+        } else {
+            EXPECT_EQ(result.out, "");
+        }
         EXPECT_NE(result.err.find(USAGE), std::string::npos) << result.err;
     }
 }

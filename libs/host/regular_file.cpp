@@ -67,16 +67,18 @@ bytes::Bytes readRegularFile(const std::string& path, const std::string& shownPa
     std::size_t done = 0;
     for (;;) {
         if (done == content.size()) {
-            // The file grew since it was measured: take it in by chunks, up to the cap.
-            if (done >= MAX_READ_BYTES) {
-                char probe = 0;
-                const auto more = ::read(file.fd, &probe, 1);
-                if (more == 0) break;
-                if (more < 0 && errno == EINTR) continue;
-                if (more < 0) rejectWithError("Cannot read", shownPath, errno);
-                refuseSize(shownPath);
-            }
+            // The end of the file as measured is asked for with one byte, not with room for a
+            // chunk: a file keeps the memory it was read into, and the count of files must not
+            // multiply a chunk's size. Only a file that grew since is taken in by chunks.
+            std::uint8_t probe = 0;
+            const auto more = ::read(file.fd, &probe, 1);
+            if (more == 0) break;
+            if (more < 0 && errno == EINTR) continue;
+            if (more < 0) rejectWithError("Cannot read", shownPath, errno);
+            if (done >= MAX_READ_BYTES) refuseSize(shownPath);
             content.resize(std::min(done + READ_CHUNK, MAX_READ_BYTES));
+            content[done++] = probe;
+            continue;
         }
         const auto n = ::read(file.fd, content.data() + done, content.size() - done);
         if (n < 0) {
@@ -86,7 +88,10 @@ bytes::Bytes readRegularFile(const std::string& path, const std::string& shownPa
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    content.resize(done);
+    if (content.size() != done) {
+        content.resize(done);
+        content.shrink_to_fit();
+    }
     return content;
 }
 

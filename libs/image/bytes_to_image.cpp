@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "image/declared_size.hpp"
 #include "image/image_codec.hpp"
 
 namespace ovicraft::image {
@@ -32,6 +33,25 @@ std::optional<ImageFormat> formatOf(bytes::ByteSpan header) {
     return std::nullopt;
 }
 
+std::string formatName(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::PNG: return "PNG";
+        case ImageFormat::BMP: return "BMP";
+        case ImageFormat::JPEG: return "JPEG";
+        case ImageFormat::GIF: return "GIF";
+    }
+    return "";
+}
+
+// Refused before a decoder sees the file: it could spend seconds on rows it will not keep.
+void checkDeclaredSize(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels) {
+    const auto size = declaredSize(format, bytes);
+    // Divided rather than multiplied: two 32-bit sizes may overflow the product.
+    if (!size || size->width == 0 || size->height <= maxPixels / size->width) return;
+    throw ImageException(formatName(format) + " image of " + std::to_string(size->width) + " by " +
+                         std::to_string(size->height) + " pixels is too large to load");
+}
+
 std::string hex(bytes::ByteSpan bytes) {
     static constexpr char DIGITS[] = "0123456789ABCDEF";
     std::string text;
@@ -48,6 +68,7 @@ RgbaImage bytesToImage(bytes::ByteSpan bytes, std::int64_t maxPixels) {
     const auto header = bytes.first(std::min(bytes.size(), HEADER_SIZE));
     const auto format = header.size() == HEADER_SIZE ? formatOf(header) : std::nullopt;
     if (!format) throw ImageException("Unexpected header bytes: " + hex(header));
+    checkDeclaredSize(*format, bytes, maxPixels);
     return decodeImage(*format, bytes, maxPixels);
 }
 

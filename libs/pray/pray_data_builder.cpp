@@ -30,9 +30,12 @@ PrayDataBuilder& PrayDataBuilder::withInlineFile(const std::string& name) {
 }
 
 PrayDataBuilder& PrayDataBuilder::withInlineFile(InlineFile inlineFile) {
-    if (std::find(inlineFiles_.begin(), inlineFiles_.end(), inlineFile) == inlineFiles_.end()) {
-        inlineFiles_.push_back(std::move(inlineFile));
+    const auto [first, last] = inlineFilesByInput_.equal_range(inlineFile.inputFileName.text);
+    for (auto it = first; it != last; ++it) {
+        if (inlineFiles_[it->second] == inlineFile) return *this;
     }
+    inlineFilesByInput_.emplace(inlineFile.inputFileName.text, inlineFiles_.size());
+    inlineFiles_.push_back(std::move(inlineFile));
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pray/block_with_tags_builder.hpp"
@@ -36,6 +37,9 @@ public:
 private:
     std::string language_ = DEFAULT_LANGUAGE;
     std::vector<InlineFile> inlineFiles_;
+    // Where each input file name stands in inlineFiles_: an egg attaches thousands of files,
+    // and looking for a repeat among all of them each time would take the square of their count.
+    std::unordered_multimap<std::string, std::size_t> inlineFilesByInput_;
     std::vector<std::shared_ptr<const PrayBlock>> blocks_;
 };
 

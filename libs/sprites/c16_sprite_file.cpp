@@ -36,6 +36,27 @@ ByteSpan frameRange(ByteStreamReaderEx& file, std::int64_t start, std::int64_t e
     return file.bytesView(static_cast<std::size_t>(end - start));
 }
 
+// Runs of length 0 are skipped; a line may hold two of them per pixel, no more.
+constexpr std::int64_t EMPTY_RUNS_PER_PIXEL = 2;
+
+// The most bytes a frame's lines can take: every pixel a colour run of its own (run word and
+// colour word) after its allowance of empty runs, each line's end word and the frame's end word.
+std::int64_t mostBytesOf(const FrameEntry& entry) {
+    const auto lineBytes = (4 + 2 * EMPTY_RUNS_PER_PIXEL) * std::int64_t{entry.width} + 2;
+    return std::int64_t{entry.height} * lineBytes + 2;
+}
+
+// A frame that spans more of the file than its lines could take is refused from the table:
+// decoding it would walk bytes that no line holds, and reading them is all such a file is for.
+void checkFrameSpan(std::size_t index, const FrameEntry& entry, std::int64_t end) {
+    const auto span = end - std::int64_t{entry.offset};
+    if (span <= mostBytesOf(entry)) return;
+    throw SpriteParserException("C16 frame " + std::to_string(index) + " of " + std::to_string(entry.width) + " by " +
+                                std::to_string(entry.height) + " pixels spans " + std::to_string(span) +
+                                " bytes of the file; such a frame takes at most " +
+                                std::to_string(mostBytesOf(entry)));
+}
+
 SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, SpriteBlack black) {
     return reader->readAtPositionReturning(0, [&](ByteStreamReaderEx& file) {
         const auto flags = file.uInt32();
@@ -79,6 +100,7 @@ SpriteFrames readFrameTable(const std::shared_ptr<ByteStreamReader>& reader, Spr
             // A frame ends where the next begins; the last one just before the file's last byte.
             const std::int64_t end =
                 i + 1 < entries.size() ? std::int64_t{entries[i + 1].offset} : static_cast<std::int64_t>(size) - 1;
+            checkFrameSpan(i, entry, end);
             auto decode = [reader, entry, end, i, encoding, black] {
                 return reader->readAtPositionReturning(0, [&](ByteStreamReaderEx& whole) {
                     auto frameBytes = ByteStreamReaderEx::view(frameRange(whole, entry.offset, end));
@@ -115,9 +137,16 @@ image::RgbaImage decodeC16Frame(ByteStreamReaderEx& frameBytes, std::uint16_t wi
             line = pixels.data() + pixels.size() - width;
         }
         std::uint32_t x = 0;
+        // Bytes that are nothing but empty runs (zeros) must not be walked to the end of the file.
+        std::int64_t emptyRuns = 0;
         while (x < width) {
             const auto word = frameBytes.uInt16();
             const std::uint32_t length = (word & 0x7FFFu) >> 1;
+            if (length == 0 && ++emptyRuns > EMPTY_RUNS_PER_PIXEL * width) {
+                throw SpriteParserException("Line " + std::to_string(y) + " of sprite '" + std::to_string(index) +
+                                            "' holds more runs of length 0 than its " + std::to_string(width) +
+                                            " pixels allow");
+            }
             if (x + length > width) {
                 throw SpriteParserException("RunLength (" + std::to_string(length) + ") + X(" + std::to_string(x) +
                                             ") is greater than width(" + std::to_string(width) + ") sprite '" +

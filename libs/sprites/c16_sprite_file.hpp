@@ -18,8 +18,9 @@ public:
     // `black` is what transparent runs show.
     C16SpriteFile(std::shared_ptr<bytes::ByteStreamReader> reader, SpriteBlack black);
 
-    // Throws SpriteParserException for a header that is not a C16 one or a frame larger than
-    // MAX_FRAME_PIXELS, and the byte reader's errors for a table that runs past the end.
+    // Throws SpriteParserException for a header that is not a C16 one, a frame larger than
+    // MAX_FRAME_PIXELS or one that spans more bytes than its size can take, and the byte
+    // reader's errors for a table that runs past the end.
     SpriteFrames getAsyncFrames() { return table_.frames(); }
     void close() { table_.close(); }
 

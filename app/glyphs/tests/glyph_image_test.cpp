@@ -86,6 +86,20 @@ TEST(GlyphImage, SquareFramesAreResizedNotTrimmed) {
     EXPECT_EQ(visibleBox(toGlyphSize(frame)).left, 0);
 }
 
+TEST(GlyphImage, AFrameOfGlyphSizeIsKeptAsItIs) {
+    // A glyph made elsewhere, with a dark edge and soft pixels that a resize would change.
+    RgbaImage frame(TARGET_SIZE, TARGET_SIZE);
+    for (std::int32_t y = 0; y < TARGET_SIZE; ++y) {
+        for (std::int32_t x = 0; x < TARGET_SIZE; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= TARGET_SIZE - 2 || y >= TARGET_SIZE - 2;
+            frame.at(x, y) = edge ? image::OPAQUE_BLACK : Rgba{180, 40, 40, static_cast<std::uint8_t>(100 + x)};
+        }
+    }
+    EXPECT_EQ(toGlyphSize(frame), frame);
+    // A square frame of any other size is still resized.
+    EXPECT_EQ(toGlyphSize(frameWithBox(61, 61, {0, 0, 61, 61})), resizeToGlyph(frameWithBox(61, 61, {0, 0, 61, 61})));
+}
+
 // A 20 by 20 picture with a black frame three pixels wide and a black dot inside.
 RgbaImage framedPicture() {
     RgbaImage image(20, 20);

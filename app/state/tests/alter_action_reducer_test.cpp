@@ -107,6 +107,33 @@ TEST(AlterActionReducer, AProjectStillOfferingTheSlotKeepsSlotAndGlyphs) {
     EXPECT_EQ(next->femaleGlyph, std::nullopt);
 }
 
+TEST(AlterActionReducer, AnotherProjectOfferingTheSlotGivesItsOwnHeadGlyphsAndKeepsPickedOnes) {
+    DedurState state;
+    state.projectFolder = "/old";
+    state.spriteFiles = Files{"/old/a04q.c16", "/old/a44q.c16"};
+    state.breedSlot = BreedSlot{0, 'q'};
+    state.maleGlyph = automatic(":spotted_male_glyph", "/old/a04q.c16");
+    state.femaleGlyph = automatic(":spotted_female_glyph", "/old/a44q.c16");
+
+    const auto next = reduce(state, SetProjectRootAction{"/new", Files{"/new/a04q.c16", "/new/a42q.c16"}});
+    EXPECT_EQ(next->breedSlot, state.breedSlot);
+    EXPECT_EQ(spriteOf(next->maleGlyph), "/new/a04q.c16");
+    EXPECT_EQ(spriteOf(next->femaleGlyph), "/new/a42q.c16");
+    // The automatic names come from the egg's name, which has not changed.
+    EXPECT_EQ(nameOf(next->maleGlyph), ":spotted_male_glyph");
+    EXPECT_EQ(nameOf(next->femaleGlyph), ":spotted_female_glyph");
+    EXPECT_FALSE(glyphs::manual(*next->maleGlyph));
+
+    // A project of the slot without a female head leaves no automatic female glyph; a picked
+    // glyph stays whatever the project holds.
+    auto mixed = state;
+    mixed.maleGlyph = picked("mine", "/old/a04q.c16");
+    const auto headless = reduce(mixed, SetProjectRootAction{"/new", Files{"/new/a04q.c16", "/new/b44q.c16"}});
+    EXPECT_EQ(headless->maleGlyph, mixed.maleGlyph);
+    EXPECT_TRUE(glyphs::manual(*headless->maleGlyph));
+    EXPECT_EQ(headless->femaleGlyph, std::nullopt);
+}
+
 TEST(AlterActionReducer, AFolderWithoutASpriteListClearsListSlotAndAutomaticGlyphs) {
     DedurState state;
     state.projectFolder = "/p";

@@ -189,5 +189,41 @@ TEST_F(FilesListMiddlewareTest, OnlyTheLatestFolderChosenArrives) {
     EXPECT_EQ(result(0).path, folderB);
 }
 
+TEST_F(FilesListMiddlewareTest, ARootThatReachesTheStateWinsOverTheScanUnderWay) {
+    root.write("a/a04a.c16", "x");
+    const auto folderA = root.str() + "/a";
+    const auto current = root.str() + "/current";
+    struct Case {
+        const char* what;
+        SetProjectRootAction latest;
+    };
+    const std::vector<Case> cases{
+        {"the current folder again", SetProjectRootAction{current, std::nullopt}},
+        {"a root without a path", SetProjectRootAction{std::nullopt, std::nullopt}},
+        {"a blank root", SetProjectRootAction{" ", std::nullopt}},
+        {"a root with its files", SetProjectRootAction{current, Names{}}},
+    };
+    for (const auto& c : cases) {
+        // The latest root comes while A is still being listed, then after A's result was posted.
+        for (const bool listedFirst : {false, true}) {
+            dispatched.clear();
+            passed.clear();
+            EXPECT_TRUE(isNoOp(run(scanner, at(current), SetProjectRootAction{folderA, std::nullopt})));
+            if (listedFirst) {
+                ASSERT_TRUE(tasks.runNext());
+            }
+            run(scanner, at(current), c.latest);
+            ASSERT_EQ(passed.size(), 1u) << c.what;
+            ovicraft::testing::runUntilIdle(loop, tasks);
+            EXPECT_TRUE(dispatched.empty()) << c.what << (listedFirst ? ", after the listing" : ", during it");
+        }
+    }
+    // A later choice of A is scanned as usual.
+    run(scanner, at(current), SetProjectRootAction{folderA, std::nullopt});
+    ovicraft::testing::runUntilIdle(loop, tasks);
+    ASSERT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(result(0).path, folderA);
+}
+
 }  // namespace
 }  // namespace ovicraft::state

@@ -240,6 +240,25 @@ TEST_F(HeadlessHostTest, AFileLargerThanTheReadCapIsRefusedBeforeItIsRead) {
     EXPECT_EQ(host.readBytes(big).size(), 3u);
 }
 
+TEST_F(HeadlessHostTest, AFileReadTakesTheMemoryOfItsBytesAndNoMore) {
+    // A compile holds every attachment at once: room left over per file adds up with their count.
+    host.scope().allowDirectory(path("proj"), true);
+    fs::create_directories(path("proj"));
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5000}, std::size_t{200000}}) {
+        const auto file = path("proj/f" + std::to_string(size));
+        { std::ofstream(file, std::ios::binary) << std::string(size, 'q'); }
+        const auto bytes = host.readBytes(file);
+        EXPECT_EQ(bytes, Bytes(size, 'q'));
+        EXPECT_EQ(bytes.capacity(), size);
+    }
+    // A file whose measured size is 0 but which holds more, as the kernel's own files do, is
+    // taken in whole.
+    const auto status = readRegularFile("/proc/self/status", "status");
+    EXPECT_GT(status.size(), 0u);
+    EXPECT_EQ(status.capacity(), status.size());
+    EXPECT_NE(std::string(status.begin(), status.end()).find("VmRSS"), std::string::npos);
+}
+
 mode_t permissionsOf(const std::string& file) {
     struct stat info {};
     EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;

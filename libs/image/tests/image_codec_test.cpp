@@ -285,6 +285,21 @@ TEST(BytesToImage, RefusesPicturesTooLargeToHoldBeforeAllocating) {
     EXPECT_EQ(decodeFailure(hugePalette), claims);
 }
 
+TEST(BytesToImage, RefusesAPngByItsDeclaredSizeBeforeDecodingAnyOfIt) {
+    // The decoder would inflate every row of a real picture of this size before giving up.
+    // The header's checksum is spoilt: a decoder that read the file would stop at it instead.
+    for (const auto [width, height] : {std::pair{20000u, 20000u}, std::pair{0xFFFFFFFFu, 0xFFFFFFFFu}}) {
+        auto png = makePng(width, height, 6, {});
+        png[29] ^= 0xFF;
+        EXPECT_EQ(decodeFailure(png), "ImageException: PNG image of " + std::to_string(width) + " by " +
+                                          std::to_string(height) + " pixels is too large to load");
+    }
+    // At the cap exactly the size is no fault: the decoder meets the spoilt checksum.
+    auto atCap = makePng(8192, 8192, 6, {});
+    atCap[29] ^= 0xFF;
+    EXPECT_EQ(decodeFailure(atCap).rfind("ImageException: Failed to decode PNG image", 0), 0u) << decodeFailure(atCap);
+}
+
 TEST(ImageCodec, RefusesToEncodeAnEmptyImage) { EXPECT_THROW(encodePng(RgbaImage(0, 5)), ImageException); }
 
 }  // namespace

@@ -147,6 +147,40 @@ TEST(C16SpriteFile, RefusesBrokenFrames) {
     EXPECT_EQ(failure(bytes::Bytes{3, 0, 0, 0, 1}).rfind("NotEnoughBytesException: Not enough bytes", 0), 0u);
 }
 
+TEST(C16SpriteFile, RefusesFromTheTableAFrameSpanningMoreThanItsSizeCanTake) {
+    // A 2 by 1 frame takes at most 20 bytes: per pixel a run word and a colour word after two
+    // empty runs, the line's end word and the frame's end word. Bytes past that hold nothing a
+    // line reads; the frame is refused before it is decoded, whatever they are (here zeros
+    // after a sound line).
+    const std::vector<testing::C16Frame> frames{{2, 1, {{0x0005, 0xF800, 0x07E0}}}, {1, 1, {{0x0002}}}};
+    const auto sound = c16File(3, frames);
+    EXPECT_EQ(failure(sound), "(no failure)");
+    const std::size_t firstFrame = 6 + 8 + 8;
+    for (const std::size_t extra : {std::size_t{10}, std::size_t{11}, std::size_t{4000}}) {
+        auto padded = sound;
+        padded.insert(padded.begin() + static_cast<std::ptrdiff_t>(firstFrame + 10), extra, 0);
+        padded[14] = static_cast<std::uint8_t>((firstFrame + 10 + extra) & 0xFF);  // the second frame's offset
+        padded[15] = static_cast<std::uint8_t>((firstFrame + 10 + extra) >> 8);
+        const auto span = std::to_string(10 + extra);
+        EXPECT_EQ(failure(padded), 10 + extra <= 20 ? "(no failure)"
+                                              : "SpriteParserException: C16 frame 0 of 2 by 1 pixels spans " + span +
+                                                    " bytes of the file; such a frame takes at most 20")
+            << extra;
+    }
+}
+
+TEST(C16SpriteFile, StopsAtALineOfNothingButEmptyRuns) {
+    // A 1000 by 2 frame whose second line is zeros to the end of the file: each zero word is a
+    // run of length 0, and the line is refused after twice as many of them as it has pixels
+    // rather than walked to the end of the bytes.
+    auto file = c16File(3, {{1000, 2, {{0x07D0}, {0x07D0}}}});
+    const std::size_t secondLine = 6 + 8 + 4 + 4;
+    file.resize(secondLine);
+    file.resize(secondLine + 6000, 0);
+    EXPECT_EQ(failure(file),
+              "SpriteParserException: Line 1 of sprite '0' holds more runs of length 0 than its 1000 pixels allow");
+}
+
 // The decoded frame must come from the frame's own bytes only: a last frame that needs the
 // file's final byte is cut short.
 TEST(C16SpriteFile, LastFrameEndsBeforeTheFilesLastByte) {
