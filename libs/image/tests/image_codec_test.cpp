@@ -288,7 +288,7 @@ TEST(BytesToImage, RefusesPicturesTooLargeToHoldBeforeAllocating) {
 TEST(BytesToImage, RefusesAPngByItsDeclaredSizeBeforeDecodingAnyOfIt) {
     // The decoder would inflate every row of a real picture of this size before giving up.
     // The header's checksum is spoilt: a decoder that read the file would stop at it instead.
-    for (const auto [width, height] : {std::pair{20000u, 20000u}, std::pair{0xFFFFFFFFu, 0xFFFFFFFFu}}) {
+    for (const auto& [width, height] : {std::pair{20000u, 20000u}, std::pair{0xFFFFFFFFu, 0xFFFFFFFFu}}) {
         auto png = makePng(width, height, 6, {});
         png[29] ^= 0xFF;
         EXPECT_EQ(decodeFailure(png), "ImageException: PNG image of " + std::to_string(width) + " by " +
