@@ -20,7 +20,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 Slot slots[MAX_STAGED_FILES];
 
-extern "C" void onFatalSignal(int signal) { removeStagedFilesAndDieOf(signal); }
+extern "C" void onFatalSignal(int number) { removeStagedFilesAndDieOf(number); }
 
 }  // namespace
 
@@ -46,27 +46,27 @@ void removeStagedFiles() noexcept {
     }
 }
 
-void removeStagedFilesAndDieOf(int signal) noexcept {
+void removeStagedFilesAndDieOf(int number) noexcept {
     removeStagedFiles();
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
+    ::sigaction(number, &action, nullptr);
     // The signal is blocked while its handler runs; raised now, it ends the process on return.
-    ::raise(signal);
+    ::raise(number);
 }
 
 void removeStagedFilesOnFatalSignals() {
-    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+    for (const int number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
         struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) != 0) continue;
+        if (::sigaction(number, nullptr, &current) != 0) continue;
         // An ignored signal (nohup, a shell's background job) stays ignored, and a handler
         // someone else set is left to them.
         if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
         struct sigaction action {};
         action.sa_handler = onFatalSignal;
         sigemptyset(&action.sa_mask);
-        ::sigaction(signal, &action, nullptr);
+        ::sigaction(number, &action, nullptr);
     }
 }
 

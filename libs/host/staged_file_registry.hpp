@@ -40,6 +40,6 @@ void removeStagedFilesOnFatalSignals();
 // What such a handler does, for a handler of one's own that first does something else
 // (the command line's Ctrl-C watch): removes the staged files, restores the signal's default
 // action and raises it again. Async-signal-safe.
-void removeStagedFilesAndDieOf(int signal) noexcept;
+void removeStagedFilesAndDieOf(int number) noexcept;
 
 }  // namespace ovicraft::host
