@@ -1,11 +1,16 @@
 #include "cli/cli_files.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "cli/cli_host.hpp"
+#include "errors/exception.hpp"
+#include "host/staged_outputs.hpp"
 #include "paths/normalised_path.hpp"
 
 namespace ovicraft::cli {
@@ -23,7 +28,42 @@ std::vector<std::string> missingFolders(const std::string& folder) {
     return missing;
 }
 
+bool namesAFolder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto last = slash == std::string::npos ? path : path.substr(slash + 1);
+    return last.empty() || last == "." || last == "..";
+}
+
 }  // namespace
+
+void refuseFolderAsOutputFile(const std::string& path) {
+    if (!namesAFolder(path)) return;
+    struct stat info {};
+    const bool folder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    throw Exception("Cannot write " + path + ": " +
+                    (folder ? "it is a folder; name the output file inside it"
+                            : "it names a folder, and there is no such folder; name the output file"));
+}
+
+void refuseOverwritingAnInput(std::span<const host::OutputFile> outputs, std::span<const std::string> inputs) {
+    for (const auto& output : outputs) {
+        struct stat info {};
+        if (::lstat(output.path.c_str(), &info) != 0) continue;  // nothing there to lose
+        std::string target;
+        try {
+            // Where the write would land: a link at the output is written through.
+            target = host::writeTargetOf(paths::normalisedAbsolutePath(output.path), output.path);
+        } catch (const std::exception&) {
+            continue;  // the write itself says why it cannot be made
+        }
+        for (const auto& input : inputs) {
+            std::unique_ptr<char, void (*)(void*)> real(::realpath(input.c_str(), nullptr), std::free);
+            if (!real || target != real.get()) continue;
+            throw Exception("Cannot write " + output.path + ": it is the input file " + input +
+                            ", which would be lost; choose another output file");
+        }
+    }
+}
 
 bytes::Bytes readInputFile(const std::string& path) {
     cliHost().scope().allowFile(path);
@@ -35,6 +75,7 @@ void writeOutputFile(const std::string& path, bytes::ByteSpan data) {
 }
 
 void writeOutputFiles(std::span<const host::OutputFile> files) {
+    for (const auto& file : files) refuseFolderAsOutputFile(file.path);
     for (const auto& file : files) cliHost().scope().allowFile(file.path);
     cliHost().writeFiles(files);
 }

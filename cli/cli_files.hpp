@@ -13,12 +13,22 @@ namespace ovicraft::cli {
 // Fails with an IOException naming the path.
 bytes::Bytes readInputFile(const std::string& path);
 
+// An output file named as a folder ("DIR/", "DIR/.", "..") is refused, rather than writing a
+// file of the folder's name; the message says whether such a folder exists.
+void refuseFolderAsOutputFile(const std::string& path);
+
+// Refuses writing an output over one of the command's input files, compared by where each
+// really is (links and every spelling resolved), so that the input is not destroyed.
+// Missing inputs and outputs that do not exist yet are no clash.
+void refuseOverwritingAnInput(std::span<const host::OutputFile> outputs, std::span<const std::string> inputs);
+
 // Writes a file named on the command line (created or replaced atomically).
 void writeOutputFile(const std::string& path, bytes::ByteSpan data);
 
 // Writes every file named on the command line for one command, or none when any one of
 // them cannot be written (host::StagedOutputs): a link is written through, a FIFO or device
-// at a target is refused, and one file named for two outputs is refused.
+// at a target is refused, and one file named for two outputs is refused, as is a file named
+// as a folder (refuseFolderAsOutputFile).
 void writeOutputFiles(std::span<const host::OutputFile> files);
 
 // The same into `folder`, made (with its missing parents) when it is missing; when the

@@ -1,6 +1,8 @@
 // ovicraft compile PROJECT [options]: the egg agent of a breed project, made through the same
 // store and actions as the window: project, slot, genus, genome, glyphs and name are
 // dispatched as its controls would dispatch them, then the compile request.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_command.hpp"
+#include "cli/cli_files.hpp"
 #include "cli/cli_host.hpp"
 #include "cli/cli_session.hpp"
 #include "cli/compile_checks.hpp"
@@ -122,6 +125,16 @@ void dispatchGlyph(CliSession& session, const GlyphChoice& choice, bool male) {
         male, pickedGlyph(*choice.file, choice.frame, choice.name.value_or(""), male ? "--male-frame" : "--female-frame")});
 }
 
+// The output the user did not name is never written through a link: a downloaded project can
+// hold one with the agent's name leading anywhere (~/.bashrc, say).
+void refuseLinkAtUnnamedOutput(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return;
+    throw Exception("Cannot write " + path +
+                    ": it is a symbolic link, and an output that was not named is never written through a link; "
+                    "name the output file with -o");
+}
+
 double nowMilliseconds() {
     return static_cast<double>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -146,10 +159,12 @@ std::string progressText(const compile::CompileProgress& progress) {
 struct Outcome {
     enum Kind { Completed, Failed, Cancelled } kind;
     std::string text;  // the output file, or the failure's message
+    bool cancelCameTooLate = false;
 };
 
 // Runs the loop until the compile reports how it ended. Ctrl-C, whenever it came, asks for a
-// cancel; the compile then writes nothing.
+// cancel, which is answered at once; the compile's task is then waited for, since it may
+// already have put the new file in the old one's place: what it did is the outcome.
 Outcome awaitCompile(CliSession& session, const std::string& outputFile, const InterruptWatch& interrupt) {
     std::optional<Outcome> outcome;
     const auto stopListening = session.store().compilerListeners().addListener([&](const state::CompileEggAction& a) {
@@ -169,8 +184,14 @@ Outcome awaitCompile(CliSession& session, const std::string& outputFile, const I
         }
     };
     session.dispatch(state::RequestCompileAction{outputFile, nowMilliseconds()});
+    // None when the request failed before a task was started.
+    const auto job = session.store().eggCompiler().currentJob();
     cancelWhenInterrupted();
     session.loop().runUntil([&] { return outcome.has_value(); }, std::chrono::milliseconds(50), cancelWhenInterrupted);
+    if (outcome->kind == Outcome::Cancelled && job) {
+        session.loop().runUntil([&] { return job->finished(); }, std::chrono::milliseconds(50));
+        if (job->wroteOutput()) outcome = Outcome{Outcome::Completed, outputFile, true};
+    }
     stopListening();
     return *outcome;
 }
@@ -190,6 +211,7 @@ nlohmann::json resultJson(const CliSession& session, const std::string& outputFi
 
 int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     const auto options = readOptions(args);
+    if (options.output) refuseFolderAsOutputFile(*options.output);
     const InterruptWatch interrupt;
     CliSession session;
     ProgressLine progress;
@@ -221,6 +243,7 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
 
     const auto outputFile =
         options.output.value_or(paths::PathUtil::combine({options.project, fileNameOf(name) + ".agents"}));
+    if (!options.output) refuseLinkAtUnnamedOutput(outputFile);
     cliHost().scope().allowFile(outputFile);
     session.store().eggCompiler().setProgressListener(
         [&progress](const compile::CompileProgress& p) { progress.show(progressText(p)); });
@@ -231,6 +254,7 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
 
     switch (outcome.kind) {
         case Outcome::Completed:
+            if (outcome.cancelCameTooLate) io.err << "The cancel came too late: the agent was already written\n";
             if (options.json) {
                 io.out << resultJson(session, outcome.text, stats).dump(2, ' ', false,
                                                                         nlohmann::json::error_handler_t::replace)

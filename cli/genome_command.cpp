@@ -183,8 +183,8 @@ int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io) {
     }
     cliHost().scope().allowFile(input);
     auto& holder = cliProject();
-    const auto companion =
-        genome::GenomeFile(PathUtil::getLastPathComponent(output).value_or(output), input).gnoFile(*holder.vfs(), holder);
+    const genome::GenomeFile inputGenome(PathUtil::getLastPathComponent(output).value_or(output), input);
+    const auto companion = inputGenome.gnoFile(*holder.vfs(), holder);
 
     // The genome and its companion, both or neither.
     std::vector<host::OutputFile> outputs{{output, retargeted}};
@@ -194,6 +194,9 @@ int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io) {
         const auto stem = PathUtil::getFileNameWithoutExtension(output).value_or("genome");
         outputs.push_back({folder + stem + ".gno", *companion});
     }
+    std::vector<std::string> inputs{input};
+    if (const auto inputCompanion = inputGenome.gnoPath()) inputs.push_back(*inputCompanion);
+    refuseOverwritingAnInput(outputs, inputs);
     writeOutputFiles(outputs);
     for (const auto& file : outputs) io.out << "Wrote " << text::escapeNameForTerminal(file.path) << '\n';
     return EXIT_OK;

@@ -50,7 +50,7 @@ glyphs::Glyph pictureGlyph(const std::string& path, std::string name) {
     } catch (const Exception&) {
         rethrowWithPrefix(path + ": ");
     }
-    return glyphs::BitmapGlyph(std::move(name), picture, glyphs::GlyphOrigin::Manual);
+    return glyphs::BitmapGlyph(std::move(name), picture, glyphs::GlyphOrigin::Manual, path);
 }
 
 }  // namespace

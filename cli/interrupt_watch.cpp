@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "host/staged_file_registry.hpp"
+
 namespace ovicraft::cli {
 
 namespace {
@@ -9,7 +11,11 @@ namespace {
 std::atomic<bool> interruptedFlag{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void noteInterrupt(int) { interruptedFlag.store(true); }
+// The first Ctrl-C asks for a clean stop; a second one ends the process as the default
+// action would, once the files being staged are removed.
+extern "C" void noteInterrupt(int number) {
+    if (interruptedFlag.exchange(true)) host::removeStagedFilesAndDieOf(number);
+}
 
 }  // namespace
 
@@ -18,8 +24,6 @@ InterruptWatch::InterruptWatch() {
     struct sigaction action {};
     action.sa_handler = noteInterrupt;
     sigemptyset(&action.sa_mask);
-    // The first Ctrl-C asks for a clean stop; the handler then falls back to the default.
-    action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, &previous_);
 }
 

@@ -5,7 +5,8 @@
 namespace ovicraft::cli {
 
 // Notices Ctrl-C (SIGINT) while it lives, so that a command can stop its work cleanly
-// instead of being killed mid-way. A second Ctrl-C ends the process as usual.
+// instead of being killed mid-way. A second Ctrl-C ends the process as usual, after removing
+// the temporary files of a write under way.
 class InterruptWatch {
 public:
     InterruptWatch();

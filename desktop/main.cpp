@@ -9,6 +9,7 @@
 #include "cli/cli_app.hpp"
 #include "desktop/desktop_app.hpp"
 #include "desktop/desktop_options.hpp"
+#include "host/staged_file_registry.hpp"
 
 namespace {
 
@@ -26,6 +27,8 @@ void holdClosedStandardStreams() {
 // `ovicraft` alone opens the window; with a command it is the command line.
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
+    // A signal that ends the program does not leave a half-written output's temporary file.
+    ovicraft::host::removeStagedFilesOnFatalSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<ovicraft::desktop::DesktopOptions> window;
     try {

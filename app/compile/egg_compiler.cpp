@@ -8,9 +8,11 @@
 #include "errors/cancellation.hpp"
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
+#include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
 #include "pray/pray_parse_validation_fail_exception.hpp"
 #include "text/string_util.hpp"
+#include "vfs/resource_path.hpp"
 
 namespace ovicraft::compile {
 
@@ -50,30 +52,41 @@ struct Reporter {
     }
 };
 
-// The files on disk an egg is made from: its attachments, its genomes and its glyphs' sprites.
+// The files on disk an egg is made from, as they were named: its attachments, its genomes
+// and their companions, and the files its glyphs were made from. Generated files (named
+// bare, held in memory) are not among them; another relative path is the working folder's,
+// as the host reads it.
 std::vector<std::string> sourceFiles(const CompileData& data, const pray::PrayData& prayData) {
     std::vector<std::string> sources;
-    for (const auto& file : prayData.inlineFiles) sources.push_back(file.inputFileName.text);
+    const auto add = [&](const std::string& path) {
+        if (path.empty()) return;
+        const bool named = paths::PathUtil::isAbsolute(path) || vfs::isResourcePath(path);
+        sources.push_back(named ? path : paths::normalisedAbsolutePath(path));
+    };
+    for (const auto& file : prayData.inlineFiles) {
+        if (paths::PathUtil::isAbsolute(file.inputFileName.text)) sources.push_back(file.inputFileName.text);
+    }
     for (const auto& genome : {std::optional(data.defaultGenomeFile), data.motherGenomeFile, data.fatherGenomeFile}) {
-        if (genome) sources.push_back(genome->filepath());
+        if (!genome) continue;
+        add(genome->filepath());
+        if (const auto companion = genome->gnoPath()) add(*companion);
     }
     for (const auto& glyph : {data.maleGlyph, data.femaleGlyph}) {
-        if (const auto* sprite = glyph ? std::get_if<glyphs::SpriteGlyph>(&*glyph) : nullptr) {
-            sources.push_back(sprite->sourceSprite());
-        }
+        if (!glyph) continue;
+        if (const auto* sprite = std::get_if<glyphs::SpriteGlyph>(&*glyph)) add(sprite->sourceSprite());
+        if (const auto* picture = std::get_if<glyphs::BitmapGlyph>(&*glyph)) add(picture->sourceFile());
     }
     return sources;
 }
 
-// Replacing a file the egg is made from (a sprite, the genome) would destroy the breed's own
-// file: such an output is refused before anything is written.
+// Replacing a file the egg is made from (a sprite, the genome, a glyph's picture) would
+// destroy the breed's own file: such an output is refused before anything is written. Files
+// are compared by where they really are, so no spelling of the same file slips through.
 void refuseOverwritingASource(vfs::FileSystem& fs, const std::string& outputPath, const CompileData& data,
                               const pray::PrayData& prayData) {
     const auto output = fs.canonicalPath(outputPath);
     if (!output) return;  // nothing there yet
     for (const auto& source : sourceFiles(data, prayData)) {
-        // Generated files are named bare and live in memory; built-in genomes are ours.
-        if (!paths::PathUtil::isAbsolute(source)) continue;
         if (fs.canonicalPath(source) != output) continue;
         const auto what = source == outputPath ? std::string("is one of the files")
                                                : "is \"" + source + "\", one of the files";
@@ -84,7 +97,7 @@ void refuseOverwritingASource(vfs::FileSystem& fs, const std::string& outputPath
 
 // The background part of a compile: the PRAY data, its bytes and the write.
 void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& projectFiles,
-                     std::atomic<bool>& isCompiling, const CompileJob& job, const CompileData& data,
+                     std::atomic<bool>& isCompiling, CompileJob& job, const CompileData& data,
                      const CompileProgressListener& progress, const Reporter& report) {
     const auto fail = [&](const std::string& message) {
         // A compile that was cancelled or replaced has nothing more to say.
@@ -124,9 +137,10 @@ void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& pr
     Log::iWith(log::LOG_STATUS, "Writing to file...");
     Log::iWith(log::LOG_CONSOLE, [&] { return "Writing to: " + outputPath; });
     if (progress) progress(CompileProgress{.phase = CompileProgress::Phase::Writing});
-    // A cancel that came while the PRAY compiler finished still keeps the file as it was.
-    throwIfCancelled(job.token());
-    fs->write(outputPath, bytes);
+    // A cancel that came while the PRAY compiler finished, or while the bytes were written
+    // beside the file, still keeps the file as it was; only one after the rename is too late.
+    fs->writeUnlessStopped(outputPath, bytes, job.token());
+    job.noteWritten();
     isCompiling = false;
     report(CompileEggCompletedAction{outputPath});
     Log::iWith(log::LOG_STATUS, [&] {
@@ -218,10 +232,12 @@ void EggCompiler::startCompile(const StatePtr& state, const std::string& outputF
             // A cancelled compile ends without a word.
         } catch (const std::exception& failure) {
             // So does one that failed after it was cancelled or replaced.
-            if (job->token().stop_requested()) return;
-            *isCompiling = false;
-            report(CompileEggFailedAction(messageOf(failure), std::current_exception()));
+            if (!job->token().stop_requested()) {
+                *isCompiling = false;
+                report(CompileEggFailedAction(messageOf(failure), std::current_exception()));
+            }
         }
+        job->noteFinished();
     });
 }
 

@@ -23,7 +23,17 @@ public:
     // Why the job was cancelled; empty while it was not.
     std::string cancelReason() const;
 
+    // Whether the job's task has ended, and whether its output took the old file's place: a
+    // cancel can come after that, and whoever asked for it must then say the file was written.
+    bool finished() const { return finished_; }
+    bool wroteOutput() const { return wroteOutput_; }
+    // Told by the job's task.
+    void noteWritten() { wroteOutput_ = true; }
+    void noteFinished() { finished_ = true; }
+
 private:
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> wroteOutput_{false};
     std::stop_source source_;
     mutable std::mutex mutex_;
     std::string reason_;

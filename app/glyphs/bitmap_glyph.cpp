@@ -4,10 +4,11 @@
 
 namespace ovicraft::glyphs {
 
-BitmapGlyph::BitmapGlyph(std::string filename, ImageRef bitmap32, GlyphOrigin origin)
+BitmapGlyph::BitmapGlyph(std::string filename, ImageRef bitmap32, GlyphOrigin origin, std::string sourceFile)
     : filename_(std::move(filename)),
       bitmap32_(std::move(bitmap32)),
       origin_(origin),
+      sourceFile_(std::move(sourceFile)),
       data_(std::make_shared<state::UnsafeDataCache<bytes::Bytes>>(
           [bitmap = bitmap32_, name = filename_]() -> std::optional<bytes::Bytes> {
               if (!bitmap) return std::nullopt;

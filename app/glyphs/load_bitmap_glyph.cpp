@@ -12,7 +12,7 @@ std::optional<BitmapGlyph> loadBitmapGlyph(const std::string& file, std::string 
         const auto bytes = readFile(file);
         if (!bytes) return std::nullopt;
         auto image = std::make_shared<const image::RgbaImage>(image::bytesToImage(*bytes));
-        return BitmapGlyph(std::move(filename), std::move(image), GlyphOrigin::Manual);
+        return BitmapGlyph(std::move(filename), std::move(image), GlyphOrigin::Manual, file);
     } catch (const CancelledException&) {
         throw;
     } catch (const std::exception& e) {

@@ -9,6 +9,8 @@
 
 #include "cli/cli_app.hpp"
 #include "cli/sprite_frames.hpp"
+#include "genetics/tests/genome_fixture.hpp"
+#include "image/tests/picture_files.hpp"
 #include "log/log.hpp"
 #include "project_fixture.hpp"
 #include "sprite_fixtures.hpp"
@@ -339,6 +341,63 @@ TEST(CompileCommand, AFailureAskedForAsJsonIsAJsonObjectOnStandardOutput) {
     }
     // Without --json standard output stays empty.
     EXPECT_EQ(runOvicraft({"inspect", project.outside("missing.agents")}).out, "");
+}
+
+TEST(CompileCommand, RefusesToReplaceAnyFileTheEggIsMadeFromHoweverItIsSpelt) {
+    SampleProject project;
+    const auto root = project.root.path();
+    project.root.write("my.gen", genetics::fixtures::everyKindGenome(3).bytes());
+    project.root.write("my.gno", "companion notes");
+    project.root.write("glyph.bmp", image::testing::makeBmp24(image::RgbaImage(8, 8, std::vector<image::Rgba>(64, {200, 30, 30, 255}))));
+    fs::create_directories(root / "heads");
+    fs::copy_file(project.sprite("a04z.c16"), root / "heads/head.c16");
+    fs::create_symlink(project.sprite("b04z.c16"), root / "alias.agents");
+    const auto genome = (root / "my.gen").string();
+    const struct {
+        const char* what;
+        std::vector<std::string> args;  // run in the project's parent folder
+        fs::path victim;
+    } cases[] = {
+        {"the genome's companion", {"--genome", genome, "-o", "my.gno"}, root / "my.gno"},
+        {"the companion by another spelling", {"--genome", genome, "-o", "project/../my.gno"}, root / "my.gno"},
+        {"a picture glyph", {"--male-glyph", "glyph.bmp", "-o", (root / "glyph.bmp").string()}, root / "glyph.bmp"},
+        {"a sprite glyph given by a relative path",
+         {"--female-glyph", "heads/head.c16", "-o", "./heads/../heads/head.c16"},
+         root / "heads/head.c16"},
+        {"an attachment through a link", {"-o", "alias.agents"}, project.sprite("b04z.c16")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = readFileBytes(c.victim);
+        std::vector<std::string> args{OVICRAFT_EXECUTABLE, "compile", project.str()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = ovicraft::testing::runProcess(args, {.workingDirectory = root.string()});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("one of the files the egg is made from; choose another file"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(readFileBytes(c.victim), before);
+    }
+    EXPECT_TRUE(fs::is_symlink(root / "alias.agents"));
+}
+
+TEST(CompileCommand, TheDefaultOutputIsNeverWrittenThroughALinkButANamedOneIs) {
+    SampleProject project;
+    const std::string secret = "export SECRET=1\n";
+    const auto private_ = project.root.write("bashrc", secret);
+    const auto link = project.folder / "project.agents";
+    fs::create_symlink(private_, link);
+
+    const auto unnamed = runOvicraft({"compile", project.str()});
+    EXPECT_EQ(unnamed.exitCode, 1);
+    EXPECT_NE(unnamed.err.find("Cannot write " + link.string() + ": it is a symbolic link"), std::string::npos)
+        << unnamed.err;
+    EXPECT_NE(unnamed.err.find("name the output file with -o"), std::string::npos) << unnamed.err;
+    EXPECT_EQ(readFileBytes(private_), std::vector<std::uint8_t>(secret.begin(), secret.end()));
+
+    const auto named = runOvicraft({"compile", project.str(), "-o", link.string()});
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAgent(private_).blocks.front().type, "EGGS");
 }
 
 // Raises Ctrl-C in this process when the compile is requested, as a user would press it

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "genetics/tests/genome_fixture.hpp"
+#include "project_fixture.hpp"
 #include "sprite_fixtures.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -97,6 +98,78 @@ TEST(CommandOutputs, ARetargetWhoseCompanionCannotBeWrittenLeavesNoGenomeEither)
     EXPECT_NE(result.err.find("norn.gno: it is a FIFO (named pipe)"), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(fs::is_fifo(dir.str() + "/norn.gno"));
+}
+
+TEST(CommandOutputs, AnOutputFileNamedAsAFolderIsRefusedRatherThanWrittenUnderTheFolderName) {
+    SampleProject project;
+    const auto& dir = project.root;
+    const auto source = dir.write("head.c16", numberedC16(10)).string();
+    const auto genome = dir.write("in/base.gen", genetics::fixtures::everyKindGenome(3).bytes()).string();
+    fs::create_directories(dir.path() / "existing");
+    const std::string missing = "there is no such folder";
+    const std::string folder = "it is a folder";
+    const struct {
+        std::vector<std::string> command;  // the output comes last
+        std::string output;
+        std::string message;
+    } cases[] = {
+        {{"compile", project.str(), "-o"}, "new/", missing},
+        {{"compile", project.str(), "-o"}, "existing/", folder},
+        {{"genome", "retarget", genome, "--genus", "norn", "--slot", "0b", "-o"}, "new/", missing},
+        {{"genome", "retarget", genome, "--genus", "norn", "--slot", "0b", "-o"}, "new/.", missing},
+        {{"glyph", source, "-o"}, "new/", missing},
+        {{"glyph", source, "-o", dir.str() + "/g.c16", "--png"}, "new/", missing},
+        {{"glyph", source, "-o"}, "existing/", folder},
+    };
+    for (const auto& c : cases) {
+        const auto output = dir.str() + "/" + c.output;
+        SCOPED_TRACE(c.command.front() + " " + output);
+        std::vector<std::string> args{OVICRAFT_EXECUTABLE};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        args.push_back(output);
+        const auto result = runProcess(args, {"XDG_CONFIG_HOME=" + dir.str() + "/config"});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("Cannot write " + output + ": "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(dir.path() / "new"));
+        EXPECT_FALSE(fs::exists(dir.path() / "g.c16"));
+        EXPECT_EQ(entriesIn(dir.path() / "existing"), 0u);
+    }
+    // A sprite's frames go into a folder: one named with a slash is made.
+    const auto frames = runProcess({OVICRAFT_EXECUTABLE, "sprite", "export", source, "-o", dir.str() + "/new/"});
+    EXPECT_EQ(frames.exitCode, 0) << frames.err;
+    EXPECT_EQ(entriesIn(dir.path() / "new"), 10u);
+}
+
+TEST(CommandOutputs, ARetargetNeverWritesOverItsInputOrItsCompanion) {
+    TempDir dir;
+    const auto genomeBytes = genetics::fixtures::everyKindGenome(3).bytes();
+    const auto source = dir.write("in/base.gen", genomeBytes).string();
+    const Bytes notes{'n', 'o', 't', 'e', 's'};
+    const auto companion = dir.write("in/base.gno", notes).string();
+    fs::create_symlink(source, dir.path() / "alias.gen");
+    const struct {
+        std::string output;
+        std::string lost;  // the input named in the message
+    } cases[] = {
+        {source, source},
+        {dir.str() + "/in/../in/base.gen", source},
+        {dir.str() + "/alias.gen", source},
+        // A new genome file (names are not case-folded), but its companion would be the input's.
+        {dir.str() + "/in/base.GEN", companion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const auto result = runProcess(
+            {OVICRAFT_EXECUTABLE, "genome", "retarget", source, "--genus", "norn", "--slot", "0b", "-o", c.output},
+            {"XDG_CONFIG_HOME=" + dir.str() + "/config"});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("it is the input file " + c.lost + ", which would be lost"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(readFileBytes(source), genomeBytes);
+        EXPECT_EQ(readFileBytes(companion), notes);
+        EXPECT_FALSE(fs::exists(dir.path() / "in/base.GEN"));
+    }
 }
 
 TEST(CommandOutputs, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsPermissions) {

@@ -1,5 +1,7 @@
 #include "desktop/bridge/page_bridge.hpp"
 
+#include <sys/stat.h>
+
 #include <iomanip>
 #include <limits>
 #include <random>
@@ -12,6 +14,7 @@
 #include "desktop/bridge/state_json.hpp"
 #include "glyphs/load_bitmap_glyph.hpp"
 #include "host/regular_file.hpp"
+#include "log/log.hpp"
 #include "state/project_read_file.hpp"
 
 namespace ovicraft::desktop {
@@ -38,6 +41,19 @@ std::string failureText(const std::string& command) {
     } catch (...) {
         return command + " failed";
     }
+}
+
+// A proposed file that is a symbolic link would be written through by a user who only accepts
+// the proposal (a project can hold a link with the agent's name leading anywhere): its folder
+// alone is proposed then, and the user names the file.
+std::optional<std::string> proposalWithoutLink(const std::optional<std::string>& proposed) {
+    struct stat info {};
+    if (!proposed || ::lstat(proposed->c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return proposed;
+    log::Log::w("Not proposing " + *proposed + " as the output: it is a symbolic link, never written through "
+                "unless named; choose a file name");
+    const auto slash = proposed->rfind('/');
+    if (slash == std::string::npos) return std::nullopt;
+    return slash == 0 ? std::string("/") : proposed->substr(0, slash);
 }
 
 std::vector<host::DialogFilter> filtersOf(const MessageFields& args) {
@@ -272,7 +288,7 @@ void PageBridge::openDialog(const MessageFields& args, const PageReply& reply) {
 void PageBridge::saveDialog(const MessageFields& args, const PageReply& reply) {
     host::SaveDialogOptions options;
     options.title = args.optionalString("title").value_or("");
-    options.defaultPath = args.optionalPath("defaultPath");
+    options.defaultPath = proposalWithoutLink(args.optionalPath("defaultPath"));
     options.filters = filtersOf(args);
     std::weak_ptr<bool> alive = alive_;
     services_.dialogs.save(options, [alive, &scope = services_.host.scope(), reply,

@@ -32,6 +32,17 @@ std::shared_ptr<glyphs::SpriteGlyph::FramesCache> sharedFrames(const state::Dedu
     return nullptr;
 }
 
+// The file a picture the state holds was read from: the page names the picture by its id alone.
+std::string pictureFile(const state::DedurState* state, const glyphs::ImageRef& picture) {
+    if (state == nullptr) return {};
+    for (const auto* glyph : {&state->maleGlyph, &state->femaleGlyph}) {
+        if (!*glyph) continue;
+        const auto* bitmap = std::get_if<glyphs::BitmapGlyph>(&**glyph);
+        if (bitmap != nullptr && bitmap->bitmap32() == picture) return bitmap->sourceFile();
+    }
+    return {};
+}
+
 // The preview box is 60 pixels wide: a picture far larger (a camera photo picked as a glyph)
 // is shown scaled down, so the page is not handed tens of megabytes for it.
 image::RgbaImage previewOf(const image::RgbaImage& picture) {
@@ -81,7 +92,8 @@ glyphs::Glyph glyphFromJson(const json& glyph, const std::string& command, const
     }
     auto picture = sources.images.find(fields.string("image"));
     if (!picture) throw MalformedMessage(command + ": the glyph's picture is no longer loaded");
-    return glyphs::BitmapGlyph(std::move(filename), std::move(picture), origin);
+    auto file = pictureFile(sources.state, picture);
+    return glyphs::BitmapGlyph(std::move(filename), std::move(picture), origin, std::move(file));
 }
 
 json glyphPreviewJson(const glyphs::Glyph& glyph) {

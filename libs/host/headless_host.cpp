@@ -92,14 +92,14 @@ std::string HeadlessHost::inConfig(const std::string& name) const { return folde
 
 bytes::Bytes HeadlessHost::readBytes(const std::string& path) { return readRegularFile(admitted(path), path); }
 
-void HeadlessHost::writeBytes(const std::string& path, bytes::ByteSpan data) {
-    writeFiles(std::vector<OutputFile>{{path, data}});
+void HeadlessHost::writeBytes(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop) {
+    writeFiles(std::vector<OutputFile>{{path, data}}, stop);
 }
 
-void HeadlessHost::writeFiles(std::span<const OutputFile> files) {
+void HeadlessHost::writeFiles(std::span<const OutputFile> files, const std::stop_token& stop) {
     StagedOutputs outputs;
     for (const auto& file : files) outputs.stage(admitted(file.path), file.path, file.data);
-    outputs.commit();
+    outputs.commit(stop);
 }
 
 std::string HeadlessHost::readText(const std::string& name) {

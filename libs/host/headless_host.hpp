@@ -41,9 +41,10 @@ public:
     bytes::Bytes readBytes(const std::string& path) override;
     // A temporary file beside the target, then a rename (StagedOutputs), so a failed write
     // never leaves a truncated file where the old one was.
-    void writeBytes(const std::string& path, bytes::ByteSpan data) override;
-    // Writes every file or, when any one cannot be written, none (see StagedOutputs).
-    void writeFiles(std::span<const OutputFile> files);
+    void writeBytes(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop = {}) override;
+    // Writes every file or, when any one cannot be written (or the stop came first), none
+    // (see StagedOutputs).
+    void writeFiles(std::span<const OutputFile> files, const std::stop_token& stop = {});
     std::string readText(const std::string& configRelativeName) override;
     void writeText(const std::string& configRelativeName, const std::string& text) override;
     bool exists(const std::string& path, bool relativeToConfig = false) override;

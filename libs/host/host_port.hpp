@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,9 @@ public:
     virtual bytes::Bytes readBytes(const std::string& path) = 0;
     // Creates or replaces the file with exactly these bytes, atomically. A link is written
     // through to its file; a target that is not a regular file is refused and left as it is.
-    virtual void writeBytes(const std::string& path, bytes::ByteSpan data) = 0;
+    // A stop requested before the new file takes the old one's place (the bytes all written
+    // beside it) leaves the old one as it was and ends in CancelledException.
+    virtual void writeBytes(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop = {}) = 0;
     virtual std::string readText(const std::string& configRelativeName) = 0;
     virtual void writeText(const std::string& configRelativeName, const std::string& text) = 0;
     virtual bool exists(const std::string& path, bool relativeToConfig = false) = 0;

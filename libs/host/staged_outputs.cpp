@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 
+#include "errors/cancellation.hpp"
 #include "host/host_rejection.hpp"
 #include "host/regular_file.hpp"
 
@@ -63,16 +64,23 @@ bool regularFileAt(const std::string& target, const std::string& shownPath, mode
 }
 
 // A new file beside `target`, created with mode 0666 so that the system applies the umask.
-int createTemporaryBeside(const std::string& target, std::string& temporary) {
+// Its name is made known to the signal handlers before the file exists.
+int createTemporaryBeside(const std::string& target, std::string& temporary,
+                          std::unique_ptr<StagedFileEntry>& entry) {
     thread_local std::mt19937_64 random{std::random_device{}()};
     const auto folder = folderOf(target);
     for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS; ++attempt) {
         char name[40];
         std::snprintf(name, sizeof name, "/.ovicraft-%016llx.tmp", static_cast<unsigned long long>(random()));
         temporary = (folder == "/" ? std::string() : folder) + name;
+        entry = std::make_unique<StagedFileEntry>(temporary);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            if (fd < 0) temporary.clear();
+        if (fd >= 0) return fd;
+        const int error = errno;
+        entry.reset();
+        if (error != EEXIST) {
+            temporary.clear();
+            errno = error;
             return fd;
         }
     }
@@ -118,13 +126,14 @@ std::string writeTargetOf(const std::string& path, const std::string& shownPath)
 }
 
 StagedOutputs::~StagedOutputs() {
-    for (const auto& file : staged_) {
+    for (auto& file : staged_) {
         if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
+        file.entry.reset();
     }
 }
 
 void StagedOutputs::stage(const std::string& path, const std::string& shownPath, bytes::ByteSpan data) {
-    Staged file{writeTargetOf(path, shownPath), {}, shownPath, false};
+    Staged file{writeTargetOf(path, shownPath), {}, shownPath, false, nullptr};
     for (const auto& other : staged_) {
         if (other.target == file.target) {
             throw HostRejection("Cannot write " + shownPath + ": it is the same file as " + other.shownPath +
@@ -134,11 +143,12 @@ void StagedOutputs::stage(const std::string& path, const std::string& shownPath,
     mode_t mode = 0;
     file.existed = regularFileAt(file.target, shownPath, &mode);
 
-    Descriptor temporary{createTemporaryBeside(file.target, file.temporary)};
+    Descriptor temporary{createTemporaryBeside(file.target, file.temporary, file.entry)};
     if (temporary.fd < 0) rejectWithError("Cannot write", shownPath, errno);
-    staged_.push_back(file);  // from here on the destructor removes the temporary file
+    const bool existed = file.existed;
+    staged_.push_back(std::move(file));  // from here on the destructor removes the temporary file
 
-    if (file.existed && ::fchmod(temporary.fd, mode & 0777) != 0) rejectWithError("Cannot write", shownPath, errno);
+    if (existed && ::fchmod(temporary.fd, mode & 0777) != 0) rejectWithError("Cannot write", shownPath, errno);
     writeAll(temporary.fd, data, shownPath);
     if (::fsync(temporary.fd) != 0) rejectWithError("Cannot write", shownPath, errno);
     const int fd = temporary.fd;
@@ -146,7 +156,8 @@ void StagedOutputs::stage(const std::string& path, const std::string& shownPath,
     if (::close(fd) != 0) rejectWithError("Cannot write", shownPath, errno);
 }
 
-void StagedOutputs::commit() {
+void StagedOutputs::commit(const std::stop_token& stop) {
+    throwIfCancelled(stop);
     // Once more just before the renames: what stands at each target must still be a
     // regular file (or nothing), so nothing that appeared since staging is replaced.
     for (const auto& file : staged_) regularFileAt(file.target, file.shownPath);
@@ -155,6 +166,7 @@ void StagedOutputs::commit() {
             rejectWithError("Cannot write", file.shownPath, errno);
         }
         file.temporary.clear();
+        file.entry.reset();
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "bytes/bytes.hpp"
+#include "host/staged_file_registry.hpp"
 
 namespace ovicraft::host {
 
@@ -29,6 +32,9 @@ struct OutputFile {
 // applies the umask (or the folder's default ACL) as it does to every new file.
 //
 // Two outputs that are one file (after normalisation and links) are refused.
+//
+// Each temporary file is known to the process's signal handlers while it exists (see
+// StagedFileEntry), so a signal that ends the program removes it too.
 class StagedOutputs {
 public:
     StagedOutputs() = default;
@@ -38,7 +44,9 @@ public:
 
     // `path` is absolute; messages name the file as `shownPath`. Fails with HostRejection.
     void stage(const std::string& path, const std::string& shownPath, bytes::ByteSpan data);
-    void commit();
+    // A stop requested by now, with every byte staged, is the last moment a cancel can keep
+    // every target as it was: commit() then renames nothing and throws CancelledException.
+    void commit(const std::stop_token& stop = {});
 
 private:
     struct Staged {
@@ -46,6 +54,7 @@ private:
         std::string temporary;  // beside it
         std::string shownPath;
         bool existed = false;
+        std::unique_ptr<StagedFileEntry> entry;  // the temporary file, for the signal handlers
     };
 
     std::vector<Staged> staged_;

@@ -96,6 +96,11 @@ bytes::ByteStreamReaderEx FileSystem::readAsStreamReader(const std::string& path
 
 std::string FileSystem::readTextUTF8(const std::string& path) { return bytes::utf8Lossy(read(path)); }
 
+void FileSystem::writeUnlessStopped(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop) {
+    throwIfCancelled(stop);
+    write(path, data);
+}
+
 std::string FileSystem::readTextWindowsCP1252(const std::string& path) {
     return bytes::decodeToWindowsCP1252(read(path));
 }

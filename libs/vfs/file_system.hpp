@@ -37,6 +37,10 @@ public:
     virtual std::string readTextWindowsCP1252(const std::string& path);
     // Creates or replaces (or appends to) a file; the parent folder must exist.
     virtual void write(const std::string& path, bytes::ByteSpan data, bool append = false) = 0;
+    // Creates or replaces a file unless a stop is requested before the new file takes the
+    // old one's place: then the old one stays as it was (CancelledException). A file system
+    // that cannot wait that long checks once, before writing.
+    virtual void writeUnlessStopped(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop);
     virtual void makeDirectory(const std::string& path, bool recursive = true) = 0;
     // The direct children of a directory, with what the listing knows of each (so that a
     // walk spares a question per entry); absent when it cannot be listed.

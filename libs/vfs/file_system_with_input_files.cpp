@@ -4,6 +4,7 @@
 #include <set>
 
 #include "bytes/io_exception.hpp"
+#include "errors/cancellation.hpp"
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
 #include "paths/path_util.hpp"
@@ -145,6 +146,17 @@ void FileSystemWithInputFiles::write(const std::string& path, bytes::ByteSpan da
     auto file = std::make_shared<BinaryFile>(lastComponent(path), std::move(kept));
     store(memoryKey(path), disposeExistingOnSet_, std::move(file), matchFileNameOnly_);
     if (PathUtil::isAbsolute(path)) beneath_->write(path, data, append);
+}
+
+void FileSystemWithInputFiles::writeUnlessStopped(const std::string& path, bytes::ByteSpan data,
+                                                  const std::stop_token& stop) {
+    if (PathUtil::isAbsolute(path)) {
+        beneath_->writeUnlessStopped(path, data, stop);
+    } else {
+        throwIfCancelled(stop);
+    }
+    auto file = std::make_shared<BinaryFile>(lastComponent(path), bytes::Bytes(data.begin(), data.end()));
+    store(memoryKey(path), disposeExistingOnSet_, std::move(file), matchFileNameOnly_);
 }
 
 void FileSystemWithInputFiles::makeDirectory(const std::string& path, bool recursive) {

@@ -39,6 +39,8 @@ public:
     bytes::Bytes read(const std::string& path) override;
     std::shared_ptr<const bytes::Bytes> readShared(const std::string& path) override;
     void write(const std::string& path, bytes::ByteSpan data, bool append = false) override;
+    // Kept in memory only once the file beneath was written.
+    void writeUnlessStopped(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop) override;
     void makeDirectory(const std::string& path, bool recursive = true) override;
     // The in-memory files directly in the directory, then what the file system beneath
     // lists. A directory that holds only generated files is listed by its own listing (its

@@ -99,6 +99,15 @@ void UnscopedFileSystem::write(const std::string& path, bytes::ByteSpan data, bo
     host_.writeBytes(target, data);
 }
 
+void UnscopedFileSystem::writeUnlessStopped(const std::string& path, bytes::ByteSpan data,
+                                            const std::stop_token& stop) {
+    refuseNulByte(path);
+    if (fileExists(path) && isDirectory(path)) {
+        throw NotAFileException(path, "Write failed. File <" + path + "> is a directory");
+    }
+    host_.writeBytes(expandTildeIfNecessary(path), data, stop);
+}
+
 void UnscopedFileSystem::makeDirectory(const std::string& path, bool recursive) {
     refuseNulByte(path);
     host_.createDirectory(expandTildeIfNecessary(path), recursive);

@@ -130,4 +130,55 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     return result;
 }
 
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const std::string& outFile,
+                                     const std::string& errFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> args = argv;
+    auto argp = pointers(args);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + argv.at(0) + ": " + std::strerror(spawned));
+    pid_ = pid;
+}
+
+BackgroundProcess::~BackgroundProcess() {
+    if (reaped_) return;
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool BackgroundProcess::running() {
+    if (reaped_) return false;
+    const auto done = ::waitpid(pid_, &status_, WNOHANG);
+    if (done == pid_) reaped_ = true;
+    return !reaped_;
+}
+
+void BackgroundProcess::signal(int number) {
+    if (!reaped_) ::kill(pid_, number);
+}
+
+ProcessEnd BackgroundProcess::wait(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (running()) {
+        if (remainingMs(deadline) == 0) {
+            ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+            }
+            reaped_ = true;
+            throw std::runtime_error("the program did not finish within " + std::to_string(timeout.count()) +
+                                     " ms and was killed");
+        }
+        ::usleep(1000);
+    }
+    if (WIFSIGNALED(status_)) return ProcessEnd{true, WTERMSIG(status_)};
+    return ProcessEnd{false, WEXITSTATUS(status_)};
+}
+
 }  // namespace ovicraft::testing

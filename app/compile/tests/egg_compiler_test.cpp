@@ -207,9 +207,30 @@ TEST(EggCompiler, ACancelAfterThePrayCompilerFinishedStillWritesNothing) {
         if (step.phase == CompileProgress::Phase::Writing) egg.compiler.currentJob()->cancel("Cancelled");
     });
     egg.dispatch(RequestCompileAction{egg.output, 0});
+    const auto job = egg.compiler.currentJob();
     egg.run();
     EXPECT_EQ(egg.seen, (std::vector<std::string>{"NoOp", egg.started(egg.output)}));
     EXPECT_EQ(ovicraft::testing::readFileBytes(egg.output), bytesOf("the agent of yesterday"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(egg.outFolder), {}), 1);  // no temporary
+    EXPECT_TRUE(job->finished());
+    EXPECT_FALSE(job->wroteOutput());
+}
+
+TEST(EggCompiler, ACancelAfterTheAgentTookTheOldOnesPlaceIsTooLateAndTheCompletionFollows) {
+    EggCompile egg;
+    egg.root.write("out/egg.agents", "the agent of yesterday");
+    egg.dispatch(RequestCompileAction{egg.output, 0});
+    const auto job = egg.compiler.currentJob();
+    ASSERT_TRUE(egg.tasks.runNext());
+    EXPECT_TRUE(job->finished());
+    EXPECT_TRUE(job->wroteOutput());
+    egg.dispatch(RequestCompileCancelAction{});
+    egg.run();
+
+    // The window shows the cancel, then what happened.
+    EXPECT_EQ(egg.seen, (std::vector<std::string>{"NoOp", "CompileEggCancelledAction", egg.started(egg.output),
+                                                  egg.completed(egg.output)}));
+    EXPECT_NE(ovicraft::testing::readFileBytes(egg.output), bytesOf("the agent of yesterday"));
 }
 
 TEST(EggCompiler, ASecondRequestStartsOverAndOnlyItWrites) {

@@ -34,7 +34,8 @@ struct ScriptedDialogs final : DialogService {
         if (!openAnswers.empty()) openAnswers.pop_front();
         loop.post([done = std::move(done), answer] { done(answer); });
     }
-    void save(const host::SaveDialogOptions&, std::function<void(std::optional<std::string>)> done) override {
+    void save(const host::SaveDialogOptions& options, std::function<void(std::optional<std::string>)> done) override {
+        saved.push_back(options);
         auto answer = saveAnswers.empty() ? std::nullopt : saveAnswers.front();
         if (!saveAnswers.empty()) saveAnswers.pop_front();
         loop.post([done = std::move(done), answer] { done(answer); });
@@ -48,6 +49,7 @@ struct ScriptedDialogs final : DialogService {
     std::deque<std::optional<std::vector<std::string>>> openAnswers;
     std::deque<std::optional<std::string>> saveAnswers;
     std::vector<host::OpenDialogOptions> opened;
+    std::vector<host::SaveDialogOptions> saved;
     std::vector<std::string> messages;
 };
 
@@ -430,6 +432,28 @@ TEST_F(PageBridgeTest, ASavePickMakesTheOutputWritableAndACancelAnswersNull) {
     EXPECT_EQ(resolved(call("host.fs.writeBytes", json{{"path", output}, {"data", "UEFSRg=="}})), nullptr);
     EXPECT_EQ(ovicraft::testing::readFileBytes(output), (bytes::Bytes{'P', 'A', 'R', 'F'}));
     EXPECT_EQ(resolved(call("host.dialog.open", json::object())), nullptr);
+}
+
+TEST_F(PageBridgeTest, AProposedOutputThatIsALinkIsNotProposedByItsName) {
+    hello();
+    std::filesystem::create_directories(temp.path("breed"));
+    const auto elsewhere = temp.root.write("bashrc", "export SECRET=1").string();
+    std::filesystem::create_symlink(elsewhere, temp.path("breed/Spotted.agents"));
+    temp.root.write("breed/Plain.agents", "an earlier agent");
+    const struct {
+        std::string proposed;
+        std::optional<std::string> handedToTheChooser;
+    } cases[] = {
+        {temp.path("breed/Spotted.agents"), temp.path("breed")},
+        {temp.path("breed/Plain.agents"), temp.path("breed/Plain.agents")},
+        {temp.path("breed/New.agents"), temp.path("breed/New.agents")},
+    };
+    for (const auto& c : cases) {
+        dialogs.saveAnswers.push_back(std::nullopt);
+        EXPECT_EQ(resolved(call("host.dialog.save", json{{"defaultPath", c.proposed}})), nullptr);
+        ASSERT_FALSE(dialogs.saved.empty());
+        EXPECT_EQ(dialogs.saved.back().defaultPath, c.handedToTheChooser) << c.proposed;
+    }
 }
 
 TEST_F(PageBridgeTest, HostServicesAnswerThroughTheBridge) {

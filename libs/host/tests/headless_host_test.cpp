@@ -10,8 +10,10 @@
 #include <functional>
 #include <sstream>
 
+#include "errors/exception.hpp"
 #include "host/headless_host.hpp"
 #include "host/regular_file.hpp"
+#include "host/staged_file_registry.hpp"
 #include "support/scoped_value.hpp"
 #include "support/temp_host.hpp"
 #include "version/version.hpp"
@@ -335,6 +337,44 @@ TEST_F(HeadlessHostTest, SeveralFilesAreWrittenAllOrNone) {
     EXPECT_EQ(failure({{path("out/glyph.c16"), sprite}, {path("out/preview.png"), png}}), "(no rejection)");
     EXPECT_EQ(testing::readFileBytes(path("out/glyph.c16")), sprite);
     EXPECT_EQ(testing::readFileBytes(path("out/preview.png")), png);
+}
+
+TEST_F(HeadlessHostTest, AStopRequestedOnceTheBytesAreStagedLeavesEveryTargetAsItWas) {
+    host.scope().allowDirectory(path("out"), true);
+    root.write("out/glyph.c16", "old glyph");
+    std::stop_source cancel;
+    cancel.request_stop();
+    const std::vector<OutputFile> files{{path("out/glyph.c16"), text("new glyph")}, {path("out/new.png"), text("png")}};
+    EXPECT_THROW(host.writeFiles(files, cancel.get_token()), CancelledException);
+    EXPECT_THROW(host.writeBytes(path("out/glyph.c16"), text("new glyph"), cancel.get_token()), CancelledException);
+    EXPECT_EQ(testing::readFileBytes(path("out/glyph.c16")), text("old glyph"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("out")), fs::directory_iterator()), 1);  // no temporary
+}
+
+TEST(StagedFileRegistry, RemovesTheFilesItHoldsWhileItHoldsThem) {
+    testing::TempDir dir;
+    const auto held = dir.write("held.tmp", "x").string();
+    const auto other = dir.write("other.tmp", "x").string();
+    {
+        const StagedFileEntry entry(held);
+        removeStagedFiles();
+        EXPECT_FALSE(fs::exists(held));
+        EXPECT_TRUE(fs::exists(other));
+        dir.write("held.tmp", "renamed into place, say");
+    }
+    removeStagedFiles();
+    EXPECT_TRUE(fs::exists(held));
+
+    // Past its capacity the registry holds nothing more, and forgets nothing it holds.
+    std::vector<std::unique_ptr<StagedFileEntry>> entries;
+    for (std::size_t k = 0; k < MAX_STAGED_FILES; ++k) {
+        entries.push_back(std::make_unique<StagedFileEntry>(dir.str() + "/" + std::to_string(k) + ".tmp"));
+    }
+    const StagedFileEntry beyond(held);
+    for (std::size_t k = 0; k < MAX_STAGED_FILES; ++k) dir.write(std::to_string(k) + ".tmp", "x");
+    removeStagedFiles();
+    EXPECT_TRUE(fs::exists(held));
+    for (std::size_t k = 0; k < MAX_STAGED_FILES; ++k) EXPECT_FALSE(fs::exists(dir.str() + "/" + std::to_string(k) + ".tmp"));
 }
 
 TEST(DefaultHostFolders, ConfigurationFollowsXdgConfigHome) {
