@@ -47,11 +47,14 @@ std::vector<AttachmentProblem> attachmentProblems(vfs::FileSystem& fs, const std
     return problems;
 }
 
-std::string problemText(const AttachmentProblem& problem) {
-    const auto quoted = "\"" + problem.path + "\" ";
-    if (problem.unreadable) return quoted + "cannot be read: " + problem.reason;
+std::string problemReason(const AttachmentProblem& problem) {
+    if (problem.unreadable) return "cannot be read: " + problem.reason;
     const auto what = kindOf(problem.path) == Kind::C16 ? "a C16 sprite" : "an ATT body-data file";
-    return quoted + "is not " + what + ": " + problem.reason;
+    return "is not " + std::string(what) + ": " + problem.reason;
+}
+
+std::string problemText(const AttachmentProblem& problem) {
+    return "\"" + problem.path + "\" " + problemReason(problem);
 }
 
 }  // namespace ovicraft::compile

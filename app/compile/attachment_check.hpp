@@ -27,7 +27,9 @@ std::optional<AttachmentProblem> attachmentProblem(vfs::FileSystem& fs, const st
 std::vector<AttachmentProblem> attachmentProblems(vfs::FileSystem& fs, const std::vector<std::string>& files,
                                                   const std::stop_token& stop = {});
 
-// "\"PATH\" is not a C16 sprite: REASON" or "\"PATH\" cannot be read: REASON".
+// "is not a C16 sprite: REASON" or "cannot be read: REASON".
+std::string problemReason(const AttachmentProblem& problem);
+// "\"PATH\" " followed by problemReason.
 std::string problemText(const AttachmentProblem& problem);
 
 }  // namespace ovicraft::compile

@@ -179,6 +179,9 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
         Log::iIf(log::LOG_DEBUG, [&] { return "Adding " + std::to_string(atts.size()) + " ATTs"; });
     }
 
+    // The project's own files first: nothing else is worth making for files that cannot go.
+    refuseUnfitAttachments(*fs, data, sprites, atts);
+
     std::vector<std::string> generated;
     report(progress, CompileProgress::Phase::Genome);
     const auto genome = addGenome(data, data.defaultGenomeFile, projectFiles, *fs, generated);
@@ -191,8 +194,6 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
     const auto maleGlyph = addGlyph(*data.maleGlyph, "male", projectFiles, generated);
     if (!data.femaleGlyph) throw MakePrayFileException("Cannot compile without female glyph");
     const auto femaleGlyph = addGlyph(*data.femaleGlyph, "female", projectFiles, generated);
-
-    refuseUnfitAttachments(*fs, data, sprites, atts);
 
     pray::PrayDataBuilder builder;
     builder.withLanguage("en-GB");

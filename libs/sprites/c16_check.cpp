@@ -27,7 +27,7 @@ std::optional<std::string> c16Problem(bytes::ByteSpan file) {
     const auto left = [&] { return file.size() - static_cast<std::size_t>(reader.position()); };
     const auto flags = reader.uInt32();
     if ((flags & FLAG_C16) == 0 || flags > HIGHEST_FLAGS) {
-        return "not a C16 sprite: its header does not mark a 565 or 555 C16 (flags " + std::to_string(flags) + ")";
+        return "its header does not mark a 565 or 555 C16 (flags " + std::to_string(flags) + ")";
     }
     const auto count = reader.uInt16();
     if (count == 0) return "holds no frames";
@@ -35,8 +35,9 @@ std::optional<std::string> c16Problem(bytes::ByteSpan file) {
     std::vector<std::uint32_t> dataOffsets;
     std::optional<std::string> lineProblem;
     for (std::size_t i = 0; i < count; ++i) {
-        if (left() < FRAME_ENTRY_BYTES) return "cut short: the frame table of " + std::to_string(count) +
-                                               " frames runs past the end of the file";
+        if (left() < FRAME_ENTRY_BYTES) {
+            return "cut short: the frame table of " + std::to_string(count) + " frames runs past the end of the file";
+        }
         dataOffsets.push_back(reader.uInt32());
         const auto width = reader.uInt16();
         const auto height = reader.uInt16();
@@ -49,10 +50,13 @@ std::optional<std::string> c16Problem(bytes::ByteSpan file) {
         }
         // The first line starts at the data offset; each further line has its own offset.
         const std::size_t lineOffsets = height - 1U;
-        if (left() / 4 < lineOffsets) return "cut short: the line table of " + frameText(i) + " runs past the end of the file";
+        if (left() / 4 < lineOffsets) {
+            return "cut short: the line table of " + frameText(i) + " runs past the end of the file";
+        }
         for (std::size_t line = 0; line < lineOffsets; ++line) {
             if (reader.uInt32() >= file.size() && !lineProblem) {
-                lineProblem = "line " + std::to_string(line + 1) + " of " + frameText(i) + " starts past the end of the file";
+                lineProblem =
+                    "line " + std::to_string(line + 1) + " of " + frameText(i) + " starts past the end of the file";
             }
         }
     }

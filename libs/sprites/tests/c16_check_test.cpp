@@ -43,9 +43,9 @@ TEST(C16Check, WhatIsNotAReadableC16AndWhy) {
     const std::vector<Case> cases{
         {"empty", {}, "empty"},
         {"shorter than a header", cut(5), "cut short: 5 bytes, less than a C16 header"},
-        {"text", textBytes("hello, I am a text file\n"), "not a C16 sprite: its header does not mark a 565 or 555 C16 (flags 1819043176)"},
-        {"an S16", patched(0, {1}), "not a C16 sprite: its header does not mark a 565 or 555 C16 (flags 1)"},
-        {"a PNG", textBytes("\x89PNG\r\n\x1a\n....."), "not a C16 sprite: its header does not mark a 565 or 555 C16 (flags 1196314761)"},
+        {"text", textBytes("hello, I am a text file\n"), "its header does not mark a 565 or 555 C16 (flags 1819043176)"},
+        {"an S16", patched(0, {1}), "its header does not mark a 565 or 555 C16 (flags 1)"},
+        {"a PNG", textBytes("\x89PNG\r\n\x1a\n....."), "its header does not mark a 565 or 555 C16 (flags 1196314761)"},
         {"no frames", bytes::Bytes{3, 0, 0, 0, 0, 0}, "holds no frames"},
         {"table cut short", cut(20), "cut short: the frame table of 2 frames runs past the end of the file"},
         {"line table cut short", cut(28), "cut short: the line table of frame 1 runs past the end of the file"},
@@ -61,7 +61,7 @@ TEST(C16Check, WhatIsNotAReadableC16AndWhy) {
 TEST(C16Check, AHugeFileOfZerosIsAnsweredFromItsHeader) {
     // A sparse file as it reads: nothing but zeros.
     const bytes::Bytes zeros(std::size_t{64} << 20, 0);
-    EXPECT_EQ(c16Problem(zeros), "not a C16 sprite: its header does not mark a 565 or 555 C16 (flags 0)");
+    EXPECT_EQ(c16Problem(zeros), "its header does not mark a 565 or 555 C16 (flags 0)");
 }
 
 }  // namespace
