@@ -44,7 +44,9 @@ std::optional<std::string> attProblem(bytes::ByteSpan file) {
             }
             auto tokenEnd = k;
             while (tokenEnd < line.size() && !isSpace(line[tokenEnd])) ++tokenEnd;
-            if (!isWholeNumber(line.substr(k, tokenEnd - k))) return lineText(lineNumber) + " holds something other than whole numbers";
+            if (!isWholeNumber(line.substr(k, tokenEnd - k))) {
+                return lineText(lineNumber) + " holds something other than whole numbers";
+            }
             ++numbers;
             k = tokenEnd;
         }
