@@ -17,15 +17,16 @@ CliSession::CliSession() : projectFiles_(std::make_shared<project::ProjectFileSy
 
 CliSession::~CliSession() = default;
 
-void CliSession::openProject(const std::string& folder) {
+void CliSession::openProject(const std::string& folder, const std::stop_token& stop, bool followLinksOut) {
     cliHost().scope().allowDirectory(folder, true);
     projectFiles_->setProjectRoot(folder);
     const auto fs = projectFiles_->vfs();
     if (!fs->fileExists(folder)) throw Exception(folder + ": no such folder");
     if (!fs->isDirectory(folder)) throw Exception(folder + ": not a folder");
     // The scan a chosen folder starts, run here so that its failure reaches the user.
-    auto spriteFiles = state::getSpriteFilesInRoot(*fs, folder);
-    dispatch(state::SetProjectRootAction{folder, std::move(spriteFiles)});
+    auto scan = state::scanSpriteFiles(*fs, folder, stop, followLinksOut);
+    skipped_ = std::move(scan.skipped);
+    dispatch(state::SetProjectRootAction{folder, std::move(scan.files)});
 }
 
 void CliSession::dispatch(state::FAction action) {

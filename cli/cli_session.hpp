@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "core/dedur_store.hpp"
 #include "project/project_file_system_holder.hpp"
+#include "state/project_scan.hpp"
 #include "state/store_types.hpp"
 #include "tasks/queue_loop.hpp"
 #include "tasks/thread_task_runner.hpp"
@@ -24,8 +26,12 @@ public:
     CliSession& operator=(const CliSession&) = delete;
 
     // Grants the folder (and everything below it) as a folder chooser would, lists its
-    // sprite files and dispatches the folder with that list. Fails when it is not a folder.
-    void openProject(const std::string& folder);
+    // sprite files and dispatches the folder with that list. Fails when it is not a folder;
+    // CancelledException when `stop` asks. Folder links out of the project are followed only
+    // when `followLinksOut`.
+    void openProject(const std::string& folder, const std::stop_token& stop = {}, bool followLinksOut = false);
+    // What the sprite listing left out, and why.
+    const std::vector<state::SkippedFile>& skippedFiles() const { return skipped_; }
 
     void dispatch(state::FAction action);
     const state::StatePtr& state() const { return state_; }
@@ -41,6 +47,7 @@ private:
     state::StatePtr state_;
     state::Dispatch dispatch_;
     std::function<void()> unsubscribe_;
+    std::vector<state::SkippedFile> skipped_;
     // Last, so that it goes first: the tasks under way finish while everything they use exists.
     tasks::ThreadTaskRunner tasks_;
 };

@@ -33,6 +33,8 @@ constexpr OptionSpec COMPILE_OPTIONS[] = {
     {"--female-frame", "N", "the frame of the female glyph's sprite, from 0 (9 when not given)"},
     {"--female-glyph-name", "NAME", "the female glyph's file name in the agent"},
     {"-o", "OUT.agents", "where to write the agent (PROJECT/NAME.agents when not given)"},
+    {"--allow-outside", "", "attach the project's files that lead outside its folder through a link or a linked "
+                            "folder (refused when not given)"},
     {"--json", "", "print the result as JSON"},
 };
 

@@ -15,11 +15,13 @@
 #include "cli/cli_session.hpp"
 #include "cli/compile_checks.hpp"
 #include "cli/glyph_source.hpp"
+#include "cli/interrupt_stop.hpp"
 #include "cli/interrupt_watch.hpp"
 #include "cli/progress_line.hpp"
 #include "cli/project_report.hpp"
 #include "cli/value_choices.hpp"
 #include "cli/verification_table.hpp"
+#include "log/log.hpp"
 #include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
 #include "text/string_util.hpp"
@@ -47,6 +49,7 @@ struct CompileOptions {
     GlyphChoice male;
     GlyphChoice female;
     std::optional<std::string> output;
+    bool allowOutside = false;
     bool json = false;
 };
 
@@ -78,6 +81,7 @@ CompileOptions readOptions(const ParsedArguments& args) {
     options.male = glyphChoice(args, "male");
     options.female = glyphChoice(args, "female");
     options.output = args.value("-o");
+    options.allowOutside = args.has("--allow-outside");
     options.json = args.has("--json");
     return options;
 }
@@ -165,7 +169,8 @@ struct Outcome {
 // Runs the loop until the compile reports how it ended. Ctrl-C, whenever it came, asks for a
 // cancel, which is answered at once; the compile's task is then waited for, since it may
 // already have put the new file in the old one's place: what it did is the outcome.
-Outcome awaitCompile(CliSession& session, const std::string& outputFile, const InterruptWatch& interrupt) {
+Outcome awaitCompile(CliSession& session, const std::string& outputFile, bool allowOutside,
+                     const InterruptWatch& interrupt) {
     std::optional<Outcome> outcome;
     const auto stopListening = session.store().compilerListeners().addListener([&](const state::CompileEggAction& a) {
         if (const auto* done = std::get_if<state::CompileEggCompletedAction>(&a)) {
@@ -183,7 +188,7 @@ Outcome awaitCompile(CliSession& session, const std::string& outputFile, const I
             session.dispatch(state::RequestCompileCancelAction{});
         }
     };
-    session.dispatch(state::RequestCompileAction{outputFile, nowMilliseconds()});
+    session.dispatch(state::RequestCompileAction{outputFile, nowMilliseconds(), allowOutside});
     // None when the request failed before a task was started.
     const auto job = session.store().eggCompiler().currentJob();
     cancelWhenInterrupted();
@@ -196,7 +201,7 @@ Outcome awaitCompile(CliSession& session, const std::string& outputFile, const I
     return *outcome;
 }
 
-nlohmann::json resultJson(const CliSession& session, const std::string& outputFile,
+nlohmann::json resultJson(CliSession& session, const std::string& outputFile,
                           const std::vector<compile::AgeGenderStats>& stats) {
     const auto& state = *session.state();
     nlohmann::json json{{"output", outputFile},
@@ -204,6 +209,7 @@ nlohmann::json resultJson(const CliSession& session, const std::string& outputFi
                         {"slot", state.breedSlot ? slotText(*state.breedSlot) : ""},
                         {"genomeGenus", state.genomeGenus}};
     json["verification"] = verificationJson(stats);
+    json["filesOutsideProject"] = linksLeavingProject(session);
     return json;
 }
 
@@ -217,7 +223,18 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     ProgressLine progress;
 
     progress.show("Compiling: scan");
-    const auto slot = openProjectSlot(session, options.project, options.slot);
+    std::optional<genome::BreedSlot> slot;
+    try {
+        const InterruptStop stop(interrupt);
+        slot = openProjectSlot(session, options.project, options.slot, stop.token(), options.allowOutside);
+    } catch (const CancelledException&) {
+        progress.clear();
+        io.err << "Cancelled compilation; no file was written\n";
+        return EXIT_INTERRUPTED;
+    }
+    for (const auto& skipped : session.skippedFiles()) {
+        log::Log::w("Skipped \"" + skipped.path + "\": " + skipped.reason);
+    }
     if (!slot) {
         throw UsageError(options.project + ": the sprites offer the breed slots " +
                          slotList(session.state()->getAvailableSlots()) + "; choose one with --slot");
@@ -249,7 +266,8 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
         [&progress](const compile::CompileProgress& p) { progress.show(progressText(p)); });
     const auto outcome = interrupt.interrupted()
                              ? Outcome{Outcome::Cancelled, ""}
-                             : awaitCompile(session, paths::normalisedAbsolutePath(outputFile), interrupt);
+                             : awaitCompile(session, paths::normalisedAbsolutePath(outputFile),
+                                            options.allowOutside, interrupt);
     progress.clear();
 
     switch (outcome.kind) {

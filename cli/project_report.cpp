@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "compile/files_outside_project.hpp"
+#include "state/project_attachments.hpp"
 
 namespace ovicraft::cli {
 
 std::optional<genome::BreedSlot> openProjectSlot(CliSession& session, const std::string& folder,
-                                                 const std::optional<std::string>& requestedSlot) {
+                                                 const std::optional<std::string>& requestedSlot,
+                                                 const std::stop_token& stop, bool followLinksOut) {
     const auto requested = requestedSlot ? std::optional(parseSlot(*requestedSlot)) : std::nullopt;
-    session.openProject(folder);
+    session.openProject(folder, stop, followLinksOut);
     const auto slots = session.state()->getAvailableSlots();
     if (slots.empty()) throw Exception(folder + ": no body-part sprite files (such as a04a.c16) in this folder");
     if (requested) {
@@ -23,12 +25,16 @@ std::optional<genome::BreedSlot> openProjectSlot(CliSession& session, const std:
 }
 
 std::vector<std::string> linksLeavingProject(CliSession& session) {
-    const auto& state = *session.state();
     const auto fs = session.projectFiles().vfs();
-    if (!fs || !state.projectFolder || !state.spriteFiles) return {};
-    auto files = state.breedSlot ? compile::filesOfSlot(*state.spriteFiles, *state.breedSlot) : *state.spriteFiles;
-    if (const auto atts = state.attFiles()->getData()) files.insert(files.end(), atts->begin(), atts->end());
-    return compile::filesOutsideProject(*fs, *state.projectFolder, files);
+    const auto& folder = session.state()->projectFolder;
+    if (!fs || !folder) return {};
+    return compile::filesOutsideProject(*fs, *folder, state::projectAttachments(*session.state()));
+}
+
+std::vector<compile::AttachmentProblem> unfitAttachments(CliSession& session, const std::stop_token& stop) {
+    const auto fs = session.projectFiles().vfs();
+    if (!fs) return {};
+    return compile::attachmentProblems(*fs, state::projectAttachments(*session.state()), stop);
 }
 
 }  // namespace ovicraft::cli

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "cli/cli_session.hpp"
+#include "compile/attachment_check.hpp"
 #include "genome/breed_slot.hpp"
 
 namespace ovicraft::cli {
@@ -13,10 +15,14 @@ namespace ovicraft::cli {
 // offers when it offers one, else the one asked for. Nothing when the project offers several
 // and none was asked for. Fails when the project offers none, or not the one asked for.
 std::optional<genome::BreedSlot> openProjectSlot(CliSession& session, const std::string& folder,
-                                                 const std::optional<std::string>& requestedSlot);
+                                                 const std::optional<std::string>& requestedSlot,
+                                                 const std::stop_token& stop = {}, bool followLinksOut = false);
 
 // The project files, among the slot's sprites and ATT files (every sprite without a slot),
 // whose links lead outside the project folder.
 std::vector<std::string> linksLeavingProject(CliSession& session);
+
+// Those files that are not what their names say, and why.
+std::vector<compile::AttachmentProblem> unfitAttachments(CliSession& session, const std::stop_token& stop = {});
 
 }  // namespace ovicraft::cli

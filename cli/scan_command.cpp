@@ -1,12 +1,17 @@
 // ovicraft scan PROJECT [--slot GB] [--json]: the breed slots a project's sprites offer and,
 // for the chosen or only slot, which body parts each age and gender lacks.
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/agent_name_report.hpp"
 #include "cli/cli_command.hpp"
 #include "cli/cli_session.hpp"
+#include "cli/interrupt_stop.hpp"
+#include "cli/interrupt_watch.hpp"
 #include "cli/project_report.hpp"
 #include "cli/verification_table.hpp"
+#include "errors/exception.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
@@ -21,13 +26,17 @@ struct ScanReport {
     std::size_t attCount = 0;
     std::vector<compile::AgeGenderStats> stats;
     std::vector<std::string> outside;
+    std::vector<state::SkippedFile> skipped;
+    std::vector<compile::AttachmentProblem> invalid;
     std::vector<std::string> nameProblems;
 };
 
-ScanReport scanProject(const std::string& folder, const std::optional<std::string>& requestedSlot) {
+ScanReport scanProject(const std::string& folder, const std::optional<std::string>& requestedSlot,
+                       const std::stop_token& stop) {
     CliSession session;
     ScanReport report{.folder = folder};
-    report.slot = openProjectSlot(session, folder, requestedSlot);
+    report.slot = openProjectSlot(session, folder, requestedSlot, stop);
+    report.skipped = session.skippedFiles();
     const auto& state = *session.state();
     report.spriteCount = state.spriteFiles ? state.spriteFiles->size() : 0;
     report.slots = state.getAvailableSlots();
@@ -38,6 +47,14 @@ ScanReport scanProject(const std::string& folder, const std::optional<std::strin
     }
     report.outside = linksLeavingProject(session);
     report.nameProblems = defaultEggNameProblems(session, folder);
+    report.invalid = unfitAttachments(session, stop);
+    if (report.slot) {
+        // A folder link both listings met is told once.
+        const auto atts = state::scanAttFiles(*session.projectFiles().vfs(), *state.projectFolder, report.slot);
+        for (const auto& skipped : atts.skipped) {
+            if (std::ranges::find(report.skipped, skipped) == report.skipped.end()) report.skipped.push_back(skipped);
+        }
+    }
     return report;
 }
 
@@ -58,6 +75,18 @@ void printText(const ScanReport& report, std::ostream& out) {
         out << "\nNames the game cannot install (compile refuses an egg with them):\n";
         for (const auto& problem : report.nameProblems) out << "  " << text::escapeControlsForTerminal(problem) << '\n';
     }
+    if (!report.invalid.empty()) {
+        out << "\nFiles that are not what their names say (a compile refuses them):\n";
+        for (const auto& problem : report.invalid) {
+            out << "  " << text::escapeNameForTerminal(problem.path) << ": " << compile::problemReason(problem) << '\n';
+        }
+    }
+    if (!report.skipped.empty()) {
+        out << "\nSkipped (not counted as parts, not attached):\n";
+        for (const auto& skipped : report.skipped) {
+            out << "  " << text::escapeNameForTerminal(skipped.path) << ": " << skipped.reason << '\n';
+        }
+    }
 }
 
 nlohmann::json jsonOf(const ScanReport& report) {
@@ -69,13 +98,29 @@ nlohmann::json jsonOf(const ScanReport& report) {
     json["verification"] = verificationJson(report.stats);
     json["linksOutsideProject"] = report.outside;
     json["nameProblems"] = report.nameProblems;
+    json["invalidFiles"] = nlohmann::json::array();
+    for (const auto& problem : report.invalid) {
+        json["invalidFiles"].push_back({{"path", problem.path}, {"message", compile::problemText(problem)}});
+    }
+    json["skippedFiles"] = nlohmann::json::array();
+    for (const auto& skipped : report.skipped) {
+        json["skippedFiles"].push_back({{"path", skipped.path}, {"reason", skipped.reason}});
+    }
     return json;
 }
 
 }  // namespace
 
 int runScanCommand(const ParsedArguments& args, CliStreams& io) {
-    const auto report = scanProject(args.positionals.at(0), args.value("--slot"));
+    const InterruptWatch interrupt;
+    const InterruptStop stop(interrupt);
+    ScanReport report;
+    try {
+        report = scanProject(args.positionals.at(0), args.value("--slot"), stop.token());
+    } catch (const CancelledException&) {
+        io.err << "Cancelled scan\n";
+        return EXIT_INTERRUPTED;
+    }
     if (args.has("--json")) {
         io.out << jsonOf(report).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {

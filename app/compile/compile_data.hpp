@@ -51,6 +51,9 @@ struct CompileData {
     std::vector<std::string> spriteFiles;
     // The state's ATT list, shared with the state record.
     std::shared_ptr<AttFilesCache> attFiles;
+    // Files that lead outside the project folder (through a link) may be attached: the
+    // user said so with this compile request.
+    bool allowOutside = false;
 
     // The slot's genus and breed, and nothing else.
     creatures::BreedKey breedKey() const;

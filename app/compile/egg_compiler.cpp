@@ -194,7 +194,7 @@ FAction EggCompiler::compileMiddleware(const StatePtr& state, FAction action, co
         return CompileEggCancelledAction{};
     }
     if (const auto* request = std::get_if<RequestCompileAction>(&action)) {
-        startCompile(state, request->outputFile, dispatch);
+        startCompile(state, request->outputFile, request->allowOutside, dispatch);
         return NoOp{};
     }
     return next(state, std::move(action), dispatch);
@@ -202,7 +202,8 @@ FAction EggCompiler::compileMiddleware(const StatePtr& state, FAction action, co
 
 // The first steps run here, on the UI loop, so that the job exists (and a cancel request
 // finds it) before the background task starts.
-void EggCompiler::startCompile(const StatePtr& state, const std::string& outputFile, const Dispatch& dispatch) {
+void EggCompiler::startCompile(const StatePtr& state, const std::string& outputFile, bool allowOutside,
+                               const Dispatch& dispatch) {
     const Reporter report{loop_, dispatch};
     *isCompiling_ = true;
     report(CompileEggStartedAction{outputFile});
@@ -210,6 +211,7 @@ void EggCompiler::startCompile(const StatePtr& state, const std::string& outputF
     std::optional<CompileData> data;
     try {
         data = state->toCompileData(false, outputFile);
+        data->allowOutside = allowOutside;
     } catch (const std::exception& failure) {
         *isCompiling_ = false;
         report(CompileEggFailedAction(messageOf(failure), std::current_exception()));

@@ -57,7 +57,8 @@ public:
     void setProgressListener(CompileProgressListener listener);
 
 private:
-    void startCompile(const state::StatePtr& state, const std::string& outputFile, const state::Dispatch& dispatch);
+    void startCompile(const state::StatePtr& state, const std::string& outputFile, bool allowOutside,
+                      const state::Dispatch& dispatch);
 
     tasks::UiLoop& loop_;
     tasks::TaskRunner& tasks_;

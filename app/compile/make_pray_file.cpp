@@ -4,6 +4,7 @@
 
 #include "compile/agent_name_check.hpp"
 #include "compile/agent_names.hpp"
+#include "compile/attachment_check.hpp"
 #include "compile/files_outside_project.hpp"
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
@@ -129,14 +130,33 @@ std::string addGlyph(const glyphs::Glyph& glyph, std::string_view gender,
     return fileName;
 }
 
-void warnOfLinksLeavingProject(vfs::FileSystem& fs, const CompileData& data, const std::vector<std::string>& sprites,
-                               const std::vector<std::string>& atts) {
+// Nothing leaves the machine inside an egg that the user did not see coming: a file that
+// leads outside the project is attached only when allowed, and every file must be what its
+// name says before it is attached.
+void refuseUnfitAttachments(vfs::FileSystem& fs, const CompileData& data, const std::vector<std::string>& sprites,
+                            const std::vector<std::string>& atts) {
     auto files = sprites;
     files.insert(files.end(), atts.begin(), atts.end());
-    for (const auto& link : linksLeavingProject(fs, data.projectFolder, files)) {
+    const auto outside = linksLeavingProject(fs, data.projectFolder, files);
+    if (!outside.empty() && !data.allowOutside) {
+        std::string listed;
+        for (const auto& link : outside) {
+            listed += (listed.empty() ? "\"" : ", \"") + text::escapeNameForTerminal(link.path) + "\" (to \"" +
+                      text::escapeNameForTerminal(link.realPath) + "\")";
+        }
+        throw MakePrayFileException("Refusing to attach files that lead outside the project folder: " + listed +
+                                    "; allow files from outside the project to attach them (--allow-outside)");
+    }
+    for (const auto& link : outside) {
         Log::w("Attaching \"" + text::escapeNameForTerminal(link.path) +
                "\", a link that leads outside the project folder to \"" + text::escapeNameForTerminal(link.realPath) +
                "\"");
+    }
+    const auto problems = attachmentProblems(fs, files);
+    if (!problems.empty()) {
+        std::string text;
+        for (const auto& problem : problems) text += (text.empty() ? "" : "; ") + problemText(problem);
+        throw MakePrayFileException(text);
     }
 }
 
@@ -177,6 +197,9 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
         Log::iIf(log::LOG_DEBUG, [&] { return "Adding " + std::to_string(atts.size()) + " ATTs"; });
     }
 
+    // The project's own files first: nothing else is worth making for files that cannot go.
+    refuseUnfitAttachments(*fs, data, sprites, atts);
+
     std::vector<AgentEntry> generated;
     report(progress, CompileProgress::Phase::Genome);
     const auto genome = addGenome(data, data.defaultGenomeFile, "genome", projectFiles, *fs, generated);
@@ -190,8 +213,6 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
     if (!data.femaleGlyph) throw MakePrayFileException("Cannot compile without female glyph");
     const auto femaleGlyph = addGlyph(*data.femaleGlyph, "female", projectFiles, generated);
     refuseAgentNameProblems(eggEntries(data.projectFolder, data.name, sprites, atts, generated));
-
-    warnOfLinksLeavingProject(*fs, data, sprites, atts);
 
     pray::PrayDataBuilder builder;
     builder.withLanguage("en-GB");

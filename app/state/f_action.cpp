@@ -119,7 +119,8 @@ std::string toString(const FAction& action) {
             [](const SetGenomeGenus& a) { return "SetGenomeGenus(genus=" + std::to_string(a.genus) + ")"; },
             [](const SetOutputFileAction& a) { return "SetOutputFileAction(path=" + quoted(a.path) + ")"; },
             [](const RequestCompileAction& a) {
-                return "RequestCompileAction(outputFile=" + a.outputFile + ", time=" + timeText(a.time) + ")";
+                return "RequestCompileAction(outputFile=" + a.outputFile + ", time=" + timeText(a.time) +
+                       (a.allowOutside ? ", allowOutside=true" : "") + ")";
             },
             [](const RequestCompileWithVerificationAction&) {
                 return std::string("RequestCompileWithVerificationAction");

@@ -47,6 +47,8 @@ struct SetOutputFileAction {
 struct RequestCompileAction {
     std::string outputFile;
     double time = 0;  // milliseconds since the Unix epoch
+    // The user agreed to attach the project's files that lead outside its folder.
+    bool allowOutside = false;
 };
 struct RequestCompileWithVerificationAction {};
 struct RequestCompileCancelAction {};

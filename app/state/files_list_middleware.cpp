@@ -50,7 +50,11 @@ void ProjectScanner::startScan(const std::string& folder, const Dispatch& dispat
         if (!fs) return;
         std::vector<std::string> sprites;
         try {
-            sprites = getSpriteFilesInRoot(*fs, folder, stop);
+            auto scan = scanSpriteFiles(*fs, folder, stop);
+            for (const auto& skipped : scan.skipped) {
+                log::Log::w("Skipped \"" + skipped.path + "\": " + skipped.reason);
+            }
+            sprites = std::move(scan.files);
         } catch (const CancelledException&) {
             throw;
         } catch (const std::exception& failure) {

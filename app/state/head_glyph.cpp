@@ -10,7 +10,9 @@ namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-bool isAgeDigit(char c) { return c >= '0' && c <= '7'; }
+// Every age digit a part name can hold, as the verification table counts them: a slot whose
+// only sprites are of ages 8 or 9 still has a head to show.
+bool isAgeDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digit a genus number stands as in a file name; nothing for a number that is not one digit.
 std::optional<char> digitOf(std::int32_t number) {

@@ -1,6 +1,7 @@
 #include "state/project_scan.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "errors/exception.hpp"
 #include "paths/path_util.hpp"
@@ -31,15 +32,57 @@ bool isAttFileOfSlot(const std::string& path, const creatures::BreedKey& slotKey
     return compile::isPartOfSlot(name, slotKey);
 }
 
+// The name after the last "/": listings keep a backslash inside a name as it is.
+std::string listedName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Why a listed entry whose name asks for it cannot be attached; nothing when it can.
+std::optional<std::string> skipReason(vfs::FileSystem& fs, const vfs::DirEntry& entry, std::string_view extension) {
+    const auto name = listedName(entry.path);
+    if (name.find('\\') != std::string::npos) {
+        return "its name holds a backslash (a folder separator on Windows, as unpacked from a Windows archive)";
+    }
+    if (name.size() == extension.size()) return "its name has nothing before " + std::string(extension);
+    const bool isDirectory = entry.isDirectory ? *entry.isDirectory : fs.isDirectory(entry.path);
+    if (isDirectory) return entry.isSymlink == true ? "a link to a folder" : "a folder";
+    if (entry.isRegularFile == false) {
+        return entry.isSymlink == true ? "a link that leads to no regular file" : "not a regular file";
+    }
+    return std::nullopt;
+}
+
+// The entries of the listing whose names pass `wanted`, split into files and skipped ones.
+FileScan sortListing(vfs::FileSystem& fs, vfs::FileSystem::Listing listing, std::string_view extension,
+                     const std::function<bool(const std::string&)>& wanted) {
+    FileScan scan;
+    for (auto& entry : listing.entries) {
+        if (!text::toLowerAscii(listedName(entry.path)).ends_with(extension) || !wanted(entry.path)) continue;
+        if (auto reason = skipReason(fs, entry, extension)) {
+            scan.skipped.push_back({std::move(entry.path), std::move(*reason)});
+        } else {
+            scan.files.push_back(std::move(entry.path));
+        }
+    }
+    for (auto& link : listing.linksNotFollowed) {
+        scan.skipped.push_back({std::move(link), "a folder link that leads outside the project folder"});
+    }
+    return scan;
+}
+
 }  // namespace
+
+FileScan scanSpriteFiles(vfs::FileSystem& fs, const std::string& projectRoot, const std::stop_token& stop,
+                         bool followLinksOut) {
+    const auto folder = getSpriteFolder(fs, projectRoot);
+    auto listing = fs.walk(folder, {.followLinksOut = followLinksOut, .within = projectRoot}, stop);
+    return sortListing(fs, std::move(listing), ".c16", [](const std::string&) { return true; });
+}
 
 std::vector<std::string> getSpriteFilesInRoot(vfs::FileSystem& fs, const std::string& projectRoot,
                                               const std::stop_token& stop) {
-    const auto isSprite = [](const std::string& path) {
-        const auto extension = paths::PathUtil::getExtension(path);
-        return extension && text::toLowerAscii(*extension) == "c16";
-    };
-    return fs.listAllFiles(getSpriteFolder(fs, projectRoot), true, isSprite, stop);
+    return scanSpriteFiles(fs, projectRoot, stop).files;
 }
 
 std::string getSpriteFolder(vfs::FileSystem&, const std::string& projectFolder) { return projectFolder; }
@@ -55,12 +98,18 @@ std::string getAttFolder(vfs::FileSystem& fs, const std::string& projectFolder) 
     return projectFolder;
 }
 
-std::vector<std::string> listAttFiles(vfs::FileSystem& fs, const std::string& projectFolder,
-                                      const std::optional<genome::BreedSlot>& slot) {
+FileScan scanAttFiles(vfs::FileSystem& fs, const std::string& projectFolder,
+                      const std::optional<genome::BreedSlot>& slot) {
     if (!slot) return {};
     const auto slotKey = compile::slotKeyOf(*slot);
-    return fs.listAllFiles(getAttFolder(fs, projectFolder), true,
-                           [&slotKey](const std::string& path) { return isAttFileOfSlot(path, slotKey); });
+    auto listing = fs.walk(getAttFolder(fs, projectFolder), {.within = projectFolder});
+    return sortListing(fs, std::move(listing), ".att",
+                       [&slotKey](const std::string& path) { return isAttFileOfSlot(listedName(path), slotKey); });
+}
+
+std::vector<std::string> listAttFiles(vfs::FileSystem& fs, const std::string& projectFolder,
+                                      const std::optional<genome::BreedSlot>& slot) {
+    return scanAttFiles(fs, projectFolder, slot).files;
 }
 
 std::vector<genome::BreedSlot> availableSlots(const std::optional<std::vector<std::string>>& spriteFiles) {

@@ -12,14 +12,36 @@
 
 namespace ovicraft::state {
 
-// Every file under the project folder with the extension "c16" (any case), in listing order.
+// A listed path that is left out, and why ("a folder", "a link that leads nowhere", ...).
+struct SkippedFile {
+    std::string path;
+    std::string reason;
+    bool operator==(const SkippedFile&) const = default;
+};
+
+struct FileScan {
+    std::vector<std::string> files;
+    std::vector<SkippedFile> skipped;
+};
+
+// Every regular file (or link to one) under the project folder with the extension "c16"
+// (any case), in listing order; what carries the extension but cannot be a sprite (a
+// folder, a FIFO, a link that leads nowhere, a name with nothing before ".c16" or with a
+// backslash in it) and the folder links not followed out of the project are skipped.
+FileScan scanSpriteFiles(vfs::FileSystem& fs, const std::string& projectRoot, const std::stop_token& stop = {},
+                         bool followLinksOut = false);
+// The files of scanSpriteFiles.
 std::vector<std::string> getSpriteFilesInRoot(vfs::FileSystem& fs, const std::string& projectRoot,
                                               const std::stop_token& stop = {});
 // Where the sprite scan starts: the project folder itself.
 std::string getSpriteFolder(vfs::FileSystem& fs, const std::string& projectFolder);
 // The project's "Body Data" folder when it is one, else the project folder.
 std::string getAttFolder(vfs::FileSystem& fs, const std::string& projectFolder);
-// The ATT files of the slot below getAttFolder; empty without a slot.
+// The ATT files of the slot below getAttFolder, and what was skipped as scanSpriteFiles
+// skips it; empty without a slot. The walk never leaves the project folder.
+FileScan scanAttFiles(vfs::FileSystem& fs, const std::string& projectFolder,
+                      const std::optional<genome::BreedSlot>& slot);
+// The files of scanAttFiles.
 std::vector<std::string> listAttFiles(vfs::FileSystem& fs, const std::string& projectFolder,
                                       const std::optional<genome::BreedSlot>& slot);
 

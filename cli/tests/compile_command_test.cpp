@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -131,13 +133,13 @@ TEST(CompileCommand, AFailedCompileLeavesAnExistingAgentUntouched) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {"a sprite that vanished after it was listed: a link to nothing",
+        {"a sprite that is a link to a private file",
          [](SampleProject& p) {
              fs::remove(p.sprite("c04z.c16"));
-             fs::create_symlink(p.outside("gone.c16"), p.sprite("c04z.c16"));
+             fs::create_symlink("/etc/passwd", p.sprite("c04z.c16"));
          },
-         {},
-         "Failed to compile egg Cannot compile pray file. Errors exist"},
+         {"--allow-outside"},
+         "c04z.c16\" is not a C16 sprite: its header"},
         {"an unreadable genome",
          [](SampleProject& p) { p.root.write("broken.gen", "gen3 not a genome"); },
          {"--genome", "BROKEN"},
@@ -160,17 +162,35 @@ TEST(CompileCommand, AFailedCompileLeavesAnExistingAgentUntouched) {
     }
 }
 
-TEST(CompileCommand, WarnsOfEachFileThatLinksOutsideTheProjectAndStillAttachesIt) {
+TEST(CompileCommand, FilesLeadingOutsideTheProjectAreRefusedUnlessAllowed) {
     SampleProject project;
     const auto shared = project.outside("shared-q04z.c16");
     fs::rename(project.sprite("q04z.c16"), shared);
     fs::create_symlink(shared, project.sprite("q04z.c16"));
+    // A linked folder outside: not walked unless allowed.
+    fs::create_directories(project.root.path() / "more");
+    fs::copy_file(project.sprite("a04z.c16"), project.root.path() / "more" / "a07z.c16");
+    fs::create_directory_symlink(project.root.path() / "more", project.folder / "More");
     const auto out = project.outside("egg.agents");
-    const auto result = runOvicraft({"compile", project.str(), "-o", out});
+
+    const auto refused = runOvicraft({"compile", project.str(), "-o", out});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("Refusing to attach files that lead outside the project folder: "), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("\"" + project.sprite("q04z.c16").string() + "\" (to \"" + shared + "\")"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(out));
+
+    const auto result = runOvicraft({"compile", project.str(), "-o", out, "--allow-outside", "--json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find(project.sprite("q04z.c16").string()), std::string::npos) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["filesOutsideProject"], nlohmann::json::array({(project.folder / "More" / "a07z.c16").string(),
+                                                                  project.sprite("q04z.c16").string()}));
     const auto files = fileBlockNames(readAgent(out));
     EXPECT_NE(std::ranges::find(files, "q04z.c16"), files.end());
+    EXPECT_NE(std::ranges::find(files, "a07z.c16"), files.end());
 }
 
 TEST(CompileCommand, ShowsItsProgressOnATerminalOnly) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "project_fixture.hpp"
 
 namespace ovicraft::cli::testing {
@@ -91,6 +93,86 @@ TEST(ScanCommand, ListsFilesThatLinkOutsideTheProject) {
     EXPECT_NE(result.out.find("links leading outside the project folder"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  " + project.att("a04z.att").string() + "\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("inside-link.c16"), std::string::npos) << "a link within the project is fine";
+}
+
+TEST(ScanCommand, WhatCannotBeASpriteIsSkippedWithItsReasonAndTheTableStays) {
+    SampleProject project;
+    fs::create_directories(project.folder / "Stray" / "b04z.c16");
+    ASSERT_EQ(::mkfifo((project.folder / "Stray" / "c04z.c16").c_str(), 0600), 0);
+    fs::create_symlink(project.outside("gone.c16"), project.folder / "Stray" / "d04z.c16");
+    project.root.write("project/Stray/.c16", "x");
+    project.root.write("project/junk\\e04z.c16", "x");
+
+    const auto result = runOvicraft({"scan", project.str()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (int age = 0; age <= 6; ++age) {
+        EXPECT_EQ(rowOf(result.out, age), "Age " + std::to_string(age) + " complete complete complete complete");
+    }
+    const auto stray = (project.folder / "Stray").string();
+    for (const auto& line : {"  " + stray + "/b04z.c16: a folder\n", "  " + stray + "/c04z.c16: not a regular file\n",
+                             "  " + stray + "/d04z.c16: a link that leads to no regular file\n",
+                             "  " + stray + "/.c16: its name has nothing before .c16\n",
+                             "  " + project.str() + "/junk\\\\e04z.c16: its name holds a backslash"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+    }
+    const auto json = nlohmann::json::parse(runOvicraft({"scan", project.str(), "--json"}).out);
+    EXPECT_EQ(json["spriteFiles"], 238);
+    EXPECT_EQ(json["skippedFiles"].size(), 5u);
+
+    // The compile goes on, saying what it left out.
+    const auto compiled = runOvicraft({"compile", project.str(), "-o", project.outside("egg.agents")});
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.err;
+    EXPECT_NE(compiled.err.find("Skipped \"" + stray + "/b04z.c16\": a folder"), std::string::npos) << compiled.err;
+}
+
+TEST(ScanCommand, FilesThatAreNotWhatTheirNamesSayAreReportedAndRefusedByTheCompile) {
+    SampleProject project;
+    project.root.write("project/a04z.c16", "root:x:0:0:root:/root:/bin/bash\n");
+    project.root.write("project/b04z.c16", "");
+    project.root.write("project/Body Data/e04z.att", "1 2 3\n");
+
+    const auto result = runOvicraft({"scan", project.str()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Files that are not what their names say"), std::string::npos) << result.out;
+    for (const auto& line :
+         {"  " + project.sprite("a04z.c16").string() + ": is not a C16 sprite: its header",
+          "  " + project.sprite("b04z.c16").string() + ": is not a C16 sprite: empty\n",
+          "  " + project.att("e04z.att").string() +
+              ": is not an ATT body-data file: line 1 holds 3 numbers, not x and y pairs\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+    }
+    const auto json = nlohmann::json::parse(runOvicraft({"scan", project.str(), "--json"}).out);
+    ASSERT_EQ(json["invalidFiles"].size(), 3u);
+    EXPECT_EQ(json["invalidFiles"][0]["path"], project.sprite("a04z.c16").string());
+
+    const auto out = project.outside("egg.agents");
+    const auto compiled = runOvicraft({"compile", project.str(), "-o", out});
+    EXPECT_EQ(compiled.exitCode, 1);
+    EXPECT_NE(compiled.err.find(project.sprite("a04z.c16").string() + "\" is not a C16 sprite"), std::string::npos)
+        << compiled.err;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(ScanCommand, LinkedFoldersAreWalkedOnceAndNeverOutOfTheProject) {
+    SampleProject project;
+    // A fan: each level holds two links to the next, 2^16 paths to the last level.
+    constexpr int DEPTH = 16;
+    const auto level = [&](int n) { return project.folder / "Fan" / ("l" + std::to_string(n)); };
+    for (int n = 0; n <= DEPTH; ++n) fs::create_directories(level(n));
+    fs::copy_file(project.sprite("a04z.c16"), level(DEPTH) / "a44z.c16");
+    for (int n = 0; n < DEPTH; ++n) {
+        fs::create_directory_symlink(level(n + 1), level(n) / "x");
+        fs::create_directory_symlink(level(n + 1), level(n) / "y");
+    }
+    fs::create_directory_symlink("/", project.folder / "disk");
+
+    const auto result = runOvicraft({"scan", project.str(), "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["spriteFiles"], 239);
+    ASSERT_EQ(json["skippedFiles"].size(), 1u);
+    EXPECT_EQ(json["skippedFiles"][0]["path"], (project.folder / "disk").string());
+    EXPECT_EQ(json["skippedFiles"][0]["reason"], "a folder link that leads outside the project folder");
 }
 
 }  // namespace

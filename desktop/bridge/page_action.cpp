@@ -64,7 +64,8 @@ const std::map<std::string, Reader, std::less<>>& readers() {
          [](const MessageFields& f) -> FAction { return state::SetOutputFileAction{f.nullablePath("path")}; }},
         {"RequestCompileAction",
          [](const MessageFields& f) -> FAction {
-             return state::RequestCompileAction{f.path("outputFile"), f.number("time")};
+             return state::RequestCompileAction{f.path("outputFile"), f.number("time"),
+                                                f.optionalBool("allowOutside", false)};
          }},
         {"RequestCompileWithVerificationAction",
          [](const MessageFields&) -> FAction { return state::RequestCompileWithVerificationAction{}; }},

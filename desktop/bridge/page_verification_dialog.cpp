@@ -2,6 +2,9 @@
 
 #include "desktop/bridge/state_json.hpp"
 
+#include "compile/files_outside_project.hpp"
+#include "state/project_attachments.hpp"
+
 namespace ovicraft::desktop {
 
 namespace {
@@ -10,6 +13,18 @@ namespace {
 std::vector<compile::AgeGenderStats> statsOf(const state::StatePtr& state) {
     try {
         return state->stats()->getData().value_or(std::vector<compile::AgeGenderStats>{});
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+// The files the egg would attach that lead outside the project folder, for the user to
+// agree to; none when they cannot be told.
+std::vector<std::string> outsideOf(const state::StatePtr& state) {
+    try {
+        const auto fs = state->projectFiles ? state->projectFiles->vfs() : nullptr;
+        if (!fs || !state->projectFolder) return {};
+        return compile::filesOutsideProject(*fs, *state->projectFolder, state::projectAttachments(*state));
     } catch (const Exception&) {
         return {};
     }
@@ -28,10 +43,11 @@ void PageVerificationDialog::show(const state::StatePtr& state) {
     std::weak_ptr<Shared> weak = shared_;
     tasks_.start([&loop = loop_, weak, generation, state] {
         auto stats = statsToJson(statsOf(state));
-        loop.post([weak, generation, stats = std::move(stats)] {
+        auto outside = outsideOf(state);
+        loop.post([weak, generation, stats = std::move(stats), outside = std::move(outside)] {
             const auto shared = weak.lock();
             if (!shared || !shared->open || shared->generation != generation || !shared->emit) return;
-            shared->emit("verification.show", nlohmann::json{{"stats", stats}});
+            shared->emit("verification.show", nlohmann::json{{"stats", stats}, {"outside", outside}});
         });
     });
 }

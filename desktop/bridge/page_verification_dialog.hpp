@@ -11,7 +11,8 @@
 namespace ovicraft::desktop {
 
 // The compile confirmation dialog as the core sees it, shown by the page: `show` works out
-// the state's statistics in a task and then pushes "verification.show" {stats};
+// the state's statistics in a task and then pushes "verification.show" {stats, outside}
+// (the files the egg would attach that lead outside the project folder);
 // `close` pushes "verification.close" when the dialog is open. The store takes it at its
 // construction, before the bridge exists: the bridge connects it to the page later, and
 // until then (no page to show a dialog) its events go nowhere. UI loop only.

@@ -13,6 +13,9 @@ struct DirEntry {
     // Absent: unknown, ask.
     std::optional<bool> isDirectory;
     std::optional<bool> isSymlink;
+    // Whether it is (or links to) a regular file: not a folder, FIFO, device, socket or a
+    // link that leads nowhere. Absent: unknown, ask.
+    std::optional<bool> isRegularFile = std::nullopt;
     bool operator==(const DirEntry&) const = default;
 };
 

@@ -34,16 +34,16 @@ void describeEntry(DirEntry& listed, unsigned char type) {
     if (type != DT_LNK && type != DT_UNKNOWN) {
         listed.isDirectory = type == DT_DIR;
         listed.isSymlink = false;
+        listed.isRegularFile = type == DT_REG;
         return;
     }
     struct stat info {};
     if (::lstat(listed.path.c_str(), &info) != 0) return;
     listed.isSymlink = S_ISLNK(info.st_mode);
-    if (S_ISLNK(info.st_mode)) {
-        listed.isDirectory = ::stat(listed.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    } else {
-        listed.isDirectory = S_ISDIR(info.st_mode);
-    }
+    // A link that leads nowhere is neither a folder nor a regular file.
+    const bool described = !S_ISLNK(info.st_mode) || ::stat(listed.path.c_str(), &info) == 0;
+    listed.isDirectory = described && S_ISDIR(info.st_mode);
+    listed.isRegularFile = described && S_ISREG(info.st_mode);
 }
 
 std::string environmentFolder(const char* variable, const char* fallbackBelowHome) {

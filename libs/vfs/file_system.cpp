@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <unordered_set>
 
 #include "bytes/io_exception.hpp"
 #include "bytes/utf8.hpp"
 #include "bytes/windows_1252.hpp"
 #include "errors/cancellation.hpp"
+#include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
 #include "text/string_util.hpp"
 #include "vfs/resource_path.hpp"
@@ -38,16 +39,28 @@ bool isUnboundedRoot(std::string_view path) {
 
 class Walk {
 public:
-    Walk(FileSystem& fs, bool recursive, const std::stop_token& stop) : fs_(fs), recursive_(recursive), stop_(stop) {}
+    Walk(FileSystem& fs, const FileSystem::WalkOptions& options, const std::stop_token& stop)
+        : fs_(fs), options_(options), stop_(stop) {}
 
-    std::vector<std::string> run(const std::string& root) {
-        const auto id = fs_.canonicalPath(root).value_or(root);
-        ancestors_.insert(id);
+    FileSystem::Listing run(const std::string& root) {
+        const auto id = realLocation(root);
+        bound_ = options_.within ? realLocation(*options_.within) : id;
+        if (!isInside(id)) {
+            listing_.linksNotFollowed.push_back(root);
+            return std::move(listing_);
+        }
+        visited_.insert(id);
         visit(root, id);
-        return std::move(out_);
+        return std::move(listing_);
     }
 
 private:
+    std::string realLocation(const std::string& path) {
+        return fs_.canonicalPath(path).value_or(path);
+    }
+
+    bool isInside(const std::string& id) const { return options_.followLinksOut || paths::isSameOrBelow(id, bound_); }
+
     // Where a child directory really is: below its parent's real location unless it is
     // (or may be) a link, which is resolved.
     std::string identity(const DirEntry& child, const std::string& parentId) {
@@ -65,23 +78,24 @@ private:
             if (!PathUtil::isAbsolute(child.path) && !(fs_.isVirtualFileSystem() && isVirtualPath(child.path))) {
                 child.path = PathUtil::combine({directory, child.path});
             }
-            if (recursive_ && (child.isDirectory ? *child.isDirectory : fs_.isDirectory(child.path))) {
-                // A folder that lists itself, or a link back up the tree, is not entered again.
+            if (options_.recursive && (child.isDirectory ? *child.isDirectory : fs_.isDirectory(child.path))) {
                 const auto id = child.path == directory ? directoryId : identity(child, directoryId);
-                if (ancestors_.insert(id).second) {
+                if (!isInside(id)) {
+                    listing_.linksNotFollowed.push_back(child.path);
+                } else if (visited_.insert(id).second) {
                     visit(child.path, id);
-                    ancestors_.erase(id);
                 }
             }
-            out_.push_back(std::move(child.path));
+            listing_.entries.push_back(std::move(child));
         }
     }
 
     FileSystem& fs_;
-    bool recursive_;
+    const FileSystem::WalkOptions& options_;
     const std::stop_token& stop_;
-    std::set<std::string> ancestors_;
-    std::vector<std::string> out_;
+    std::string bound_;
+    std::unordered_set<std::string> visited_;
+    FileSystem::Listing listing_;
 };
 
 }  // namespace
@@ -105,18 +119,24 @@ std::string FileSystem::readTextWindowsCP1252(const std::string& path) {
     return bytes::decodeToWindowsCP1252(read(path));
 }
 
-std::vector<std::string> FileSystem::listAllFiles(const std::string& path, bool recursive, const PathFilter& filter,
-                                                  const std::stop_token& stop) {
+FileSystem::Listing FileSystem::walk(const std::string& path, const WalkOptions& options, const std::stop_token& stop) {
     if (VfsSwitches::pathsMustBeAbsolute) {
         if (text::isBlank(path)) throw IOException("Path cannot be blank");
         if (!PathUtil::isAbsolute(path) && !isResourcePath(path)) throw PathNotAbsoluteException(path);
-        if (!isVirtualFileSystem() && recursive && isUnboundedRoot(path)) {
+        if (!isVirtualFileSystem() && options.recursive && isUnboundedRoot(path)) {
             throw IOException("Cannot search for file(s) in unbounded file system root directory");
         }
     }
-    auto entries = Walk(*this, recursive, stop).run(path);
-    if (filter) std::erase_if(entries, [&](const std::string& entry) { return !filter(entry); });
-    return entries;
+    return Walk(*this, options, stop).run(path);
+}
+
+std::vector<std::string> FileSystem::listAllFiles(const std::string& path, bool recursive, const PathFilter& filter,
+                                                  const std::stop_token& stop) {
+    std::vector<std::string> paths;
+    for (auto& entry : walk(path, WalkOptions{.recursive = recursive}, stop).entries) {
+        if (!filter || filter(entry.path)) paths.push_back(std::move(entry.path));
+    }
+    return paths;
 }
 
 }  // namespace ovicraft::vfs

@@ -53,10 +53,25 @@ public:
     virtual std::string typeName() const = 0;
 
     // The directory walk: each directory's contents come right before the directory, in
-    // the order the directory lists them. A directory is entered at most once on a
-    // branch: a child whose real location is the directory being walked or one of its
-    // ancestors (a folder that lists itself, a link back up the tree) stays in the result
-    // as an entry but is not walked again, so the walk always ends.
+    // the order the directory lists them. Every real folder is entered once: a child whose
+    // real location was walked already (a folder that lists itself, a link back up the
+    // tree, two links to one folder) stays in the result as an entry but is not walked
+    // again, so the walk ends and its size follows the folders, not the paths to them. A
+    // folder link whose real location lies outside the real location of `within` (the
+    // walked folder when absent) is listed but not entered unless `followLinksOut`.
+    struct WalkOptions {
+        bool recursive = true;
+        bool followLinksOut = false;
+        std::optional<std::string> within;
+    };
+    struct Listing {
+        std::vector<DirEntry> entries;
+        // The folder links (or the walked folder itself) left alone as leading outside.
+        std::vector<std::string> linksNotFollowed;
+    };
+    Listing walk(const std::string& path, const WalkOptions& options, const std::stop_token& stop = {});
+
+    // The paths of walk() that pass the filter.
     std::vector<std::string> listAllFiles(const std::string& path, bool recursive = true,
                                           const PathFilter& filter = {}, const std::stop_token& stop = {});
 };

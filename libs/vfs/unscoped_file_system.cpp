@@ -24,6 +24,25 @@ std::optional<std::size_t> misplacedDrive(std::string_view path) {
     return std::nullopt;
 }
 
+// The path of a listed entry. A backslash inside a name (a file unpacked from a Windows
+// archive as "junk\\a04a.c16") is kept as it is: read as a separator it would name another
+// file, so the name stays recognisable and is refused where it is used.
+std::string childPath(const std::string& directory, const std::string& listed) {
+    const auto slash = listed.find_last_of('/');
+    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (listed.find('\\', nameStart) != std::string::npos) {
+        auto folder = slash == std::string::npos ? directory
+                      : PathUtil::isAbsolute(listed) ? listed.substr(0, slash)
+                                                     : PathUtil::combine({directory, listed.substr(0, slash)});
+        folder = PathUtil::combine({folder});
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        return (folder.ends_with('/') ? folder : folder + "/") + listed.substr(nameStart);
+    }
+    auto child = PathUtil::isAbsolute(listed) ? PathUtil::combine({listed}) : PathUtil::combine({directory, listed});
+    std::replace(child.begin(), child.end(), '\\', '/');
+    return child;
+}
+
 }  // namespace
 
 std::string expandTildeIfNecessary(const std::string& path) {
@@ -122,10 +141,8 @@ std::optional<std::vector<DirEntry>> UnscopedFileSystem::getChildrenNonRecursive
         children.reserve(entries.size());
         for (const auto& entry : entries) {
             throwIfCancelled(stop);
-            auto child = PathUtil::isAbsolute(entry.path) ? PathUtil::combine({entry.path})
-                                                           : PathUtil::combine({directory, entry.path});
-            std::replace(child.begin(), child.end(), '\\', '/');
-            children.push_back(DirEntry{std::move(child), entry.isDirectory, entry.isSymlink});
+            children.push_back(DirEntry{childPath(directory, entry.path), entry.isDirectory, entry.isSymlink,
+                                        entry.isRegularFile});
         }
         return children;
     } catch (const CancelledException&) {

@@ -150,6 +150,44 @@ test("the header button asks for verification; the dialog's button asks where to
     assert.equal(actions(core).filter((a) => a.type === "RequestCompileAction").length, 1);
 });
 
+test("files outside the project are listed as text and attached only when the box is ticked", async () => {
+    const core = startCore({ "host.dialog.save": () => "/home/bob/Eggs/spotted.agents" });
+    const dialog = installVerificationDialog(document, { compileButtonOptions: { timers: clock, now: () => 7 } });
+    core.push("state", READY);
+    const outside = ["/home/bob/Breeds/Spotted/e04a.c16", "/home/bob/Breeds/Spotted/<b>x</b>.att"];
+    core.push("verification.show", { stats: [], outside });
+    clock.advance(0);
+    const section = document.querySelector(".compilation-report-outside");
+    assert.equal(section.hidden, false);
+    assert.deepEqual([...section.querySelectorAll("li")].map((li) => li.textContent), outside);
+    assert.equal(section.querySelector("b"), null, "a file name is text, never markup");
+    const box = document.getElementById("allow-outside-files");
+    assert.equal(box.checked, false);
+
+    const requests = () => actions(core).filter((a) => a.type === "RequestCompileAction");
+    dialogButton().click();
+    await settle();
+    assert.deepEqual(requests(), [{ type: "RequestCompileAction", outputFile: "/home/bob/Eggs/spotted.agents", time: 7 }]);
+
+    box.checked = true;
+    dialogButton().click();
+    await settle();
+    assert.deepEqual(requests()[1], {
+        type: "RequestCompileAction", outputFile: "/home/bob/Eggs/spotted.agents", time: 7, allowOutside: true,
+    });
+
+    // Each opening asks again; without such files the list is hidden and nothing is allowed.
+    core.push("verification.show", { stats: [], outside });
+    assert.equal(box.checked, false);
+    core.push("verification.show", { stats: [] });
+    assert.equal(section.hidden, true);
+    box.checked = true;
+    dialogButton().click();
+    await settle();
+    assert.equal(requests()[2].allowOutside, undefined);
+    dialog.close();
+});
+
 test("with no project folder and no saved agents directory the chooser has no default path", async () => {
     const core = startCore();
     const button = document.createElement("button");

@@ -94,7 +94,7 @@ TEST(EggCompiler, CompilesInTheBackgroundAndWritesTheAgent) {
     ASSERT_EQ(file.blocks.size(), 8u);
     EXPECT_EQ(file.blocks[0].name, "Spotted Norn");
     EXPECT_EQ(file.blocks[3].name, "a04a.att");
-    EXPECT_EQ(file.blocks[3].data, bytesOf("bytes of Body Data/a04a.att"));
+    EXPECT_EQ(file.blocks[3].data, testing::EggProject::contentOf("Body Data/a04a.att"));
     EXPECT_EQ(steps, (std::vector<std::string>{"Genome", "Glyphs", "Attaching 0/7", "Attaching 1/7", "Attaching 2/7",
                                                "Attaching 3/7", "Attaching 4/7", "Attaching 5/7", "Attaching 6/7",
                                                "Attaching 7/7", "Writing"}));
@@ -138,7 +138,10 @@ TEST(EggCompiler, FailuresBecomeOneFailedActionAndLeaveTheOutputAlone) {
     } cases[] = {
         {"an attached file vanished", true,
          [](EggCompile& egg) { std::filesystem::remove(egg.path("p/b04a.c16")); },
-         [](const EggCompile&) { return std::string("Failed to compile egg Cannot compile pray file. Errors exist"); }},
+         [](const EggCompile& egg) {
+             return "\"" + egg.path("p/b04a.c16") + "\" cannot be read: Cannot read bytes. File: <" +
+                    egg.path("p/b04a.c16") + "> does not exist";
+         }},
         {"no project file system", false, [](EggCompile&) {},
          [](const EggCompile&) { return std::string("Failed to get root project in file system"); }},
         {"the base genome is gone", true,
@@ -159,7 +162,9 @@ TEST(EggCompiler, FailuresBecomeOneFailedActionAndLeaveTheOutputAlone) {
     for (const auto& c : cases) {
         LogCapture log;
         EggCompile egg(c.withFileSystem);
-        const auto output = egg.root.write(c.output, "the agent of yesterday").string();
+        // What the output holds already: a project file keeps a content of its kind.
+        const auto yesterday = testing::EggProject::contentOf(c.output);
+        const auto output = egg.root.write(c.output, yesterday).string();
         egg.dispatch(RequestCompileAction{output, 0});
         c.breakIt(egg);
         egg.run();
@@ -168,15 +173,7 @@ TEST(EggCompiler, FailuresBecomeOneFailedActionAndLeaveTheOutputAlone) {
                                                       "CompileEggFailedAction(" + c.message(egg) + ")"}))
             << c.what;
         EXPECT_FALSE(egg.compiler.isCompiling()) << c.what;
-        EXPECT_EQ(ovicraft::testing::readFileBytes(output), bytesOf("the agent of yesterday")) << c.what;
-        if (c.what == cases[0].what) {
-            const auto errors = log.messages("error");
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_EQ(errors[0],
-                      "Failed to compile pray with errors: Cannot compile pray file. Errors exist\n"
-                      "\t- Line #0 - InlineFileError - Failed to locate inline file: '" +
-                          egg.path("p/b04a.c16") + "'");
-        }
+        EXPECT_EQ(ovicraft::testing::readFileBytes(output), yesterday) << c.what;
     }
 }
 

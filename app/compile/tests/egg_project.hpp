@@ -40,9 +40,28 @@ public:
         root.write("resources/genomes/cfe.gno", companion);
     }
 
-    // A project file, its content naming it; its absolute path.
+    // What a project file holds: for a ".c16" a one-pixel C16 whose pixel data ends with the
+    // name, for a ".att" the name's character codes as numbers in pairs, else "bytes of NAME",
+    // so that every file passes the check of its kind and is told apart by its bytes.
+    static bytes::Bytes contentOf(std::string_view relative) {
+        const auto named = "bytes of " + std::string(relative);
+        if (relative.ends_with(".c16")) {
+            auto c16 = bytes::Bytes{3, 0, 0, 0, 1, 0, 14, 0, 0, 0, 1, 0, 1, 0};
+            for (const char c : named) c16.push_back(static_cast<std::uint8_t>(c));
+            return c16;
+        }
+        if (relative.ends_with(".att")) {
+            std::string numbers;
+            for (const char c : named) numbers += std::to_string(static_cast<unsigned char>(c)) + " ";
+            if (named.size() % 2 != 0) numbers += "0";
+            return bytesOf(numbers + "\n");
+        }
+        return bytesOf(named);
+    }
+
+    // A project file with the content of its name; its absolute path.
     std::string projectFile(std::string_view relative) const {
-        return root.write("p/" + std::string(relative), "bytes of " + std::string(relative)).string();
+        return root.write("p/" + std::string(relative), contentOf(relative)).string();
     }
 
     static std::shared_ptr<AttFilesCache> attCache(std::vector<std::string> atts) {

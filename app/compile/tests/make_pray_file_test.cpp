@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -90,9 +92,9 @@ TEST(MakePrayFile, TheWorkedExampleTagByTagAndFileByFile) {
     auto& fs = *egg.holder->vfs();
     const auto genome = genome::GenomeFile("x", "resource:genomes/cfe.gen").getGenomeForSlot(fs, 0, {0, 'a'});
     const std::vector<std::pair<std::string, bytes::Bytes>> expected{
-        {"a04a.c16", bytesOf("bytes of a04a.c16")},
-        {"b04a.c16", bytesOf("bytes of b04a.c16")},
-        {"a04a.att", bytesOf("bytes of Body Data/a04a.att")},
+        {"a04a.c16", EggProject::contentOf("a04a.c16")},
+        {"b04a.c16", EggProject::contentOf("b04a.c16")},
+        {"a04a.att", EggProject::contentOf("Body Data/a04a.att")},
         {"norn.spotted.cfe.gen", genome},
         {"norn.spotted.cfe.gno", bytesOf(egg.companion)},
         {"spotted_norn_male_glyph.c16", *glyphs::getGlyphData(*data.maleGlyph)},
@@ -431,12 +433,12 @@ TEST(MakePrayFile, TypedNamesWithFoldersNameOnlyFilesInTheAgent) {
               "MakePrayFileException: Male glyph file name \"..\" cannot name a file in the agent");
 }
 
-TEST(MakePrayFile, WarnsOfEachLinkThatLeadsOutsideTheProjectAndStillAttachesIt) {
+TEST(MakePrayFile, FilesLeadingOutsideTheProjectAreRefusedUnlessAllowedThenAttachedWithAWarning) {
     LogCapture log;
     EggProject egg;
     auto data = egg.example();
-    const auto shared = egg.root.write("shared/c04a.c16", "shared sprite").string();
-    const auto sharedAtt = egg.root.write("shared/c04a.att", "shared att").string();
+    const auto shared = egg.root.write("shared/c04a.c16", EggProject::contentOf("shared/c04a.c16")).string();
+    const auto sharedAtt = egg.root.write("shared/c04a.att", EggProject::contentOf("shared/c04a.att")).string();
     const auto spriteLink = egg.path("p/c04a.c16");
     const auto attLink = egg.path("p/Body Data/c04a.att");
     std::filesystem::create_symlink(shared, spriteLink);
@@ -447,6 +449,12 @@ TEST(MakePrayFile, WarnsOfEachLinkThatLeadsOutsideTheProjectAndStillAttachesIt) 
     data.spriteFiles.push_back(egg.path("p/d04a.c16"));
     data.attFiles = EggProject::attCache({egg.projectFile("Body Data/a04a.att"), attLink});
 
+    EXPECT_EQ(failureOf([&] { makePrayFile(data, *egg.holder); }),
+              "MakePrayFileException: Refusing to attach files that lead outside the project folder: \"" + spriteLink +
+                  "\" (to \"" + shared + "\"), \"" + attLink + "\" (to \"" + sharedAtt +
+                  "\"); allow files from outside the project to attach them (--allow-outside)");
+
+    data.allowOutside = true;
     const auto files = attachments(compiledEgg(egg, data));
     EXPECT_EQ(log.messages("warning"),
               (std::vector<std::string>{
@@ -455,7 +463,41 @@ TEST(MakePrayFile, WarnsOfEachLinkThatLeadsOutsideTheProjectAndStillAttachesIt) 
                   "Attaching \"" + attLink + "\", a link that leads outside the project folder to \"" + sharedAtt +
                       "\"",
               }));
-    EXPECT_EQ(files[2], std::make_pair(std::string("c04a.c16"), bytesOf("shared sprite")));
+    EXPECT_EQ(files[2], std::make_pair(std::string("c04a.c16"), EggProject::contentOf("shared/c04a.c16")));
+}
+
+TEST(MakePrayFile, AnAttachmentThatIsNotWhatItsNameSaysIsRefusedByNameAndReason) {
+    EggProject egg;
+    auto data = egg.example();
+    struct Case {
+        const char* file;
+        std::string content;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"e04a.c16", "root:x:0:0:root:/root:/bin/bash\n",
+         "is not a C16 sprite: its header does not mark a 565 or 555 C16 (flags 1953460082)"},
+        {"e04a.c16", "", "is not a C16 sprite: empty"},
+        {"Body Data/e04a.att", "1 2 3\n", "is not an ATT body-data file: line 1 holds 3 numbers, not x and y pairs"},
+    };
+    for (const auto& c : cases) {
+        const auto file = egg.root.write("p/" + std::string(c.file), c.content).string();
+        auto broken = data;
+        if (std::string_view(c.file).ends_with(".att")) {
+            broken.attFiles = EggProject::attCache({egg.projectFile("Body Data/a04a.att"), file});
+        } else {
+            broken.spriteFiles.push_back(file);
+        }
+        EXPECT_EQ(failureOf([&] { makePrayFile(broken, *egg.holder); }),
+                  "MakePrayFileException: \"" + file + "\" " + c.reason)
+            << c.file;
+        std::filesystem::remove(file);
+    }
+    // A FIFO is refused without blocking.
+    ASSERT_EQ(::mkfifo(egg.path("p/f04a.c16").c_str(), 0600), 0);
+    data.spriteFiles.push_back(egg.path("p/f04a.c16"));
+    EXPECT_NE(failureOf([&] { makePrayFile(data, *egg.holder); }).find("f04a.c16\" cannot be read: "),
+              std::string::npos);
 }
 
 // A path with a line break would forge a line of its own on standard error.

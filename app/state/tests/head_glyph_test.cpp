@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/project_scan.hpp"
+
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ TEST(IsSlotOffered, APathOffersItsSlotForEitherGenderAndAnyPartUpToQ) {
         {"/p/a14cxc16", true},         // any one character before "c16"
         {"/p/r14c.c16", false},        // no part "r"
         {"/p/a24c.c16", false},        // another genus
-        {"/p/a18c.c16", false},        // age 8
+        {"/p/a18c.c16", true},         // age 8: the verification table counts it too
         {"/p/a14d.c16", false},        // another breed
         {"a14c.c16", false},           // no separator before the name
         {"/p/xa14c.c16", false},       // more in front of the part letter
@@ -64,6 +66,20 @@ TEST(HeadGlyph, IsFrameNineOfTheHeadSpriteOfTheGenderWithAnEmptyNameAndReadsNoth
 
     EXPECT_FALSE(headGlyph(files, BreedSlot{1, 'z'}, true, readFile));
     EXPECT_FALSE(headGlyph({"/p/b04z.c16"}, BreedSlot{0, 'z'}, true, readFile));
+}
+
+TEST(HeadGlyph, AgesEightAndNineCountAsTheTableCountsThemButRankLast) {
+    const glyphs::ReadFile readFile = [](const std::string&) -> std::optional<bytes::Bytes> { return std::nullopt; };
+    // The table has rows for these ages; the slot they offer has a head to show.
+    const auto stats = computeStats({"/p/a09z.c16", "/p/a48z.c16"}, std::nullopt);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->size(), 2U);
+    const auto male = headGlyph({"/p/a09z.c16"}, BreedSlot{0, 'z'}, true, readFile);
+    ASSERT_TRUE(male);
+    EXPECT_EQ(male->sourceSprite(), "/p/a09z.c16");
+    EXPECT_EQ(headGlyph({"/p/a48z.c16"}, BreedSlot{0, 'z'}, false, readFile)->sourceSprite(), "/p/a48z.c16");
+    EXPECT_EQ(headGlyph({"/p/a09z.c16", "/p/a01z.c16"}, BreedSlot{0, 'z'}, true, readFile)->sourceSprite(),
+              "/p/a01z.c16");
 }
 
 }  // namespace

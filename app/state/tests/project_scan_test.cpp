@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +103,49 @@ TEST_F(ProjectScanTest, AttFilesOfTheSlotOnly) {
     EXPECT_EQ(relative(listAttFiles(*holder->vfs(), project(), BreedSlot{0, 'a'})), slotFiles);
     EXPECT_EQ(relative(listAttFiles(*holder->vfs(), project(), BreedSlot{0, 'A'})), slotFiles);
     EXPECT_TRUE(listAttFiles(*holder->vfs(), project(), std::nullopt).empty());
+}
+
+TEST_F(ProjectScanTest, OnlyRegularFilesCountAndTheRestIsSaidToBeSkipped) {
+    namespace fs = std::filesystem;
+    make({"a04a.c16", "Body Data/a04a.att", "outside/b04a.c16"});
+    fs::create_directories(project() + "/b04a.c16");
+    ASSERT_EQ(::mkfifo((project() + "/c04a.c16").c_str(), 0600), 0);
+    fs::create_symlink(project() + "/gone.c16", project() + "/d04a.c16");
+    fs::create_symlink(project() + "/a04a.c16", project() + "/e04a.c16");
+    root.write("project/.c16", "x");
+    root.write("project/junk\\f04a.c16", "x");
+    root.write("project/Body Data/junk\\b04a.att", "x");
+    ASSERT_EQ(::mkfifo((project() + "/Body Data/c04a.att").c_str(), 0600), 0);
+    fs::rename(project() + "/outside", path("outside"));
+    fs::create_directory_symlink(path("outside"), project() + "/shared");
+
+    const auto sprites = scanSpriteFiles(*holder->vfs(), project());
+    EXPECT_EQ(relative(sprites.files), (Names{"a04a.c16", "e04a.c16"}));
+    std::vector<std::pair<std::string, std::string>> skipped;
+    for (const auto& s : sprites.skipped) skipped.emplace_back(relative({s.path}).front(), s.reason);
+    std::ranges::sort(skipped);
+    EXPECT_EQ(skipped, (std::vector<std::pair<std::string, std::string>>{
+                           {".c16", "its name has nothing before .c16"},
+                           {"b04a.c16", "a folder"},
+                           {"c04a.c16", "not a regular file"},
+                           {"d04a.c16", "a link that leads to no regular file"},
+                           {"junk\\f04a.c16", "its name holds a backslash (a folder separator on Windows, as "
+                                               "unpacked from a Windows archive)"},
+                           {"shared", "a folder link that leads outside the project folder"},
+                       }));
+    // Asked for, the folder link out of the project is walked.
+    EXPECT_EQ(scanSpriteFiles(*holder->vfs(), project(), {}, true).files.size(), 3U);
+
+    // The table keeps its rows: nothing skipped reaches the statistics.
+    const auto stats = computeStats(sprites.files, listAttFiles(*holder->vfs(), project(), BreedSlot{0, 'a'}));
+    ASSERT_TRUE(stats);
+    ASSERT_EQ(stats->size(), 1U);
+    EXPECT_EQ(stats->front().sprites, letters("AE"));
+    EXPECT_EQ(stats->front().atts, letters("A"));
+
+    const auto atts = scanAttFiles(*holder->vfs(), project(), BreedSlot{0, 'a'});
+    EXPECT_EQ(relative(atts.files), (Names{"Body Data/a04a.att"}));
+    EXPECT_EQ(atts.skipped.size(), 2U);
 }
 
 TEST_F(ProjectScanTest, AFolderThatCannotBeListedHasNoFiles) {

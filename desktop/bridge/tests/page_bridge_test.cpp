@@ -556,6 +556,25 @@ TEST_F(PageBridgeTest, TheVerificationDialogShowsStatisticsWorkedOutInATaskAndCl
     EXPECT_EQ(eventsNamed("verification.close").size(), 1u);
 }
 
+TEST_F(PageBridgeTest, TheVerificationDialogListsTheFilesLeadingOutsideTheProjectAndTheRequestCarriesTheAnswer) {
+    temp.root.write("shared/b04a.c16", "elsewhere");
+    temp.root.write("project/a04a.c16", "sprite");
+    const auto project = temp.path("project");
+    std::filesystem::create_symlink(temp.path("shared/b04a.c16"), project + "/b04a.c16");
+    temp.host.scope().allowDirectory(project, true);
+    hello();
+    EXPECT_EQ(dispatch(json{{"type", "SetProjectRootAction"}, {"path", project}}), "");
+    ovicraft::testing::runUntilIdle(loop, tasks);
+    EXPECT_EQ(dispatch(json{{"type", "RequestCompileWithVerificationAction"}}), "");
+    ovicraft::testing::runUntilIdle(loop, tasks);
+    ASSERT_EQ(eventsNamed("verification.show").size(), 1u);
+    EXPECT_EQ(eventsNamed("verification.show")[0]["outside"], json::array({project + "/b04a.c16"}));
+
+    EXPECT_EQ(dispatch(json{{"type", "RequestCompileAction"}, {"outputFile", temp.path("x.agents")}, {"time", 1},
+                            {"allowOutside", "yes"}}),
+              "app.dispatch RequestCompileAction: the argument \"allowOutside\" must be a boolean");
+}
+
 TEST_F(PageBridgeTest, ACompileRequestReportsItsEventsToThePage) {
     hello();
     EXPECT_EQ(dispatch(json{{"type", "RequestCompileAction"}, {"outputFile", temp.path("x.agents")}, {"time", 1.5e12}}),

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -57,13 +58,67 @@ TEST_F(WalkTest, ContentsComeRightBeforeTheirDirectoryFiveLevelsDeep) {
     EXPECT_EQ(relative(disk->listAllFiles(path("proj"), false)), (std::vector<std::string>{"a04a.c16", "l1"}));
 }
 
-TEST_F(WalkTest, LinksAreFollowedButALoopIsNotWalkedAgain) {
+TEST_F(WalkTest, FolderLinksAreFollowedInsideTheFolderAndOutOnlyWhenAskedFor) {
     root.write("shared/s04a.c16", "");
     root.write("proj/sub/a04a.c16", "");
     fs::create_directory_symlink(path("shared"), path("proj/shared"));
     fs::create_directory_symlink(path("proj"), path("proj/sub/up"));
-    EXPECT_EQ(relative(disk->listAllFiles(path("proj"))),
-              (std::vector<std::string>{"shared/s04a.c16", "shared", "sub/a04a.c16", "sub/up", "sub"}));
+    fs::create_directory_symlink(path("proj/sub"), path("proj/again"));
+    const auto inside = disk->walk(path("proj"), {});
+    std::vector<std::string> paths;
+    for (const auto& entry : inside.entries) paths.push_back(entry.path);
+    // "sub" was walked as "again": its contents come once.
+    EXPECT_EQ(relative(paths), (std::vector<std::string>{"again/a04a.c16", "again/up", "again", "shared", "sub"}));
+    EXPECT_EQ(relative(inside.linksNotFollowed), (std::vector<std::string>{"shared"}));
+
+    const auto out = disk->walk(path("proj"), {.followLinksOut = true});
+    EXPECT_TRUE(out.linksNotFollowed.empty());
+    EXPECT_EQ(out.entries.front().path, path("proj/again/a04a.c16"));
+    EXPECT_EQ(out.entries.at(3).path, path("proj/shared/s04a.c16"));
+
+    // Bounded by another folder: the walked folder itself may lie outside it.
+    EXPECT_EQ(disk->walk(path("proj/shared"), {.within = path("proj")}).linksNotFollowed,
+              (std::vector<std::string>{path("proj/shared")}));
+}
+
+TEST_F(WalkTest, AFanOfLinksAndALinkToTheRootStaySmall) {
+    // Each level holds two links to the next: 2^16 paths lead to the deepest folder.
+    constexpr int DEPTH = 16;
+    for (int level = 0; level <= DEPTH; ++level) fs::create_directories(path("proj/l" + std::to_string(level)));
+    root.write("proj/l" + std::to_string(DEPTH) + "/a04a.c16", "");
+    for (int level = 0; level < DEPTH; ++level) {
+        const auto next = path("proj/l" + std::to_string(level + 1));
+        fs::create_directory_symlink(next, path("proj/l" + std::to_string(level) + "/x"));
+        fs::create_directory_symlink(next, path("proj/l" + std::to_string(level) + "/y"));
+    }
+    fs::create_directory_symlink("/", path("proj/disk"));
+    const auto listing = disk->walk(path("proj"), {});
+    // Each folder once, each link once as an entry.
+    EXPECT_EQ(listing.entries.size(), static_cast<std::size_t>((DEPTH + 1) + 2 * DEPTH + 1 + 1));
+    EXPECT_EQ(std::ranges::count_if(listing.entries, [](const DirEntry& e) { return isC16(e.path); }), 1);
+    EXPECT_EQ(relative(listing.linksNotFollowed), (std::vector<std::string>{"disk"}));
+}
+
+TEST_F(WalkTest, EntriesTellWhichAreRegularFiles) {
+    root.write("proj/a04a.c16", "a");
+    root.write("real.c16", "r");
+    fs::create_directories(path("proj/b04a.c16"));
+    fs::create_symlink(path("proj/a04a.c16"), path("proj/c04a.c16"));
+    fs::create_symlink(path("proj/gone.c16"), path("proj/d04a.c16"));
+    ASSERT_EQ(::mkfifo(path("proj/e04a.c16").c_str(), 0600), 0);
+    root.write("proj/junk\\f04a.c16", "j");
+    std::vector<std::pair<std::string, bool>> regular;
+    for (const auto& entry : disk->walk(path("proj"), {}).entries) {
+        regular.emplace_back(relative({entry.path}).front(), entry.isRegularFile.value_or(false));
+    }
+    EXPECT_EQ(regular, (std::vector<std::pair<std::string, bool>>{{"a04a.c16", true},
+                                                                   {"b04a.c16", false},
+                                                                   {"c04a.c16", true},
+                                                                   {"d04a.c16", false},
+                                                                   {"e04a.c16", false},
+                                                                   {"junk\\f04a.c16", true}}));
+    // The name with a backslash still names its own file.
+    EXPECT_EQ(disk->read(path("proj/junk\\f04a.c16")), text("j"));
 }
 
 // A file system whose listing of a folder answers that folder again.

@@ -40,10 +40,14 @@ export class CompileButton {
     #cancellable;
     #dispatch;
     #state;
+    #allowOutside;
     defaultPath = undefined;
 
-    constructor(button, { timers = globalThis, now = Date.now } = {}) {
+    // `allowOutside`, when given, answers whether the user agreed to attach the files that
+    // lead outside the project folder; the compile request carries the answer.
+    constructor(button, { timers = globalThis, now = Date.now, allowOutside } = {}) {
         this.#button = button;
+        this.#allowOutside = allowOutside;
         this.#document = button.ownerDocument;
         this.#timers = timers;
         this.#now = now;
@@ -103,7 +107,9 @@ export class CompileButton {
         const folder = folderOf(file);
         await DedurConfig.setLastAgentsDirectory(folder);
         this.defaultPath = platform === "darwin" ? folder : file;
-        this.#send({ type: "RequestCompileAction", outputFile: file, time: this.#now() });
+        const request = { type: "RequestCompileAction", outputFile: file, time: this.#now() };
+        if (this.#allowOutside?.() === true) request.allowOutside = true;
+        this.#send(request);
     }
 
     async #fallbackPath(platform) {

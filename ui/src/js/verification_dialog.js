@@ -218,6 +218,35 @@ export function fillTable({ table, note, rows }, stats) {
     note.hidden = true;
 }
 
+// The files that lead outside the project folder, and the box that agrees to attach them:
+// a private file linked into a project would otherwise leave the machine inside the egg.
+function buildOutside(document) {
+    const section = document.createElement("section");
+    section.className = "compilation-report-outside";
+    section.hidden = true;
+    const text = document.createElement("p");
+    text.textContent = "These files lead outside the project folder; the egg would carry them to everyone who installs it:";
+    const list = document.createElement("ul");
+    const label = document.createElement("label");
+    const checkbox = document.createElement("input");
+    checkbox.type = "checkbox";
+    checkbox.id = "allow-outside-files";
+    label.append(checkbox, " Attach these files");
+    section.append(text, list, label);
+    return { section, list, checkbox };
+}
+
+/** Lists the files outside the project (as text) and asks again: the box starts unticked. */
+export function fillOutside({ section, list, checkbox }, files) {
+    list.replaceChildren(...files.map((file) => {
+        const item = list.ownerDocument.createElement("li");
+        item.textContent = file;
+        return item;
+    }));
+    checkbox.checked = false;
+    section.hidden = files.length === 0;
+}
+
 export class VerificationDialog {
     #document;
     #dialog;
@@ -236,12 +265,13 @@ export class VerificationDialog {
     get dialog() { return this.#dialog; }
     get isOpen() { return Boolean(this.#dialog.open); }
 
-    show(stats) {
+    show(stats, outside) {
         this.#parts ??= this.#build();
         if (this.#onClose) this.#dialog.removeEventListener("close", this.#onClose);
         this.#onClose = () => dispatchToStore({ type: "CompileEggCancelledAction" });
         this.#dialog.addEventListener("close", this.#onClose);
         fillTable(this.#parts, Array.isArray(stats) ? stats : []);
+        fillOutside(this.#parts.outside, Array.isArray(outside) ? outside.filter((f) => typeof f === "string") : []);
         this.#manager.open(this.#dialog, false);
     }
 
@@ -257,8 +287,11 @@ export class VerificationDialog {
             this.close();
             dispatchToStore({ type: "CompileEggCancelledAction" });
         });
+        parts.outside = buildOutside(this.#document);
+        this.#dialog.querySelector(".compilation-report-items").append(parts.outside.section);
         const compile = this.#dialog.querySelector('[data-id="compile-button"]');
-        if (compile) parts.compileButton = createCompileButton(compile, this.#options);
+        const allowOutside = () => !parts.outside.section.hidden && parts.outside.checkbox.checked;
+        if (compile) parts.compileButton = createCompileButton(compile, { ...this.#options, allowOutside });
         return parts;
     }
 }
@@ -266,7 +299,7 @@ export class VerificationDialog {
 /** The dialog, shown and closed by the core's "verification.show" and "verification.close". */
 export function installVerificationDialog(document, options = {}) {
     const dialog = new VerificationDialog(document, options);
-    onEvent("verification.show", (data) => dialog.show(data?.stats));
+    onEvent("verification.show", (data) => dialog.show(data?.stats, data?.outside));
     onEvent("verification.close", () => dialog.close());
     return dialog;
 }

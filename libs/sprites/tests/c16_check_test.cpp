@@ -1,0 +1,68 @@
+#include "sprites/c16_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sprites/tests/sprite_fixtures.hpp"
+
+namespace ovicraft::sprites {
+namespace {
+
+using namespace ovicraft::sprites::testing;
+
+bytes::Bytes textBytes(std::string_view s) { return bytes::Bytes(s.begin(), s.end()); }
+
+// Two frames, two lines each: a 565 C16 as the game reads it.
+bytes::Bytes twoFrames(std::uint32_t flags = 3) {
+    return c16File(flags, {{2, 2, {{0x0005, 0xF800, 0xF800}, {0x0004}}}, {1, 2, {{0x0003, 0x07E0}, {0x0002}}}});
+}
+
+TEST(C16Check, ReadableSpritesOfBothEncodingsPass) {
+    EXPECT_EQ(c16Problem(twoFrames()), std::nullopt);
+    EXPECT_EQ(c16Problem(twoFrames(2)), std::nullopt);
+    const image::RgbaImage red(3, 4, std::vector<image::Rgba>(12, image::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(c16Problem(compiledC16({red, red})), std::nullopt);
+}
+
+TEST(C16Check, WhatIsNotAReadableC16AndWhy) {
+    const auto good = twoFrames();
+    auto cut = [&](std::size_t size) { return bytes::Bytes(good.begin(), good.begin() + static_cast<long>(size)); };
+    auto patched = [&](std::size_t at, std::initializer_list<std::uint8_t> values) {
+        auto copy = good;
+        for (const auto value : values) copy.at(at++) = value;
+        return copy;
+    };
+    // The first frame's entry is at 6 (offset, width, height) and its one line offset at 14;
+    // the second's at 18 and 26; the pixels start at 30.
+    struct Case {
+        const char* what;
+        bytes::Bytes file;
+        std::string problem;
+    };
+    const std::vector<Case> cases{
+        {"empty", {}, "empty"},
+        {"shorter than a header", cut(5), "cut short: 5 bytes, less than a C16 header"},
+        {"text", textBytes("hello, I am a text file\n"), "its header does not mark a 565 or 555 C16 (flags 1819043176)"},
+        {"an S16", patched(0, {1}), "its header does not mark a 565 or 555 C16 (flags 1)"},
+        {"a PNG", textBytes("\x89PNG\r\n\x1a\n....."), "its header does not mark a 565 or 555 C16 (flags 1196314761)"},
+        {"no frames", bytes::Bytes{3, 0, 0, 0, 0, 0}, "holds no frames"},
+        {"table cut short", cut(20), "cut short: the frame table of 2 frames runs past the end of the file"},
+        {"line table cut short", cut(28), "cut short: the line table of frame 1 runs past the end of the file"},
+        {"zero height", patched(12, {0, 0}), "frame 0 is 2 by 0 pixels"},
+        {"huge frame", patched(10, {0xFF, 0xFF, 0xFF, 0xFF}), "frame 0 of 65535 by 65535 pixels is too large to load"},
+        {"line past the end", patched(14, {0xFF, 0xFF, 0, 0}), "line 1 of frame 0 starts past the end of the file"},
+        {"pixels past the end", patched(18, {0xFF, 0xFF, 0, 0}), "the pixels of frame 1 start past the end of the file"},
+        {"pixels in the table", patched(6, {4, 0, 0, 0}), "the pixels of frame 0 start inside the frame table"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c16Problem(c.file).value_or("passes"), c.problem) << c.what;
+}
+
+TEST(C16Check, AHugeFileOfZerosIsAnsweredFromItsHeader) {
+    // A sparse file as it reads: nothing but zeros.
+    const bytes::Bytes zeros(std::size_t{64} << 20, 0);
+    EXPECT_EQ(c16Problem(zeros), "its header does not mark a 565 or 555 C16 (flags 0)");
+}
+
+}  // namespace
+}  // namespace ovicraft::sprites
