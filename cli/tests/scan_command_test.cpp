@@ -112,7 +112,7 @@ TEST(ScanCommand, WhatCannotBeASpriteIsSkippedWithItsReasonAndTheTableStays) {
     for (const auto& line : {"  " + stray + "/b04z.c16: a folder\n", "  " + stray + "/c04z.c16: not a regular file\n",
                              "  " + stray + "/d04z.c16: a link that leads to no regular file\n",
                              "  " + stray + "/.c16: its name has nothing before .c16\n",
-                             "  " + project.str() + "/junk\\\\e04z.c16: its name holds a backslash"}) {
+                             "  " + project.str() + "/junk\\e04z.c16: its name holds a backslash"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
     }
     const auto json = nlohmann::json::parse(runOvicraft({"scan", project.str(), "--json"}).out);
@@ -148,8 +148,16 @@ TEST(ScanCommand, FilesThatAreNotWhatTheirNamesSayAreReportedAndRefusedByTheComp
     const auto out = project.outside("egg.agents");
     const auto compiled = runOvicraft({"compile", project.str(), "-o", out});
     EXPECT_EQ(compiled.exitCode, 1);
-    EXPECT_NE(compiled.err.find(project.sprite("a04z.c16").string() + "\" is not a C16 sprite"), std::string::npos)
+    // The male head sprite is refused first, as the glyph's source.
+    EXPECT_NE(compiled.err.find(project.sprite("a04z.c16").string() + ": not a readable sprite file"), std::string::npos)
         << compiled.err;
+    // With glyphs of its own the compile still refuses the files the egg would carry.
+    fs::copy_file(project.sprite("a03z.c16"), project.outside("glyph.c16"));
+    const auto withGlyphs = runOvicraft({"compile", project.str(), "-o", out, "--male-glyph", project.outside("glyph.c16"),
+                                         "--male-frame", "0"});
+    EXPECT_EQ(withGlyphs.exitCode, 1);
+    EXPECT_NE(withGlyphs.err.find(project.sprite("a04z.c16").string() + "\" is not a C16 sprite"), std::string::npos)
+        << withGlyphs.err;
     EXPECT_FALSE(fs::exists(out));
 }
 

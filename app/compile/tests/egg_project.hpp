@@ -14,6 +14,7 @@
 #include "project/project_file_system_holder.hpp"
 #include "support/scoped_value.hpp"
 #include "support/temp_host.hpp"
+#include "text/string_util.hpp"
 #include "vfs/vfs_switches.hpp"
 
 namespace ovicraft::compile::testing {
@@ -45,12 +46,13 @@ public:
     // so that every file passes the check of its kind and is told apart by its bytes.
     static bytes::Bytes contentOf(std::string_view relative) {
         const auto named = "bytes of " + std::string(relative);
-        if (relative.ends_with(".c16")) {
+        const auto lower = text::toLowerAscii(std::string(relative));
+        if (lower.ends_with(".c16")) {
             auto c16 = bytes::Bytes{3, 0, 0, 0, 1, 0, 14, 0, 0, 0, 1, 0, 1, 0};
             for (const char c : named) c16.push_back(static_cast<std::uint8_t>(c));
             return c16;
         }
-        if (relative.ends_with(".att")) {
+        if (lower.ends_with(".att")) {
             std::string numbers;
             for (const char c : named) numbers += std::to_string(static_cast<unsigned char>(c)) + " ";
             if (named.size() % 2 != 0) numbers += "0";

@@ -505,11 +505,15 @@ TEST(MakePrayFile, LinkWarningsShowPathsEscapedOnOneLine) {
     LogCapture log;
     EggProject egg;
     auto data = egg.example();
-    const auto shared = egg.root.write("shared/c04a.c16", "shared sprite").string();
+    const auto shared = egg.root.write("shared/c04a.c16", EggProject::contentOf("shared/c04a.c16")).string();
     const auto folder = egg.path("p/Extra\nWarning: forged");
     std::filesystem::create_directories(folder);
     std::filesystem::create_symlink(shared, folder + "/c04a.c16");
     data.spriteFiles.push_back(folder + "/c04a.c16");
+    const auto refusal = failureOf([&] { makePrayFile(data, *egg.holder); });
+    EXPECT_EQ(refusal.find('\n'), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("/Extra\\nWarning: forged/c04a.c16"), std::string::npos) << refusal;
+    data.allowOutside = true;
     compiledEgg(egg, data);
     EXPECT_EQ(log.messages("warning"),
               std::vector<std::string>{"Attaching \"" + egg.path("p") +
