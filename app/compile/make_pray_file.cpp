@@ -145,7 +145,8 @@ void refuseUnfitAttachments(vfs::FileSystem& fs, const CompileData& data, const 
                       text::escapeNameForTerminal(link.realPath) + "\")";
         }
         throw MakePrayFileException("Refusing to attach files that lead outside the project folder: " + listed +
-                                    "; allow files from outside the project to attach them (--allow-outside)");
+                                    "; to attach them, tick \"Attach these files\" in the window's compile dialog "
+                                    "or give --allow-outside");
     }
     for (const auto& link : outside) {
         Log::w("Attaching \"" + text::escapeNameForTerminal(link.path) +

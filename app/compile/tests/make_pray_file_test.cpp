@@ -452,7 +452,8 @@ TEST(MakePrayFile, FilesLeadingOutsideTheProjectAreRefusedUnlessAllowedThenAttac
     EXPECT_EQ(failureOf([&] { makePrayFile(data, *egg.holder); }),
               "MakePrayFileException: Refusing to attach files that lead outside the project folder: \"" + spriteLink +
                   "\" (to \"" + shared + "\"), \"" + attLink + "\" (to \"" + sharedAtt +
-                  "\"); allow files from outside the project to attach them (--allow-outside)");
+                  "\"); to attach them, tick \"Attach these files\" in the window's compile dialog or give "
+                  "--allow-outside");
 
     data.allowOutside = true;
     const auto files = attachments(compiledEgg(egg, data));
