@@ -5,6 +5,7 @@
 #include "compile/make_pray_file.hpp"
 #include "compile/pray_compiler.hpp"
 #include "compile/reading_progress_file_system.hpp"
+#include "compile/validation_failure_text.hpp"
 #include "errors/cancellation.hpp"
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
@@ -125,8 +126,9 @@ void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& pr
     } catch (const CancelledException&) {
         throw;
     } catch (const pray::PrayParseValidationFailException& failure) {
-        Log::e("Failed to compile pray with errors: " + failure.formatted());
-        fail(text::trim("Failed to compile egg " + std::string(failure.what())));
+        // The validator's own report names its error classes: for whoever debugs, not the user.
+        Log::iWith(log::LOG_DEBUG, [&] { return "PRAY validation failed: " + failure.formatted(); });
+        fail("Failed to compile egg: " + validationFailureText(failure));
         return;
     } catch (const std::exception& failure) {
         fail(text::trim("Failed to compile egg " + std::string(failure.what())));

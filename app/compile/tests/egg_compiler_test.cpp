@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "compile/egg_compiler.hpp"
@@ -174,6 +175,45 @@ TEST(EggCompiler, FailuresBecomeOneFailedActionAndLeaveTheOutputAlone) {
             << c.what;
         EXPECT_FALSE(egg.compiler.isCompiling()) << c.what;
         EXPECT_EQ(ovicraft::testing::readFileBytes(output), yesterday) << c.what;
+    }
+}
+
+// A file can go after the egg's data was made from it and before its bytes are taken: the
+// last check finds it, and the failure is one plain line naming the file, with the
+// validator's own report (its class names) only in the debug log.
+TEST(EggCompiler, AnAttachmentGoneJustBeforeTheAttachingFailsWithOnePlainLineNamingIt) {
+    const struct {
+        std::vector<const char*> gone;
+        const char* more;
+    } cases[] = {
+        {{"p/b04a.c16"}, ""},
+        {{"p/b04a.c16", "p/Body Data/a04a.att"}, " (and 1 more problem)"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log{log::LOG_DEBUG};
+        EggCompile egg;
+        egg.compiler.setProgressListener([&](const CompileProgress& step) {
+            if (step.phase != CompileProgress::Phase::Attaching || step.done != 0) return;
+            for (const auto* file : c.gone) std::filesystem::remove(egg.path(file));
+        });
+        egg.dispatch(RequestCompileAction{egg.output, 0});
+        egg.run();
+
+        const auto first = egg.path(c.gone.front());
+        EXPECT_EQ(egg.seen, (std::vector<std::string>{
+                                "NoOp", egg.started(egg.output),
+                                "CompileEggFailedAction(Failed to compile egg: \"" + first +
+                                    "\": the file is gone or cannot be read since the project was read" + c.more +
+                                    ")"}));
+        EXPECT_FALSE(std::filesystem::exists(egg.output));
+        EXPECT_EQ(log.messages("error"), std::vector<std::string>{});
+        const auto debug = log.messages("info");
+        const auto report = std::find_if(debug.begin(), debug.end(), [](const std::string& line) {
+            return line.starts_with("%DEBUG%PRAY validation failed: ");
+        });
+        ASSERT_NE(report, debug.end());
+        EXPECT_NE(report->find("InlineFileError - Failed to locate inline file: '" + first + "'"), std::string::npos)
+            << *report;
     }
 }
 

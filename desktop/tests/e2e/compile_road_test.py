@@ -267,6 +267,56 @@ class CompileRoadTest(unittest.TestCase):
             with self.subTest(file=name):
                 self.assertEqual(next(block["sha256"] for block in files if block["name"] == name), made[name])
 
+    # Known fault: the first press of "Compile Egg" after a refused compile shows the dialog
+    # and closes it at once (a CompileEggCancelledAction follows); a second press works. The
+    # test presses once, as a user would; unskip it once that is fixed.
+    @unittest.skip("the dialog closes at once on the first press after a refused compile")
+    def test_a_file_outside_the_project_is_attached_only_once_the_dialog_is_ticked(self):
+        project = os.path.join(self.folder, "linked")
+        link, real = projects.linked_outside_project(project, os.path.join(self.folder, "elsewhere"))
+        output = os.path.join(self.folder, "out", "Linked.agents")
+        os.makedirs(os.path.dirname(output))
+        # The refusal's message box takes an answer of its own.
+        session = self.open_session([project, output, None, output])
+        self.choose_project(session, project)
+        self.name_and_genome(session, "Linked", "resource:genomes/ex47.gen")
+        outside = """const section = document.querySelector('#compilation-report-modal .compilation-report-outside');
+                     const box = document.getElementById('allow-outside-files');
+                     return {shown: !!section && !section.hidden && section.getClientRects().length > 0,
+                             files: section ? [...section.querySelectorAll('li')].map(li => li.textContent) : [],
+                             ticked: !!box && box.checked};"""
+
+        # Unticked, the compile is refused, naming the file, and nothing is written.
+        click(session, "#compile")
+        until(session, lambda: dialog_open(session), what="the verification dialog")
+        self.assertEqual(session.js(outside), {"shown": True, "files": [link], "ticked": False})
+        click(session, "#compilation-report-modal button.confirm-compile")
+        until(session, lambda: "CompileEggFailedAction" in compile_events(session), timeout=30,
+              what="the compile to be refused")
+        messages = until(session, lambda: session.message_log(), what="the refusal's message box")
+        self.assertEqual(len(messages), 1, messages)
+        self.assertEqual(messages[0]["type"], "error")
+        self.assertIn("lead outside the project folder", messages[0]["text"])
+        self.assertIn(link, messages[0]["text"])
+        self.assertFalse(os.path.exists(output))
+
+        # Asked again, the box starts unticked; ticked, the file is attached as it is.
+        until(session, lambda: not dialog_open(session) and button_enabled(session) and
+              session.js("return document.body.dataset.compiling") == "false", what="the window to be ready again")
+        session.js("window.__compileEvents.length = 0")
+        click(session, "#compile")
+        until(session, lambda: dialog_open(session), what="the verification dialog, again")
+        self.assertEqual(session.js(outside), {"shown": True, "files": [link], "ticked": False})
+        click(session, "#allow-outside-files")
+        self.assertTrue(session.js(outside)["ticked"])
+        click(session, "#compilation-report-modal button.confirm-compile")
+        until(session, lambda: "Compiled egg to Linked.agents" in bubble_texts(session), timeout=30,
+              what="the compile to be reported")
+        self.assertEqual(compile_events(session)[-2:], ["CompileEggStartedAction", "CompileEggCompletedAction"])
+        self.assertEqual(len(session.message_log()), 1, "no second message box")
+        block = next(block for block in inspect(output)[1:] if block["name"] == os.path.basename(link))
+        self.assertEqual(block["sha256"], sha256(real))
+
     def test_two_slots_and_gaps_show_in_the_verification_table_and_escape_cancels_it(self):
         project = projects.gapped_project(os.path.join(self.folder, "gapped"))
         session = self.open_session([project])

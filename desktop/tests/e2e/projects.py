@@ -69,6 +69,19 @@ def gapped_project(folder):
     return folder
 
 
+def linked_outside_project(folder, elsewhere):
+    """The sample with its male body sprite of age 4 (b04z.c16) moved to the folder `elsewhere`
+    outside the project and linked back in: a valid C16 that leads outside the project.
+    Answers the link's path and the real file's."""
+    copy_sample(folder)
+    link = os.path.join(folder, sprite_name("b", 1, 4))
+    os.makedirs(elsewhere, exist_ok=True)
+    real = os.path.join(elsewhere, sprite_name("b", 1, 4))
+    shutil.move(link, real)
+    os.symlink(real, link)
+    return link, real
+
+
 def heavy_project(folder, padding=512 * 1024):
     """The sample with every sprite but the heads padded by `padding` bytes (a compile reads
     attachments as they are), so that a compile lasts long enough to be cancelled."""
