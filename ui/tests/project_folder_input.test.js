@@ -149,3 +149,17 @@ test("the egg name is sent on Enter (any case) and when the field loses focus", 
         { type: "SetNameAction", name: "" },
     ]);
 });
+
+test("a name the state already holds is not sent again, so the compile dialog stays open", async () => {
+    const page = connectedPage();
+    createEggNameField(page.document);
+    await page.pushState({ name: "Spotted Norn" });
+    const field = page.document.getElementById("egg-name-input");
+    field.value = "Spotted Norn";
+    field.dispatchEvent(new page.window.FocusEvent("blur"));
+    field.dispatchEvent(new page.window.KeyboardEvent("keyup", { key: "Enter" }));
+    field.value = "Spotted Norn 2";
+    field.dispatchEvent(new page.window.FocusEvent("blur"));
+    await settle();
+    assert.deepEqual(page.actions(), [{ type: "SetNameAction", name: "Spotted Norn 2" }]);
+});

@@ -267,10 +267,6 @@ class CompileRoadTest(unittest.TestCase):
             with self.subTest(file=name):
                 self.assertEqual(next(block["sha256"] for block in files if block["name"] == name), made[name])
 
-    # Known fault: the first press of "Compile Egg" after a refused compile shows the dialog
-    # and closes it at once (a CompileEggCancelledAction follows); a second press works. The
-    # test presses once, as a user would; unskip it once that is fixed.
-    @unittest.skip("the dialog closes at once on the first press after a refused compile")
     def test_a_file_outside_the_project_is_attached_only_once_the_dialog_is_ticked(self):
         project = os.path.join(self.folder, "linked")
         link, real = projects.linked_outside_project(project, os.path.join(self.folder, "elsewhere"))

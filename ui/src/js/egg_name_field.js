@@ -8,10 +8,17 @@ export const isEnterKey = (event) => typeof event.key === "string" && event.key.
 export function createEggNameField(document) {
     const field = document.getElementById("egg-name-input");
     let dispatch;
-    storeMirror().subscribe((_state, first) => {
+    let current;
+    storeMirror().subscribe((state, first) => {
         dispatch ??= first;
+        current = state?.name;
     });
-    const send = () => (dispatch ?? storeMirror().dispatch)({ type: "SetNameAction", name: field.value });
+    // Only a changed name is sent: every action closes the compile dialog, and the field loses
+    // its focus to the very press that opens the dialog.
+    const send = () => {
+        if (field.value === current) return;
+        (dispatch ?? storeMirror().dispatch)({ type: "SetNameAction", name: field.value });
+    };
     field.addEventListener("blur", send);
     field.addEventListener("keyup", (event) => {
         if (isEnterKey(event)) send();
