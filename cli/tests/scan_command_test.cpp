@@ -177,7 +177,8 @@ void writeSparseC16(const fs::path& path) {
 
 TEST(ScanCommand, AHugeSparseC16IsRefusedFromItsTableByScanCompileAndGlyph) {
     SampleProject project;
-    const auto sprite = project.sprite("a04z.c16");
+    // A body sprite: a head sprite is read for the glyph before the attachments are checked.
+    const auto sprite = project.sprite("b04z.c16");
     writeSparseC16(sprite);
     const auto reason = ": is not a C16 sprite: frame 0 of 60 by 60 pixels spans ";
 
