@@ -60,7 +60,7 @@ GlyphArguments readArguments(const ParsedArguments& args) {
 glyphs::ReadFile readingInputFile(SourceRead& read) {
     return [&read](const std::string& path) -> std::optional<bytes::Bytes> {
         try {
-            return readInputFile(path);
+            return readSpriteInputFile(path);
         } catch (...) {
             read.failure = std::current_exception();
             throw;
@@ -72,7 +72,7 @@ glyphs::ReadFile readingInputFile(SourceRead& read) {
 // file is read again rather than kept: a copy of every source would double what a read takes.
 [[noreturn]] void explainMissingFrames(const std::string& path, const SourceRead& read) {
     if (read.failure) std::rethrow_exception(read.failure);
-    readSpriteFrames(path, readInputFile(path));
+    readSpriteFrames(path, readSpriteInputFile(path));
     throw Exception(path + ": not a readable sprite file");
 }
 

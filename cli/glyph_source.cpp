@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 5> PICTURE_EXTENSIONS{"png", "bmp", "jpg"
 glyphs::Glyph spriteGlyph(const std::string& path, std::optional<std::int32_t> chosenFrame, std::string name,
                           std::string_view frameOption) {
     auto frames = std::make_shared<glyphs::SpriteGlyph::FramesCache>(
-        [list = readSpriteFrames(path, readInputFile(path))] { return std::optional(list); });
+        [list = readSpriteFrames(path, readSpriteInputFile(path))] { return std::optional(list); });
     const auto count = frames->getData()->size();
     // A sprite of one frame is a glyph of its own (made elsewhere, or by the glyph command).
     const auto frame = chosenFrame.value_or(count == 1 ? 0 : DEFAULT_GLYPH_FRAME);

@@ -3,7 +3,10 @@
 #include <exception>
 
 #include "bytes/byte_stream_reader.hpp"
+#include "cli/cli_files.hpp"
+#include "cli/cli_host.hpp"
 #include "paths/path_util.hpp"
+#include "sprites/c16_check.hpp"
 #include "sprites/sprite_reader.hpp"
 
 namespace ovicraft::cli {
@@ -23,6 +26,17 @@ sprites::SpriteFrames readSpriteFrames(const std::string& path, bytes::Bytes byt
     } catch (const Exception&) {
         rethrowWithPrefix(path + ": not a readable sprite file: ");
     }
+}
+
+bytes::Bytes readSpriteInputFile(const std::string& path) {
+    if (spriteTypeOf(path) != sprites::SpriteType::C16) return readInputFile(path);
+    cliHost().scope().allowFile(path);
+    auto head = cliHost().readHead(path, sprites::C16_HEAD_BYTES);
+    const auto verdict = sprites::c16HeadProblem(head.bytes, head.size);
+    if (verdict.problem) throw Exception(path + ": not a readable sprite file: " + *verdict.problem);
+    // A small sprite was read whole with its head.
+    if (head.bytes.size() == head.size) return std::move(head.bytes);
+    return readInputFile(path);
 }
 
 void checkFrameNumber(const std::string& path, std::int32_t frame, std::size_t frameCount) {

@@ -20,6 +20,11 @@ std::optional<sprites::SpriteType> spriteTypeOf(const std::string& path);
 // Throws Exception naming the path when the file is not a sprite of its extension's type.
 sprites::SpriteFrames readSpriteFrames(const std::string& path, bytes::Bytes bytes);
 
+// The bytes of a sprite file given on the command line. A C16 is judged from its head first,
+// so that a file claiming to be huge is refused (Exception naming the path and the reason)
+// without being read whole.
+bytes::Bytes readSpriteInputFile(const std::string& path);
+
 // Throws Exception naming the path unless the sprite has a frame at `frame`.
 void checkFrameNumber(const std::string& path, std::int32_t frame, std::size_t frameCount);
 

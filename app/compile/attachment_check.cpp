@@ -20,20 +20,31 @@ Kind kindOf(const std::string& path) {
     return Kind::None;
 }
 
+// A sprite is judged from its head: a file that claims to be huge answers from its header
+// and tables. Only tables too long for the head send for the whole file, which the host
+// bounds as it bounds every read.
+std::optional<std::string> c16FileProblem(vfs::FileSystem& fs, const std::string& path) {
+    const auto verdict = [&] {
+        const auto head = fs.readHead(path, sprites::C16_HEAD_BYTES);
+        return sprites::c16HeadProblem(head.bytes, head.size);
+    }();
+    if (!verdict.needsWholeFile) return verdict.problem;
+    return sprites::c16Problem(*fs.readShared(path));
+}
+
 }  // namespace
 
 std::optional<AttachmentProblem> attachmentProblem(vfs::FileSystem& fs, const std::string& path) {
     const auto kind = kindOf(path);
     if (kind == Kind::None) return std::nullopt;
-    std::shared_ptr<const bytes::Bytes> content;
+    std::optional<std::string> reason;
     try {
-        // Read whole, as the agent will take it; the host refuses what is not a regular
-        // file, and what is larger than any file a breed holds, before it allocates.
-        content = fs.readShared(path);
+        // The host refuses what is not a regular file, and a whole read larger than any file
+        // a breed holds, before it allocates.
+        reason = kind == Kind::C16 ? c16FileProblem(fs, path) : creatures::attProblem(*fs.readShared(path));
     } catch (const Exception& failure) {
         return AttachmentProblem{path, failure.what(), true};
     }
-    auto reason = kind == Kind::C16 ? sprites::c16Problem(*content) : creatures::attProblem(*content);
     if (!reason) return std::nullopt;
     return AttachmentProblem{path, std::move(*reason)};
 }

@@ -17,6 +17,9 @@ public:
     bool isDirectory(const std::string& path) override { return beneath_.isDirectory(path); }
     bytes::Bytes read(const std::string& path) override;
     std::shared_ptr<const bytes::Bytes> readShared(const std::string& path) override;
+    vfs::FileHead readHead(const std::string& path, std::size_t maxBytes) override {
+        return beneath_.readHead(path, maxBytes);
+    }
     bytes::ByteStreamReaderEx readAsStreamReader(const std::string& path) override {
         return beneath_.readAsStreamReader(path);
     }

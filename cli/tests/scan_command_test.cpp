@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <fstream>
+
 #include "project_fixture.hpp"
 
 namespace ovicraft::cli::testing {
@@ -159,6 +162,52 @@ TEST(ScanCommand, FilesThatAreNotWhatTheirNamesSayAreReportedAndRefusedByTheComp
     EXPECT_NE(withGlyphs.err.find(project.sprite("a04z.c16").string() + "\" is not a C16 sprite"), std::string::npos)
         << withGlyphs.err;
     EXPECT_FALSE(fs::exists(out));
+}
+
+// A C16 of one 60 by 60 frame whose header and tables are sound, made 250 MB long without
+// using the disk: the table alone shows that its frame spans far more than it can take.
+void writeSparseC16(const fs::path& path) {
+    constexpr std::uint16_t SIDE = 60;
+    constexpr std::uint32_t TABLE_END = 6 + 8 + (SIDE - 1) * 4;
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put(3, 4);
+    put(1, 2);
+    put(TABLE_END, 4);
+    put(SIDE, 2);
+    put(SIDE, 2);
+    for (std::uint32_t line = 1; line < SIDE; ++line) put(TABLE_END + line * 4, 4);
+    std::ofstream(path, std::ios::binary) << bytes;
+    fs::resize_file(path, std::uintmax_t{250} << 20);
+}
+
+TEST(ScanCommand, AHugeSparseC16IsRefusedFromItsTableByScanCompileAndGlyph) {
+    SampleProject project;
+    // A body sprite: a head sprite is read for the glyph before the attachments are checked.
+    const auto sprite = project.sprite("b04z.c16");
+    writeSparseC16(sprite);
+    const auto reason = ": is not a C16 sprite: frame 0 of 60 by 60 pixels spans ";
+
+    const auto scanned = runOvicraft({"scan", project.str()});
+    ASSERT_EQ(scanned.exitCode, 0) << scanned.err;
+    EXPECT_NE(scanned.out.find("  " + sprite.string() + reason), std::string::npos) << scanned.out;
+
+    const auto out = project.outside("egg.agents");
+    const auto compiled = runOvicraft({"compile", project.str(), "-o", out});
+    EXPECT_EQ(compiled.exitCode, 1);
+    EXPECT_NE(compiled.err.find(sprite.string() + "\" is not a C16 sprite: frame 0 of 60 by 60 pixels spans "),
+              std::string::npos)
+        << compiled.err;
+    EXPECT_FALSE(fs::exists(out));
+
+    const auto glyph = runOvicraft({"glyph", sprite.string(), "-o", project.outside("glyph.c16")});
+    EXPECT_EQ(glyph.exitCode, 1);
+    EXPECT_NE(glyph.err.find(sprite.string() + ": not a readable sprite file: frame 0 of 60 by 60 pixels spans "),
+              std::string::npos)
+        << glyph.err;
+    EXPECT_FALSE(fs::exists(project.outside("glyph.c16")));
 }
 
 TEST(ScanCommand, LinkedFoldersAreWalkedOnceAndNeverOutOfTheProject) {

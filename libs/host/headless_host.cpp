@@ -92,6 +92,10 @@ std::string HeadlessHost::inConfig(const std::string& name) const { return folde
 
 bytes::Bytes HeadlessHost::readBytes(const std::string& path) { return readRegularFile(admitted(path), path); }
 
+FileHead HeadlessHost::readHead(const std::string& path, std::size_t maxBytes) {
+    return readRegularFileHead(admitted(path), path, maxBytes);
+}
+
 void HeadlessHost::writeBytes(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop) {
     writeFiles(std::vector<OutputFile>{{path, data}}, stop);
 }

@@ -39,6 +39,7 @@ public:
     std::string title() const;
 
     bytes::Bytes readBytes(const std::string& path) override;
+    FileHead readHead(const std::string& path, std::size_t maxBytes) override;
     // A temporary file beside the target, then a rename (StagedOutputs), so a failed write
     // never leaves a truncated file where the old one was.
     void writeBytes(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop = {}) override;

@@ -9,6 +9,7 @@
 
 #include "bytes/bytes.hpp"
 #include "host/dir_entry.hpp"
+#include "host/file_head.hpp"
 #include "host/host_rejection.hpp"
 
 namespace ovicraft::host {
@@ -50,6 +51,10 @@ public:
     // The whole content of a regular file; anything else (FIFO, socket, device, directory)
     // is refused without waiting on it.
     virtual bytes::Bytes readBytes(const std::string& path) = 0;
+    // At most `maxBytes` from the start of the file, and the file's whole size, under the same
+    // refusals; a file too large for readBytes still has its head read. By default the whole
+    // file is read and cut.
+    virtual FileHead readHead(const std::string& path, std::size_t maxBytes);
     // Creates or replaces the file with exactly these bytes, atomically. A link is written
     // through to its file; a target that is not a regular file is refused and left as it is.
     // A stop requested before the new file takes the old one's place (the bytes all written
@@ -84,5 +89,12 @@ public:
     // the command answers; a rejection raises HostRejection with its text.
     virtual nlohmann::json invoke(const std::string& command, const nlohmann::json& arguments) = 0;
 };
+
+inline FileHead HostPort::readHead(const std::string& path, std::size_t maxBytes) {
+    FileHead head{readBytes(path), 0};
+    head.size = head.bytes.size();
+    if (head.bytes.size() > maxBytes) head.bytes.resize(maxBytes);
+    return head;
+}
 
 }  // namespace ovicraft::host

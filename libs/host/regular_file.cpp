@@ -50,9 +50,12 @@ std::string fileKindOf(mode_t mode) {
     return "a special file";
 }
 
-bytes::Bytes readRegularFile(const std::string& path, const std::string& shownPath) {
+namespace {
+
+// Opens a regular file for reading, refusing anything else before and after opening it;
+// `info` is left describing the opened file.
+Descriptor openRegularFile(const std::string& path, const std::string& shownPath, struct stat& info) {
     // Asked first so that a device is never opened at all (opening some has effects).
-    struct stat info {};
     if (::stat(path.c_str(), &info) != 0) refuseMissingOr(shownPath, errno);
     if (!S_ISREG(info.st_mode)) refuseKind(shownPath, info.st_mode);
 
@@ -61,7 +64,38 @@ bytes::Bytes readRegularFile(const std::string& path, const std::string& shownPa
     if (file.fd < 0) refuseMissingOr(shownPath, errno);
     if (::fstat(file.fd, &info) != 0) rejectWithError("Cannot read", shownPath, errno);
     if (!S_ISREG(info.st_mode)) refuseKind(shownPath, info.st_mode);
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > MAX_READ_BYTES) refuseSize(shownPath);
+    if (info.st_size < 0) refuseSize(shownPath);
+    return file;
+}
+
+}  // namespace
+
+FileHead readRegularFileHead(const std::string& path, const std::string& shownPath, std::size_t maxBytes) {
+    struct stat info {};
+    const auto file = openRegularFile(path, shownPath, info);
+    FileHead head;
+    head.size = static_cast<std::uint64_t>(info.st_size);
+    head.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(head.size, maxBytes)));
+    std::size_t done = 0;
+    while (done < head.bytes.size()) {
+        const auto n = ::read(file.fd, head.bytes.data() + done, head.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) rejectWithError("Cannot read", shownPath, errno);
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    // A file cut short since it was measured is told by its new size.
+    if (done < head.bytes.size()) {
+        head.bytes.resize(done);
+        head.size = done;
+    }
+    return head;
+}
+
+bytes::Bytes readRegularFile(const std::string& path, const std::string& shownPath) {
+    struct stat info {};
+    const auto file = openRegularFile(path, shownPath, info);
+    if (static_cast<std::uint64_t>(info.st_size) > MAX_READ_BYTES) refuseSize(shownPath);
 
     bytes::Bytes content(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;

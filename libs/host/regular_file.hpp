@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bytes/bytes.hpp"
+#include "host/file_head.hpp"
 
 namespace ovicraft::host {
 
@@ -22,10 +23,15 @@ std::string fileKindOf(mode_t mode);
 // MAX_READ_BYTES fail with HostRejection naming `shownPath`.
 bytes::Bytes readRegularFile(const std::string& path, const std::string& shownPath);
 
+// At most `maxBytes` from the start of a regular file, with the file's size, under the same
+// refusals as readRegularFile except the size cap: nothing beyond the head is read.
+FileHead readRegularFileHead(const std::string& path, const std::string& shownPath, std::size_t maxBytes);
+
 // Descriptor that closes on every way out of a scope.
 struct Descriptor {
     int fd = -1;
     explicit Descriptor(int descriptor) : fd(descriptor) {}
+    Descriptor(Descriptor&& other) noexcept : fd(other.fd) { other.fd = -1; }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor();

@@ -36,15 +36,7 @@ ByteSpan frameRange(ByteStreamReaderEx& file, std::int64_t start, std::int64_t e
     return file.bytesView(static_cast<std::size_t>(end - start));
 }
 
-// Runs of length 0 are skipped; a line may hold two of them per pixel, no more.
-constexpr std::int64_t EMPTY_RUNS_PER_PIXEL = 2;
-
-// The most bytes a frame's lines can take: every pixel a colour run of its own (run word and
-// colour word) after its allowance of empty runs, each line's end word and the frame's end word.
-std::int64_t mostBytesOf(const FrameEntry& entry) {
-    const auto lineBytes = (4 + 2 * EMPTY_RUNS_PER_PIXEL) * std::int64_t{entry.width} + 2;
-    return std::int64_t{entry.height} * lineBytes + 2;
-}
+std::int64_t mostBytesOf(const FrameEntry& entry) { return mostC16FrameBytes(entry.width, entry.height); }
 
 // A frame that spans more of the file than its lines could take is refused from the table:
 // decoding it would walk bytes that no line holds, and reading them is all such a file is for.
@@ -142,7 +134,7 @@ image::RgbaImage decodeC16Frame(ByteStreamReaderEx& frameBytes, std::uint16_t wi
         while (x < width) {
             const auto word = frameBytes.uInt16();
             const std::uint32_t length = (word & 0x7FFFu) >> 1;
-            if (length == 0 && ++emptyRuns > EMPTY_RUNS_PER_PIXEL * width) {
+            if (length == 0 && ++emptyRuns > C16_EMPTY_RUNS_PER_PIXEL * width) {
                 throw SpriteParserException("Line " + std::to_string(y) + " of sprite '" + std::to_string(index) +
                                             "' holds more runs of length 0 than its " + std::to_string(width) +
                                             " pixels allow");

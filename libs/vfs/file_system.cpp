@@ -104,6 +104,13 @@ std::shared_ptr<const bytes::Bytes> FileSystem::readShared(const std::string& pa
     return std::make_shared<const bytes::Bytes>(read(path));
 }
 
+FileHead FileSystem::readHead(const std::string& path, std::size_t maxBytes) {
+    FileHead head{read(path), 0};
+    head.size = head.bytes.size();
+    if (head.bytes.size() > maxBytes) head.bytes.resize(maxBytes);
+    return head;
+}
+
 bytes::ByteStreamReaderEx FileSystem::readAsStreamReader(const std::string& path) {
     return bytes::ByteStreamReaderEx(read(path));
 }

@@ -10,6 +10,7 @@
 #include "bytes/byte_stream_reader_ex.hpp"
 #include "bytes/bytes.hpp"
 #include "host/dir_entry.hpp"
+#include "host/file_head.hpp"
 
 namespace ovicraft::vfs {
 
@@ -17,6 +18,7 @@ using PathFilter = std::function<bool(const std::string& path)>;
 
 // A directory entry with what its listing already told about it (the host's own record).
 using DirEntry = host::DirEntry;
+using FileHead = host::FileHead;
 
 // The one way the application reaches files: the host-backed file system, the overlay
 // of generated in-memory files above it, or a view relative to a folder. Paths are
@@ -32,6 +34,10 @@ public:
     virtual bytes::Bytes read(const std::string& path) = 0;
     // The same content without a copy where the file system holds it in memory.
     virtual std::shared_ptr<const bytes::Bytes> readShared(const std::string& path);
+    // At most `maxBytes` from the start of the file and the whole file's size, so that a
+    // format is judged from its header before a large file is taken in. By default the
+    // whole file is read and cut.
+    virtual FileHead readHead(const std::string& path, std::size_t maxBytes);
     virtual bytes::ByteStreamReaderEx readAsStreamReader(const std::string& path);
     virtual std::string readTextUTF8(const std::string& path);
     virtual std::string readTextWindowsCP1252(const std::string& path);

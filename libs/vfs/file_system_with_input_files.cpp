@@ -131,6 +131,15 @@ std::shared_ptr<const bytes::Bytes> FileSystemWithInputFiles::readShared(const s
     return beneath_->readShared(path);
 }
 
+FileHead FileSystemWithInputFiles::readHead(const std::string& path, std::size_t maxBytes) {
+    if (auto held = readInMemory(path)) {
+        const auto taken = std::min(held->size(), maxBytes);
+        return FileHead{bytes::Bytes(held->begin(), held->begin() + static_cast<std::ptrdiff_t>(taken)), held->size()};
+    }
+    refuseRelativeMiss(path);
+    return beneath_->readHead(path, maxBytes);
+}
+
 bytes::Bytes FileSystemWithInputFiles::read(const std::string& path) {
     if (auto held = readInMemory(path)) return *held;
     refuseRelativeMiss(path);

@@ -38,6 +38,7 @@ public:
     bool isDirectory(const std::string& path) override;
     bytes::Bytes read(const std::string& path) override;
     std::shared_ptr<const bytes::Bytes> readShared(const std::string& path) override;
+    FileHead readHead(const std::string& path, std::size_t maxBytes) override;
     void write(const std::string& path, bytes::ByteSpan data, bool append = false) override;
     // Kept in memory only once the file beneath was written.
     void writeUnlessStopped(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop) override;

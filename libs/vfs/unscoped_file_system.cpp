@@ -98,6 +98,13 @@ bytes::Bytes UnscopedFileSystem::read(const std::string& path) {
     return readChecked(path, "Cannot read bytes. File: <", "Cannot read bytes. File <");
 }
 
+FileHead UnscopedFileSystem::readHead(const std::string& path, std::size_t maxBytes) {
+    const auto* missing = "Cannot read bytes. File: <";
+    if (!fileExists(path)) throw FileNotFoundException(path, std::string(missing) + path + "> does not exist");
+    if (isDirectory(path)) throw NotAFileException(path, "Cannot read bytes. File <" + path + "> is a directory");
+    return host_.readHead(resolved(path), maxBytes);
+}
+
 bytes::ByteStreamReaderEx UnscopedFileSystem::readAsStreamReader(const std::string& path) {
     return bytes::ByteStreamReaderEx(
         readChecked(path, "Cannot open read stream. File <", "Cannot open read stream. File <"));

@@ -15,6 +15,7 @@ public:
     bool fileExists(const std::string& path) override;
     bool isDirectory(const std::string& path) override;
     bytes::Bytes read(const std::string& path) override;
+    FileHead readHead(const std::string& path, std::size_t maxBytes) override;
     bytes::ByteStreamReaderEx readAsStreamReader(const std::string& path) override;
     void write(const std::string& path, bytes::ByteSpan data, bool append = false) override;
     // The host checks the stop after staging the bytes, right before the rename.

@@ -64,5 +64,38 @@ TEST(C16Check, AHugeFileOfZerosIsAnsweredFromItsHeader) {
     EXPECT_EQ(c16Problem(zeros), "its header does not mark a 565 or 555 C16 (flags 0)");
 }
 
+TEST(C16Check, AHeadIsJudgedAgainstTheWholeFileSize) {
+    const auto good = twoFrames();
+    const auto head = [&](std::size_t size) { return bytes::ByteSpan(good.data(), size); };
+    constexpr std::uint64_t HUGE_FILE = std::uint64_t{250} << 20;
+    const bytes::Bytes zeros(6, 0);
+    const std::uint64_t secondFrame = good.at(18) | good.at(19) << 8;
+    struct Case {
+        const char* what;
+        bytes::ByteSpan head;
+        std::uint64_t fileSize;
+        std::string verdict;
+    };
+    // The tables end at 30; the second frame of 1 by 2 pixels can take 22 bytes.
+    const std::vector<Case> cases{
+        {"the whole file", head(good.size()), good.size(), "passes"},
+        {"the tables alone, pixels beyond the head", head(30), good.size(), "passes"},
+        {"a header that is not a C16", zeros, HUGE_FILE,
+         "its header does not mark a 565 or 555 C16 (flags 0)"},
+        {"a huge file behind sound tables", head(30), HUGE_FILE,
+         "frame 1 of 1 by 2 pixels spans " + std::to_string(HUGE_FILE - 1 - secondFrame) +
+             " bytes of the file; such a frame takes at most 22"},
+        {"tables past the head, within the file", head(20), good.size(), "read the whole file"},
+        {"a header past the head", head(4), good.size(), "read the whole file"},
+        {"tables past the file", head(20), 20, "cut short: the frame table of 2 frames runs past the end of the file"},
+        {"a line past the whole file", head(30), 30, "line 1 of frame 0 starts past the end of the file"},
+    };
+    for (const auto& c : cases) {
+        const auto verdict = c16HeadProblem(c.head, c.fileSize);
+        EXPECT_EQ(verdict.needsWholeFile ? "read the whole file" : verdict.problem.value_or("passes"), c.verdict)
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace ovicraft::sprites
