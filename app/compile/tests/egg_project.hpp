@@ -41,14 +41,16 @@ public:
         root.write("resources/genomes/cfe.gno", companion);
     }
 
-    // What a project file holds: for a ".c16" a one-pixel C16 whose pixel data ends with the
-    // name, for a ".att" the name's character codes as numbers in pairs, else "bytes of NAME",
-    // so that every file passes the check of its kind and is told apart by its bytes.
+    // What a project file holds: for a ".c16" a one-line C16 whose pixel data is the name, for
+    // a ".att" the name's character codes as numbers in pairs, else "bytes of NAME", so that
+    // every file passes the check of its kind and is told apart by its bytes.
     static bytes::Bytes contentOf(std::string_view relative) {
         const auto named = "bytes of " + std::string(relative);
         const auto lower = text::toLowerAscii(std::string(relative));
         if (lower.ends_with(".c16")) {
-            auto c16 = bytes::Bytes{3, 0, 0, 0, 1, 0, 14, 0, 0, 0, 1, 0, 1, 0};
+            // One line as wide as the name, so that the name's bytes fit what such a frame may span.
+            const auto width = static_cast<std::uint8_t>(named.size());
+            auto c16 = bytes::Bytes{3, 0, 0, 0, 1, 0, 14, 0, 0, 0, width, 0, 1, 0};
             for (const char c : named) c16.push_back(static_cast<std::uint8_t>(c));
             return c16;
         }
