@@ -18,7 +18,8 @@ std::string frameOption(bool male) { return male ? "--male-frame" : "--female-fr
 }  // namespace
 
 void checkBaseGenome(CliSession& session) {
-    const auto& state = *session.state();
+    const auto held = session.state();
+    const auto& state = *held;
     if (!state.defaultGenomeFile || !state.breedSlot) return;
     const auto& path = state.defaultGenomeFile->filepath();
     if (vfs::isResourcePath(path)) return;
@@ -32,7 +33,8 @@ void checkBaseGenome(CliSession& session) {
 }
 
 void checkHeadGlyph(CliSession& session, const std::string& project, bool male) {
-    const auto& state = *session.state();
+    const auto held = session.state();
+    const auto& state = *held;
     if (!state.breedSlot) return;
     const auto& glyph = male ? state.maleGlyph : state.femaleGlyph;
     const auto gender = std::string(male ? "male" : "female");

@@ -203,7 +203,8 @@ Outcome awaitCompile(CliSession& session, const std::string& outputFile, bool al
 
 nlohmann::json resultJson(CliSession& session, const std::string& outputFile,
                           const std::vector<compile::AgeGenderStats>& stats) {
-    const auto& state = *session.state();
+    const auto held = session.state();
+    const auto& state = *held;
     nlohmann::json json{{"output", outputFile},
                         {"name", state.name.value_or("")},
                         {"slot", state.breedSlot ? slotText(*state.breedSlot) : ""},

@@ -37,7 +37,9 @@ ScanReport scanProject(const std::string& folder, const std::optional<std::strin
     ScanReport report{.folder = folder};
     report.slot = openProjectSlot(session, folder, requestedSlot, stop);
     report.skipped = session.skippedFiles();
-    const auto& state = *session.state();
+    // Held: a dispatch below replaces the session's state record.
+    const auto held = session.state();
+    const auto& state = *held;
     report.spriteCount = state.spriteFiles ? state.spriteFiles->size() : 0;
     report.slots = state.getAvailableSlots();
     if (report.slot) {

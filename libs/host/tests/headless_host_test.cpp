@@ -344,9 +344,11 @@ TEST_F(HeadlessHostTest, AStopRequestedOnceTheBytesAreStagedLeavesEveryTargetAsI
     root.write("out/glyph.c16", "old glyph");
     std::stop_source cancel;
     cancel.request_stop();
-    const std::vector<OutputFile> files{{path("out/glyph.c16"), text("new glyph")}, {path("out/new.png"), text("png")}};
+    const auto glyph = text("new glyph");
+    const auto png = text("png");
+    const std::vector<OutputFile> files{{path("out/glyph.c16"), glyph}, {path("out/new.png"), png}};
     EXPECT_THROW(host.writeFiles(files, cancel.get_token()), CancelledException);
-    EXPECT_THROW(host.writeBytes(path("out/glyph.c16"), text("new glyph"), cancel.get_token()), CancelledException);
+    EXPECT_THROW(host.writeBytes(path("out/glyph.c16"), glyph, cancel.get_token()), CancelledException);
     EXPECT_EQ(testing::readFileBytes(path("out/glyph.c16")), text("old glyph"));
     EXPECT_EQ(std::distance(fs::directory_iterator(path("out")), fs::directory_iterator()), 1);  // no temporary
 }
