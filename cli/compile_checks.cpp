@@ -51,7 +51,7 @@ void checkHeadGlyph(CliSession& session, const std::string& project, bool male) 
     const auto advice = "; give the " + gender + " glyph with " + glyphOption(male) + " (and " + frameOption(male) + ")";
     try {
         // A head sprite that could not be read says why when it is read again.
-        if (!frames) readSpriteFrames(path, readInputFile(path));
+        if (!frames) readSpriteFrames(path, readSpriteInputFile(path));
         checkFrameNumber(path, sprite->frame(), frames ? frames->size() : 0);
     } catch (const Exception& failure) {
         throw Exception(std::string(failure.what()) + advice, std::current_exception());
