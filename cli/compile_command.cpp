@@ -21,6 +21,7 @@
 #include "cli/project_report.hpp"
 #include "cli/value_choices.hpp"
 #include "cli/verification_table.hpp"
+#include "compile/output_file_name.hpp"
 #include "log/log.hpp"
 #include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
@@ -100,16 +101,6 @@ genome::GenomeFile genomeFileOf(const CompileOptions& options) {
     cliHost().scope().allowFile(options.genome);
     // A companion .gno beside it is admitted when the compile asks for it.
     return genome::GenomeFile(name, paths::normalisedAbsolutePath(options.genome));
-}
-
-// The egg's name as a file name: no folder can be reached through it.
-std::string fileNameOf(const std::string& eggName) {
-    std::string name;
-    for (const char c : eggName) {
-        const bool unsafe = c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-        name += unsafe ? '_' : c;
-    }
-    return name.empty() ? "egg" : name;
 }
 
 std::string folderName(const std::string& folder) {
@@ -260,7 +251,7 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     }
 
     const auto outputFile =
-        options.output.value_or(paths::PathUtil::combine({options.project, fileNameOf(name) + ".agents"}));
+        options.output.value_or(compile::defaultAgentFile(options.project, name));
     if (!options.output) refuseLinkAtUnnamedOutput(outputFile);
     cliHost().scope().allowFile(outputFile);
     session.store().eggCompiler().setProgressListener(

@@ -82,17 +82,29 @@ std::vector<std::string> attFilesOf(const CompileData& data) {
 
 // Adds the genome (and its companion) to the generated files; the genome's file name, or
 // nothing when the genome is absent or cannot be had (logged).
-std::optional<std::string> addGenome(const CompileData& data, const std::optional<genome::GenomeFile>& input,
-                                     std::string_view what, project::ProjectFileSystemHolder& projectFiles,
-                                     vfs::FileSystem& fs, std::vector<AgentEntry>& generated) {
-    if (!input) return std::nullopt;
+// A genome the compile converted, or why it could not.
+struct AddedGenome {
+    std::optional<std::string> fileName;
+    std::string failure;
+};
+
+// Why a genome could not be converted, in words for whoever chose it.
+std::string genomeFailureText(const std::exception& failure) {
+    auto reason = rootCauseMessage(failure);
+    return text::isBlank(reason) ? "it could not be read or converted" : reason;
+}
+
+AddedGenome addGenome(const CompileData& data, const std::optional<genome::GenomeFile>& input, std::string_view what,
+                      project::ProjectFileSystemHolder& projectFiles, vfs::FileSystem& fs,
+                      std::vector<AgentEntry>& generated) {
+    if (!input) return {};
     if (text::isBlank(input->filename())) {
         Log::e("Missing genome output filename");
-        return std::nullopt;
+        return {.fileName = std::nullopt, .failure = "it has no output file name"};
     }
     if (text::isBlank(input->filepath())) {
         Log::e("Missing path to original genome file");
-        return std::nullopt;
+        return {.fileName = std::nullopt, .failure = "no genome file was chosen"};
     }
     // The name is checked before the genome is converted: a name that cannot be stored
     // fails the compile whichever genome it belongs to.
@@ -106,7 +118,7 @@ std::optional<std::string> addGenome(const CompileData& data, const std::optiona
     } catch (const std::exception& failure) {
         Log::e("Failed to get genome bytes: " + exceptionTypeName(failure) + ":" + failure.what() + "\n" +
                causeTrace(failure));
-        return std::nullopt;
+        return {.fileName = std::nullopt, .failure = genomeFailureText(failure)};
     }
     const auto fileName = name + std::string(GEN);
     projectFiles.addFile(fileName, std::move(bytes));
@@ -116,7 +128,16 @@ std::optional<std::string> addGenome(const CompileData& data, const std::optiona
         projectFiles.addFile(companionName, std::move(*companion));
         generated.push_back(generatedFileEntry(companionName, std::string(what) + " companion", input->filepath()));
     }
-    return fileName;
+    return {.fileName = fileName, .failure = {}};
+}
+
+// The base genome's failure, naming the file the user chose and why it failed.
+[[noreturn]] void failBaseGenome(const std::optional<genome::GenomeFile>& input, const std::string& why) {
+    std::string message = "Failed to convert and compile base genome";
+    if (input && !text::isBlank(input->filepath())) {
+        message += " \"" + text::escapeNameForTerminal(input->filepath()) + "\"";
+    }
+    throw MakePrayFileException(why.empty() ? message : message + ": " + why);
 }
 
 std::string addGlyph(const glyphs::Glyph& glyph, std::string_view gender,
@@ -203,10 +224,11 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
 
     std::vector<AgentEntry> generated;
     report(progress, CompileProgress::Phase::Genome);
-    const auto genome = addGenome(data, data.defaultGenomeFile, "genome", projectFiles, *fs, generated);
-    if (!genome) throw MakePrayFileException("Failed to convert and compile base genome");
-    const auto mother = addGenome(data, data.motherGenomeFile, "mother genome", projectFiles, *fs, generated);
-    const auto father = addGenome(data, data.fatherGenomeFile, "father genome", projectFiles, *fs, generated);
+    const auto base = addGenome(data, data.defaultGenomeFile, "genome", projectFiles, *fs, generated);
+    if (!base.fileName) failBaseGenome(data.defaultGenomeFile, base.failure);
+    const auto& genome = base.fileName;
+    const auto mother = addGenome(data, data.motherGenomeFile, "mother genome", projectFiles, *fs, generated).fileName;
+    const auto father = addGenome(data, data.fatherGenomeFile, "father genome", projectFiles, *fs, generated).fileName;
 
     report(progress, CompileProgress::Phase::Glyphs);
     if (!data.maleGlyph) throw MakePrayFileException("Cannot compile without male glyph");

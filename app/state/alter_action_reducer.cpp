@@ -28,7 +28,7 @@ std::optional<glyphs::Glyph> asGlyph(std::optional<glyphs::SpriteGlyph> glyph) {
 }
 
 // The slot, and for a project with sprites the slot's head glyphs in place of absent or
-// automatic ones. The new glyphs are named at the next change of name, genome or genus.
+// automatic ones.
 void applyBreedSlot(DedurState& state, const genome::BreedSlot& slot) {
     state.breedSlot = slot;
     if (!state.projectFolder || !state.spriteFiles || state.spriteFiles->empty()) return;
@@ -90,18 +90,28 @@ StatePtr alterActionReducer(const StatePtr& state, const FAction& action) {
     // A copy starts without the old record's worked-out values: they belong to the old fields.
     auto next = std::make_shared<DedurState>(*state);
     std::visit(Overloaded{
-                   [&](const SetProjectRootAction& a) { applyProjectRoot(*next, a); },
+                   [&](const SetProjectRootAction& a) {
+                       applyProjectRoot(*next, a);
+                       named(*next);
+                   },
                    [&](const SetOutputFileAction& a) { next->outputFile = a.path; },
                    [&](const SetNameAction& a) {
                        next->name = a.name;
                        named(*next);
                    },
-                   [&](const SetGlyphAction& a) { (a.male ? next->maleGlyph : next->femaleGlyph) = a.glyph; },
+                   [&](const SetGlyphAction& a) {
+                       (a.male ? next->maleGlyph : next->femaleGlyph) = a.glyph;
+                       // A glyph picked or renamed to nothing is named like the slot's own.
+                       named(*next);
+                   },
                    [&](const SetGenomeAction& a) {
                        applyGenome(*next, a);
                        named(*next);
                    },
-                   [&](const SetBreedSlotAction& a) { applyBreedSlot(*next, a.slot); },
+                   [&](const SetBreedSlotAction& a) {
+                       applyBreedSlot(*next, a.slot);
+                       named(*next);
+                   },
                    [&](const SetGenomeGenus& a) {
                        next->genomeGenus = a.genus;
                        named(*next);

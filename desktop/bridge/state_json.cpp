@@ -1,6 +1,8 @@
 #include "desktop/bridge/state_json.hpp"
 
+#include "compile/output_file_name.hpp"
 #include "desktop/bridge/page_glyph.hpp"
+#include "text/string_util.hpp"
 #include "state/overloaded.hpp"
 
 namespace ovicraft::desktop {
@@ -42,6 +44,12 @@ const char* colorName(log::LoggerColor color) {
     return "WHITE";
 }
 
+// Where the save chooser opens, with the file name it proposes: the command line's default output.
+json defaultOutputFile(const state::DedurState& state) {
+    if (!state.projectFolder || text::isBlank(*state.projectFolder)) return nullptr;
+    return compile::defaultAgentFile(*state.projectFolder, state.name.value_or(""));
+}
+
 }  // namespace
 
 json stateToJson(const state::DedurState& state, bool compiling, GlyphImages& images) {
@@ -60,6 +68,7 @@ json stateToJson(const state::DedurState& state, bool compiling, GlyphImages& im
         {"maleGlyph", orNull(state.maleGlyph, glyph)},
         {"femaleGlyph", orNull(state.femaleGlyph, glyph)},
         {"outputFile", orNull(state.outputFile, text)},
+        {"defaultOutputFile", defaultOutputFile(state)},
         {"spriteFileCount", state.spriteFiles ? json(state.spriteFiles->size()) : json(nullptr)},
         {"availableSlots", std::move(slots)},
         {"missing", state.getMissing(true)},

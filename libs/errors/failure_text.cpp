@@ -52,4 +52,21 @@ std::string causeTrace(const std::exception& failure) {
     return trace;
 }
 
+std::string rootCauseMessage(const std::exception& failure) {
+    const auto* deepest = dynamic_cast<const Exception*>(&failure);
+    if (deepest == nullptr) return {};
+    std::string message = deepest->what();
+    for (auto cause = deepest->cause(); cause;) {
+        try {
+            std::rethrow_exception(cause);
+        } catch (const Exception& next) {
+            message = next.what();
+            cause = next.cause();
+        } catch (...) {
+            cause = nullptr;
+        }
+    }
+    return message;
+}
+
 }  // namespace ovicraft

@@ -15,4 +15,9 @@ std::string describeFailure(const std::exception& failure);
 // line per cause in the failure's chain, empty when it has none.
 std::string causeTrace(const std::exception& failure);
 
+// The message of the deepest of the program's own failures in the chain that begins with
+// `failure`: what went wrong at the bottom, in the program's words. Empty when `failure` is not
+// one of the program's own (a standard-library failure's text is not for users).
+std::string rootCauseMessage(const std::exception& failure);
+
 }  // namespace ovicraft

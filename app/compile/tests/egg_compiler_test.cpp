@@ -147,7 +147,10 @@ TEST(EggCompiler, FailuresBecomeOneFailedActionAndLeaveTheOutputAlone) {
          [](const EggCompile&) { return std::string("Failed to get root project in file system"); }},
         {"the base genome is gone", true,
          [](EggCompile& egg) { std::filesystem::remove(egg.path("resources/genomes/cfe.gen")); },
-         [](const EggCompile&) { return std::string("Failed to convert and compile base genome"); }},
+         [](const EggCompile&) {
+             return std::string("Failed to convert and compile base genome \"resource:genomes/cfe.gen\": Cannot read "
+                                "bytes. File: <resource:genomes/cfe.gen> does not exist");
+         }},
         {"the output cannot be written", true, [](EggCompile&) {},
          [](const EggCompile& egg) {
              return "path not allowed on the configured scope: " + egg.path("elsewhere/egg.agents");

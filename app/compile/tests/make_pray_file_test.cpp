@@ -208,8 +208,17 @@ TEST(MakePrayFile, FailuresOfTheRequiredInputs) {
         change(data);
         return failureOf([&] { makePrayFile(data, *egg.holder); });
     };
-    EXPECT_EQ(run([&](CompileData& d) { d.defaultGenomeFile = genome::GenomeFile("x.gen", egg.path("p/none.gen")); }),
-              "MakePrayFileException: Failed to convert and compile base genome");
+    // The base genome's failure names the file and what went wrong with it.
+    const auto none = egg.path("p/none.gen");
+    EXPECT_EQ(run([&](CompileData& d) { d.defaultGenomeFile = genome::GenomeFile("x.gen", none); }),
+              "MakePrayFileException: Failed to convert and compile base genome \"" + none +
+                  "\": Cannot read bytes. File: <" + none + "> does not exist");
+    const auto junk = egg.root.write("p/junk.gen", bytes::Bytes{'n', 'o', 't', ' ', 'a', ' ', 'g', 'e', 'n', 'o', 'm', 'e'}).string();
+    EXPECT_EQ(run([&](CompileData& d) { d.defaultGenomeFile = genome::GenomeFile("x.gen", junk); }),
+              "MakePrayFileException: Failed to convert and compile base genome \"" + junk + "\": Invalid genome header sequence. Expected <gene>, <dna2> or <dna3>; Found: not ");
+    EXPECT_EQ(run([&](CompileData& d) { d.defaultGenomeFile = genome::GenomeFile(" ", junk); }),
+              "MakePrayFileException: Failed to convert and compile base genome \"" + junk +
+                  "\": it has no output file name");
     EXPECT_EQ(run([](CompileData& d) { d.maleGlyph.reset(); }),
               "MakePrayFileException: Cannot compile without male glyph");
     EXPECT_EQ(run([](CompileData& d) { d.femaleGlyph.reset(); }),

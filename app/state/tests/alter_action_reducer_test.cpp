@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,31 +158,33 @@ TEST(AlterActionReducer, AFolderWithoutASpriteListClearsListSlotAndAutomaticGlyp
     EXPECT_EQ(blank->breedSlot, state.breedSlot);
 }
 
-TEST(AlterActionReducer, ASlotChangeTakesTheHeadGlyphsOfThatSlotUnnamedUntilTheNextNameGenomeOrGenusChange) {
+TEST(AlterActionReducer, ASlotChangeOrAPickedGlyphGetsAutomaticNamesAtOnce) {
     DedurState state;
-    state.name = "Spotted Norn";
     state.projectFolder = "/p";
     state.spriteFiles = Files{"/p/a04q.c16", "/p/a44q.c16", "/p/a14r.c16", "/p/a54r.c16"};
 
+    // Without an egg name there is nothing to name them after yet.
     auto next = reduce(state, SetBreedSlotAction{BreedSlot{1, 'r'}});
     EXPECT_EQ(next->breedSlot, (BreedSlot{1, 'r'}));
     EXPECT_EQ(spriteOf(next->maleGlyph), "/p/a14r.c16");
     EXPECT_EQ(nameOf(next->maleGlyph), "");
-    EXPECT_EQ(nameOf(next->femaleGlyph), "");
-
-    next = reduce(next, SetGlyphAction{true, picked("", "/p/a04q.c16")});
-    EXPECT_EQ(nameOf(next->maleGlyph), "");  // setting a glyph names nothing
-
-    next = reduce(next, SetGenomeGenus{1});
+    next = reduce(next, SetNameAction{"Spotted Norn"});
     EXPECT_EQ(nameOf(next->maleGlyph), ":spotted_norn_male_glyph");
-    EXPECT_EQ(nameOf(next->femaleGlyph), ":spotted_norn_female_glyph");
 
-    // Back to the first slot: the picked male glyph stays, the automatic female one follows.
+    // A picked glyph without a name, or one renamed to nothing, is named like the slot's own.
+    next = reduce(next, SetGlyphAction{true, picked("", "/p/a04q.c16")});
+    EXPECT_EQ(nameOf(next->maleGlyph), ":spotted_norn_male_glyph");
+    const auto missing = next->getMissing(true);
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "male glyph filename"), missing.end());
+    next = reduce(next, SetGlyphAction{true, picked("mine", "/p/a04q.c16")});
+    EXPECT_EQ(nameOf(next->maleGlyph), "mine");
+
+    // Back to the first slot: the picked male glyph stays, the automatic female one follows, named.
     next = reduce(next, SetBreedSlotAction{BreedSlot{0, 'q'}});
     EXPECT_EQ(spriteOf(next->maleGlyph), "/p/a04q.c16");
-    EXPECT_EQ(nameOf(next->maleGlyph), ":spotted_norn_male_glyph");
+    EXPECT_EQ(nameOf(next->maleGlyph), "mine");
     EXPECT_EQ(spriteOf(next->femaleGlyph), "/p/a44q.c16");
-    EXPECT_EQ(nameOf(next->femaleGlyph), "");
+    EXPECT_EQ(nameOf(next->femaleGlyph), ":spotted_norn_female_glyph");
 
     // A slot without head sprites leaves no automatic glyph.
     next = reduce(next, SetBreedSlotAction{BreedSlot{2, 'q'}});

@@ -13,7 +13,7 @@ using nlohmann::json;
 TEST(StateJson, EveryFieldOfARecordReachesThePageUnderItsName) {
     state::DedurState record;
     record.projectFolder = "/breeds/spotted";
-    record.name = "Spotted";
+    record.name = "Spotted 1/2";
     record.breedSlot = genome::BreedSlot{0, 'a'};
     record.defaultGenomeFile = genome::GenomeFile(":norn.spotted.cfe.gen", "resource:genomes/cfe.gen");
     record.fatherGenomeFile = genome::GenomeFile("dad.gen", "/g/dad.gen");
@@ -30,7 +30,7 @@ TEST(StateJson, EveryFieldOfARecordReachesThePageUnderItsName) {
     shown.erase("missing");
     EXPECT_EQ(shown, (json{
                          {"projectFolder", "/breeds/spotted"},
-                         {"name", "Spotted"},
+                         {"name", "Spotted 1/2"},
                          {"breedSlot", {{"genus", 0}, {"breed", "a"}}},
                          {"defaultGenomeFile", {{"filename", ":norn.spotted.cfe.gen"}, {"filepath", "resource:genomes/cfe.gen"}}},
                          {"motherGenomeFile", nullptr},
@@ -45,10 +45,13 @@ TEST(StateJson, EveryFieldOfARecordReachesThePageUnderItsName) {
                          {"femaleGlyph",
                           {{"kind", "bitmap"}, {"filename", "egg.c16"}, {"manual", true}, {"image", *images.idOf(picture)}}},
                          {"outputFile", nullptr},
+                         {"defaultOutputFile", "/breeds/spotted/Spotted 1_2.agents"},
                          {"spriteFileCount", 2},
                          {"availableSlots", {{{"genus", 0}, {"breed", "a"}}, {{"genus", 1}, {"breed", "b"}}}},
                          {"compiling", true},
                      }));
+    // Without a folder there is nowhere to propose.
+    EXPECT_EQ(stateToJson(state::DedurState{}, false, images)["defaultOutputFile"], nullptr);
 }
 
 TEST(StateJson, CompileEventsAndStatisticsKeepTheirFields) {

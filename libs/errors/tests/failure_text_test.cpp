@@ -28,5 +28,14 @@ TEST(FailureText, CauseTraceFollowsTheWholeChain) {
     EXPECT_EQ(causeTrace(ReadFailure("odd", std::make_exception_ptr(42))), "Caused by: unknown failure");
 }
 
+TEST(FailureText, RootCauseMessageIsTheDeepestOfOurOwn) {
+    const auto root = std::make_exception_ptr(std::runtime_error("basic_ios::clear"));
+    const auto middle = std::make_exception_ptr(ReadFailure("File: <a.gen> does not exist", root));
+    EXPECT_EQ(rootCauseMessage(ReadFailure("Failed to read genome bytes", middle)), "File: <a.gen> does not exist");
+    EXPECT_EQ(rootCauseMessage(ReadFailure("alone")), "alone");
+    EXPECT_EQ(rootCauseMessage(ReadFailure("odd", std::make_exception_ptr(42))), "odd");
+    EXPECT_EQ(rootCauseMessage(std::runtime_error("not ours")), "");
+}
+
 }  // namespace
 }  // namespace ovicraft
