@@ -142,9 +142,8 @@ test("the header button asks for verification; the dialog's button asks where to
     }]);
     assert.deepEqual(argsOf(core, "app.settings.set"), [{ key: "last_agents_directory", value: "/home/bob/Eggs" }]);
     assert.deepEqual(actions(core).slice(1), [
-        { type: "CompileEggCancelledAction" },
         { type: "RequestCompileAction", outputFile: "/home/bob/Eggs/spotted.agents", time: 1234 },
-    ]);
+    ], "the dialog closed by the user's Compile reports no cancellation");
     assert.ok(logged.lines.some((l) => l.text === "Requested compile"));
 
     // The file chosen is proposed next time, whatever the state says; a cancelled chooser aborts.
