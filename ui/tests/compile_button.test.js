@@ -208,6 +208,19 @@ test("with no project folder and no saved agents directory the chooser has no de
     assert.deepEqual(argsOf(core, "host.dialog.save"), [{ title: "Output Agent File", filters: [{ name: "agent", extensions: ["agents", "agent"] }] }]);
 });
 
+test("with no project folder the saved agents directory is proposed as a folder, never joined with the name", async () => {
+    const core = startCore({ "app.settings.get": ({ key }) => (key === "last_agents_directory" ? "/home/bob/Eggs" : null) });
+    const button = document.createElement("button");
+    button.setAttribute("data-needs-confirm", "false");
+    document.body.append(button);
+    createCompileButton(button, { timers: clock });
+    core.push("state", { name: "Ettin 1/2 Test", missing: [], projectFolder: null, defaultOutputFile: null });
+    clock.advance(0);
+    button.click();
+    await settle();
+    assert.equal(argsOf(core, "host.dialog.save")[0].defaultPath, "/home/bob/Eggs/");
+});
+
 test("a refused save chooser ends the request silently", async () => {
     const core = startCore({ "host.dialog.save": () => { throw new Error("no chooser"); } });
     const button = document.createElement("button");
