@@ -318,6 +318,7 @@ test("a disabled Compile Egg says why, as its tooltip and beside it; not while c
         + "No female head sprite (a4?z.c16) for this slot: pick a female glyph");
     assert.ok(shown(note));
     assert.equal(note.textContent, "No egg name: type the name shown in the game (+1 more)");
+    assert.equal(note.title, header().title, "the note's tooltip holds every reason too");
 
     core.push("compile", { type: "CompileEggStartedAction", outputFile: "/tmp/a.agents" });
     assert.ok(hidden(note));
@@ -334,5 +335,5 @@ test("a disabled Compile Egg says why, as its tooltip and beside it; not while c
     clock.advance(0);
     assert.ok(hidden(note));
     assert.equal(note.textContent, "");
-    assert.equal(header().hasAttribute("title"), false);
+    assert.deepEqual([header().hasAttribute("title"), note.hasAttribute("title")], [false, false]);
 });

@@ -87,8 +87,11 @@ export class CompileButton {
         const reasons = this.#button.disabled && !isCompiling()
             ? missingReasons(this.#state?.missing, this.#state?.breedSlot)
             : [];
-        if (reasons.length > 0) this.#button.title = reasons.join("\n");
-        else this.#button.removeAttribute("title");
+        const shown = this.#note ? [this.#button, this.#note] : [this.#button];
+        for (const element of shown) {
+            if (reasons.length > 0) element.title = reasons.join("\n");
+            else element.removeAttribute("title");
+        }
         if (!this.#note) return;
         this.#note.textContent = shortReason(reasons);
         setShown(this.#note, reasons.length > 0);
