@@ -85,6 +85,15 @@ test("the page builds its controls, and they follow the core's state", async () 
     assert.equal(slot.selectedOptions[0].textContent, "Norn Z");
     assert.equal(document.getElementById("output-genome-name-input").placeholder, "auto: norn.spotted.cfe.gen");
     assert.equal(compile.disabled, false);
+
+    // The header's button says beside it why it is disabled.
+    window.__ovicraftBridge.receive({ event: "state", data: { ...state, missing: ["female glyph", "female glyph filename"] } });
+    clock.advance(10);
+    await settle();
+    assert.equal(compile.disabled, true);
+    assert.equal(document.getElementById("compile-missing").textContent,
+        "No female head sprite (a4?z.c16) for this slot: pick a female glyph");
+    assert.equal(document.getElementById("compile-missing").hidden, false);
 });
 
 test("the version task: label placeholder, empty label, matching version, missing button", async () => {

@@ -1,7 +1,8 @@
 import { test, beforeEach } from "node:test";
 import assert from "node:assert/strict";
 import { connect } from "../src/js/bridge.js";
-import { createGlyphSelect, PLACEHOLDER_PICTURE, sameGlyph } from "../src/js/glyph_select.js";
+import { clampFrame, createGlyphSelect, PLACEHOLDER_PICTURE, sameGlyph } from "../src/js/glyph_select.js";
+import { LOG_STATUS, Log } from "../src/js/log.js";
 import { connectStoreMirror } from "../src/js/store_mirror.js";
 import { freshPage, installFakeCore, settle } from "./support.js";
 
@@ -109,12 +110,13 @@ test("two state notifications within a millisecond show only the second glyph", 
     assert.equal(clock.pending, 0);
 });
 
-test("frames the core cannot read, a frame outside them, no image, a failing render", async () => {
-    let core = startCore({ frames: 5 });
+test("frames the core cannot read, no image, a failing render", async () => {
+    let core = startCore({ frames: 5, answers: { "app.glyph.render": ({ glyph }) => ({ image: glyph.frame === 1 ? PNG : null, frames: 5 }) } });
     createGlyphSelect(document, "male", { timers: clock });
-    await pushState(core, { maleGlyph: headGlyph(9) });
-    assert.deepEqual([frameField().disabled, frameField().max, frameField().value], [false, "4", "10"]);
-    assert.ok(isPlaceholder(), "frame 9 of 5 frames has no image");
+    await pushState(core, { maleGlyph: headGlyph(1) });
+    assert.deepEqual([frameField().disabled, frameField().max, frameField().value], [false, "4", "1"]);
+    await pushState(core, { maleGlyph: headGlyph(2) });
+    assert.ok(isPlaceholder(), "a frame the core has no image for");
     assert.ok(texts().some((t) => t.startsWith("Bitmap is null for Glyph: SpriteGlyph(")));
 
     ({ window, document, logged } = freshPage());
@@ -138,6 +140,61 @@ test("frames the core cannot read, a frame outside them, no image, a failing ren
     image().classList.remove("placeholder");
     image().dispatchEvent(new window.Event("error"));
     assert.ok(isPlaceholder());
+});
+
+test("a frame past the sprite's last frame is clamped, dispatched and said: from the state, a picked sprite and the field", async () => {
+    const core = startCore({ frames: 5, answers: { "host.dialog.open": "/p/Glyphs/egg.c16" } });
+    Log.setMode(LOG_STATUS, true);
+    createGlyphSelect(document, "male", { timers: clock });
+    const warnings = () => logged.lines.filter((l) => l.channel === "warn").map((l) => l.text);
+
+    // The state's glyph: 5 frames, frame 9.
+    await pushState(core, { maleGlyph: headGlyph(9) });
+    assert.deepEqual([frameField().disabled, frameField().max, frameField().value], [false, "4", "4"]);
+    assert.deepEqual(glyphActions(core), [{ type: "SetGlyphAction", male: true, glyph: headGlyph(4) }]);
+    assert.deepEqual(warnings(), ["Frame 9 is past the last frame of a04a.c16 (frame 4); using frame 4"]);
+    assert.equal(image().getAttribute("src"), PNG, "the clamped frame is shown, not a blank preview");
+    await pushState(core, { maleGlyph: headGlyph(4) });
+    assert.equal(glyphActions(core).length, 1, "the clamped glyph coming back changes nothing");
+
+    // The frame field: a frame past the last, and one before the first.
+    const type = async (text) => {
+        frameField().value = text;
+        frameField().dispatchEvent(new window.Event("input"));
+        await settle();
+    };
+    await type("40");
+    await type("-2");
+    await type("3");
+    assert.deepEqual(glyphActions(core).slice(1).map((a) => a.glyph.frame), [4, 0, 3]);
+    assert.deepEqual(warnings().slice(1), [
+        "Frame 40 is past the last frame of a04a.c16 (frame 4); using frame 4",
+        "Frame -2 is before the first frame of a04a.c16; using frame 0",
+    ]);
+    assert.equal(frameField().value, "3");
+
+    // A picked sprite takes the default frame 9 into an empty field and is clamped the same way.
+    frameField().value = "";
+    selectButton().click();
+    await settle();
+    const picked = { kind: "sprite", filename: "", path: "/p/Glyphs/egg.c16", manual: true };
+    assert.deepEqual(glyphActions(core).slice(4).map((a) => a.glyph), [{ ...picked, frame: 9 }, { ...picked, frame: 4 }]);
+    assert.equal(frameField().value, "4");
+    assert.equal(warnings().at(-1), "Frame 9 is past the last frame of egg.c16 (frame 4); using frame 4");
+    assert.equal(image().getAttribute("src"), PNG);
+
+
+});
+
+test("a sprite without frames is said and keeps the frame field disabled", async () => {
+    const core = startCore({ frames: 0 });
+    Log.setMode(LOG_STATUS, true);
+    createGlyphSelect(document, "female", { timers: clock });
+    await pushState(core, { femaleGlyph: headGlyph(9, { path: "/p/a44a.c16" }) });
+    assert.deepEqual([frameField("female").disabled, frameField("female").value], [true, ""]);
+    assert.deepEqual(glyphActions(core), []);
+    assert.ok(logged.lines.some((l) => l.channel === "warn" && l.text === "a44a.c16 has no frames: pick another female glyph"));
+    assert.ok(isPlaceholder("female"));
 });
 
 test("a picked sprite (any case) takes frame 9 into an empty frame field; the folder is shared", async () => {
@@ -255,4 +312,58 @@ test("a preview that answers after a later glyph's is dropped", async () => {
     assert.equal(argsOf(core, "app.glyph.render").length, 2);
     assert.equal(image().getAttribute("src"), `${PNG}#5`);
     assert.equal(frameField().value, "5");
+});
+
+test("a double-click opens one chooser; picking a picture shows a busy box until the core answers or fails", async () => {
+    let answerChooser;
+    let answerPicture;
+    const chooser = [() => new Promise((resolve) => { answerChooser = resolve; }), () => "/p/big.png", () => "/p/bad.png"];
+    const core = startCore({
+        answers: {
+            "host.dialog.open": () => chooser.shift()(),
+            "app.glyph.pickPicture": ({ path }) => {
+                if (path === "/p/bad.png") throw new Error("the picture cannot be read");
+                return new Promise((resolve) => { answerPicture = resolve; });
+            },
+        },
+    });
+    createGlyphSelect(document, "male", { timers: clock });
+    await pushState(core, { maleGlyph: null });
+    const box = section().querySelector(".glyph-preview-container");
+    const busy = () => [box.classList.contains("busy"), box.getAttribute("aria-busy")];
+
+    box.click();
+    await settle();
+    box.click();
+    selectButton().click();
+    await settle();
+    assert.equal(argsOf(core, "host.dialog.open").length, 1, "a second click while the chooser is open is ignored");
+    answerChooser(null);
+    await settle();
+
+    box.click();
+    await settle();
+    assert.deepEqual(argsOf(core, "app.glyph.pickPicture").map((a) => a.path), ["/p/big.png"]);
+    assert.deepEqual(busy(), [true, "true"]);
+    answerPicture({ kind: "bitmap", filename: "big", manual: true, image: "1" });
+    await settle();
+    assert.deepEqual(busy(), [false, null]);
+
+    box.click();
+    await settle();
+    assert.deepEqual(busy(), [false, null], "a failed picture ends the busy sign too");
+    assert.ok(logged.lines.some((l) => l.channel === "error" && l.text.includes("the picture cannot be read")));
+});
+
+test("the name field's tooltip is its whole text, or the automatic name", async () => {
+    const core = startCore();
+    createGlyphSelect(document, "male", { timers: clock });
+    assert.equal(nameField().hasAttribute("title"), false);
+    await pushState(core, { maleGlyph: headGlyph() });
+    assert.equal(nameField().title, "spotted_norn_male_glyph");
+    nameField().value = "a rather long glyph name that the field cuts";
+    nameField().dispatchEvent(new window.Event("input"));
+    assert.equal(nameField().title, "a rather long glyph name that the field cuts");
+    await pushState(core, { maleGlyph: headGlyph(9, { filename: "Egg" }) });
+    assert.equal(nameField().title, "Egg");
 });

@@ -32,7 +32,8 @@ const ELEMENTS = [
     ["#compile-egg-form", "FORM", {}],
     ["img.logo", "IMG", { src: "src/images/logo/logo.png", alt: "ovicraft logo" }],
     ["#logger-bubble-header", "P", { class: "logger-bubble", hidden: null }, "Loading..."],
-    ["#compile", "BUTTON", { "data-id": "compile-button", disabled: "", "data-needs-confirm": "true", "data-is-cancellable": "true" }],
+    ["#compile", "BUTTON", { "data-id": "compile-button", disabled: "", "data-needs-confirm": "true", "data-is-cancellable": "true", "aria-describedby": "compile-missing" }],
+    [".header-end #compile-missing", "P", { class: "compile-missing hidden", hidden: "", "aria-hidden": "true" }, ""],
     ['#compile [data-id="compile-text"]', "SPAN", { class: "hide-on-compile" }, "Compile Egg"],
     ['#compile [data-id="cancel-compile-text"]', "SPAN", { class: "hide-on-not-compiling" }, "Cancel"],
     ["#compile #compiling-spinner", "IMG", { src: "./src/images/loading.svg", class: "hide-on-not-compiling", alt: "loading spinner" }],
@@ -90,7 +91,7 @@ test("the labels of the fields", () => {
     const labels = {
         "project-root-path": "Project Root Folder",
         "breed-slot-select": "Breed Slot",
-        "egg-name-input": "Egg Name (for Zoriv):",
+        "egg-name-input": "Egg Name (shown in the game):",
         "base-genome-select": "Base Genome: ",
         "genome-genus-select": "Genome Genus: ",
         "output-genome-name-input": "Output Genome Name:",

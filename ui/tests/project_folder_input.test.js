@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createEggNameField } from "../src/js/egg_name_field.js";
+import { LOG_DEBUG, Log } from "../src/js/log.js";
 import { createProjectFolderInput } from "../src/js/project_folder_input.js";
 import { connectedPage } from "./connected_page.js";
 import { settle } from "./support.js";
@@ -27,7 +28,7 @@ test("choosing a folder: the chooser, the settings, the core's project and the d
     await page.click("root-project-open");
 
     assert.deepEqual(page.argsOf("host.dialog.open"), [
-        { title: "Varo Dodoz Project folder", defaultPath: "~/", directory: true, multiple: false, recursive: true },
+        { title: "Choose the breed's project folder", defaultPath: "~/", directory: true, multiple: false, recursive: true },
     ]);
     assert.deepEqual(page.argsOf("app.settings.set"), [{ key: "last_project_root", value: LONG }]);
     assert.deepEqual(page.argsOf("app.project.setRoot"), [{ path: LONG }]);
@@ -39,7 +40,14 @@ test("choosing a folder: the chooser, the settings, the core's project and the d
     assert.equal(page.field.getAttribute("data-path"), LONG);
     assert.equal(page.hasRoot(), "true");
     assert.deepEqual(page.texts("info"), [`Directory: ${LONG}; Response: "${LONG}"`]);
-    assert.deepEqual(page.texts("error"), [`NewRoot: ${LONG}; ShortPath: creatures/mybreedproject`]);
+    assert.deepEqual(page.texts("error"), []);
+
+    // The folder's short form is a developer's detail: logged only in debug mode, never as an error.
+    const debugging = folderInput({ "host.dialog.open": [LONG] });
+    Log.setMode(LOG_DEBUG, true);
+    await debugging.click("root-project-open");
+    assert.deepEqual(debugging.texts("info"), [`Directory: ${LONG}; Response: "${LONG}"`, `NewRoot: ${LONG}; ShortPath: creatures/mybreedproject`]);
+    assert.deepEqual(debugging.texts("error"), []);
 });
 
 test("the chooser's default folder: the one shown, then the settings, then home on Linux", async () => {
@@ -93,12 +101,13 @@ test("choosing the folder shown again dispatches only when the field shows it sh
     ];
     for (const { folder, shown, dispatches } of cases) {
         const page = folderInput({ "host.dialog.open": [folder, folder] });
+        Log.setMode(LOG_DEBUG, true);
         await page.click("root-project-open");
         await page.click("root-project-open");
         assert.equal(page.actions().length, dispatches, folder);
         assert.equal(page.argsOf("app.project.setRoot").length, 2, "the project is reset each time");
         assert.equal(page.field.value, shown);
-        assert.equal(page.texts("error").length, 1, "the display is updated once");
+        assert.equal(page.texts("info").filter((t) => t.startsWith("NewRoot: ")).length, 1, "the display is updated once");
     }
 });
 
@@ -120,6 +129,21 @@ test("a refused project reset is logged and dispatches nothing", async () => {
     assert.deepEqual(page.actions(), []);
     assert.equal(page.field.value, "");
     assert.ok(page.texts("error").at(-1).includes("the argument \"path\" is refused"));
+});
+
+test("a double-click opens one chooser; the next click after it closed opens another", async () => {
+    let answer;
+    const page = folderInput({ "host.dialog.open": [() => new Promise((resolve) => { answer = resolve; }), null] });
+    page.document.getElementById("root-project-open").click();
+    await settle();
+    await page.click("root-project-open");
+    await page.click("project-root-path");
+    assert.equal(page.argsOf("host.dialog.open").length, 1);
+    answer(LONG);
+    await settle();
+    assert.deepEqual(page.actions(), [{ type: "SetProjectRootAction", path: LONG }]);
+    await page.click("root-project-open");
+    assert.equal(page.argsOf("host.dialog.open").length, 2);
 });
 
 test("the refresh button asks for a new scan", async () => {

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { connect } from "../src/js/bridge.js";
 import { DialogManager } from "../src/js/dialog_manager.js";
 import { DefaultLoggerObject, LOG_DEBUG, LOG_VERBOSE, Log } from "../src/js/log.js";
+import { initLoggerPanels } from "../src/js/logger_panels.js";
 import { connectStoreMirror } from "../src/js/store_mirror.js";
 import { fillCell, installVerificationDialog, resetVerificationTableIds } from "../src/js/verification_dialog.js";
 import { polyfillDialogs, quietConsole } from "./dialog_polyfill.js";
@@ -168,12 +169,12 @@ test("Escape closes the dialog and reports the cancellation; without a dialog it
     assert.deepEqual(dispatched(), ["CompileEggCancelledAction"]);
 });
 
-test("Cancel reports the cancellation twice; the core's close and a reopening report once each", async () => {
+test("Cancel reports the cancellation once; the core's close and a reopening report once each", async () => {
     dialog.show([complete(0, 1)]);
     document.getElementById("close-compilation-report").click();
     await settle();
     assert.equal(modal().open, false);
-    assert.deepEqual(dispatched(), ["CompileEggCancelledAction", "CompileEggCancelledAction"]);
+    assert.deepEqual(dispatched(), ["CompileEggCancelledAction"]);
 
     // Opened again: one close handler, not one per opening.
     core.push("verification.show", { stats: [complete(0, 1)] });
@@ -183,5 +184,42 @@ test("Cancel reports the cancellation twice; the core's close and a reopening re
     core.push("verification.close", null);
     await settle();
     assert.equal(modal().open, false);
-    assert.equal(dispatched().length, 3);
+    assert.equal(dispatched().length, 2);
+});
+
+test("the user's Compile closes the dialog without a cancellation; the next opening reports again", async () => {
+    core.push("state", { projectFolder: "/p", missing: [], defaultOutputFile: "/p/Egg.agents" });
+    dialog.show([complete(0, 1)]);
+    await settle();
+    assert.ok(document.body.classList.contains("verification-open"), "the page behind is dimmed");
+    modal().querySelector(".confirm-compile").click();
+    dialog.close(); // the footer form's close in a browser
+    core.push("verification.close", null); // the core's, on the compile request
+    await settle();
+    assert.deepEqual(dispatched(), []);
+    assert.equal(document.body.classList.contains("verification-open"), false);
+
+    dialog.show([complete(0, 1)]);
+    keyUp("Escape");
+    await settle();
+    assert.deepEqual(dispatched(), ["CompileEggCancelledAction"]);
+    assert.equal(document.body.classList.contains("verification-open"), false);
+});
+
+test("one Escape, one action: the debug panel over the dialog closes first, then the dialog", async () => {
+    initLoggerPanels(document, window);
+    const panel = document.getElementById("debug-logger-panel");
+    for (const order of ["dialog first", "panel first"]) {
+        if (order === "dialog first") dialog.show([complete(0, 1)]);
+        document.getElementById("show-log-button").click();
+        if (order === "panel first") dialog.show([complete(0, 1)]);
+        keyUp("Escape");
+        await settle();
+        assert.ok(panel.classList.contains("hidden"), order);
+        assert.ok(modal().open, `${order}: the dialog stays open`);
+        keyUp("Escape");
+        await settle();
+        assert.equal(modal().open, false, order);
+    }
+    assert.deepEqual(dispatched(), ["CompileEggCancelledAction", "CompileEggCancelledAction"]);
 });

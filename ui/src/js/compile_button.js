@@ -2,6 +2,7 @@
 // compile) and the verification dialog's "Compile" (goes straight to the output chooser).
 
 import { isCancellation } from "./cancellation.js";
+import { missingReasons, shortReason } from "./compile_missing.js";
 import { host, save } from "./host.js";
 import { LOG_PROGRESS, Log } from "./log.js";
 import { DedurConfig, folderOf } from "./settings.js";
@@ -14,14 +15,19 @@ const AGENT_FILTERS = Object.freeze([{ name: "agent", extensions: ["agents", "ag
 const AUTO_MARK = ":";
 
 const separatorOf = (folder) => (folder.includes("/") ? "/" : folder.includes("\\") ? "\\" : "/");
-const trimmedName = (state) => (typeof state?.name === "string" ? state.name.trim() : "");
 
-/** The default path after a state: a derived one follows the state's folder and name. */
-export function defaultPathFor(current, state) {
+/**
+ * The default path after a state: a derived one is the core's proposal for the state's folder
+ * and name (the folder alone when the core has none). A file the user chose is kept while the
+ * project folder is the one it was chosen in (`chosenIn`).
+ */
+export function defaultPathFor(current, state, chosenIn) {
     const folder = state?.projectFolder;
-    if ((current !== undefined && !current.startsWith(AUTO_MARK)) || typeof folder !== "string") return current;
-    const file = typeof state.name === "string" ? `${trimmedName(state)}.agents` : "";
-    return AUTO_MARK + folder + separatorOf(folder) + file;
+    const chosen = current !== undefined && !current.startsWith(AUTO_MARK);
+    if (chosen && folder === chosenIn) return current;
+    if (typeof folder !== "string") return chosen ? undefined : current;
+    const proposal = state.defaultOutputFile;
+    return AUTO_MARK + (typeof proposal === "string" && proposal !== "" ? proposal : folder + separatorOf(folder));
 }
 
 /** Shown: hidden state, class "hidden" and aria-hidden all cleared; hidden: all set. */
@@ -41,13 +47,17 @@ export class CompileButton {
     #dispatch;
     #state;
     #allowOutside;
+    #note;
+    #chosenIn;
     defaultPath = undefined;
 
     // `allowOutside`, when given, answers whether the user agreed to attach the files that
-    // lead outside the project folder; the compile request carries the answer.
-    constructor(button, { timers = globalThis, now = Date.now, allowOutside } = {}) {
+    // lead outside the project folder; the compile request carries the answer. `note`, when
+    // given, is the element beside the button that says why it is disabled.
+    constructor(button, { timers = globalThis, now = Date.now, allowOutside, note } = {}) {
         this.#button = button;
         this.#allowOutside = allowOutside;
+        this.#note = note ?? undefined;
         this.#document = button.ownerDocument;
         this.#timers = timers;
         this.#now = now;
@@ -65,10 +75,26 @@ export class CompileButton {
     #onState(state, dispatch) {
         this.#dispatch ??= dispatch;
         this.#state = state;
-        this.defaultPath = defaultPathFor(this.defaultPath, state);
+        this.defaultPath = defaultPathFor(this.defaultPath, state, this.#chosenIn);
         this.#timers.setTimeout(() => {
             this.#button.disabled = !(Array.isArray(state?.missing) && state.missing.length === 0);
+            this.#showReasons();
         }, 0);
+    }
+
+    // Said only while the button is disabled and no compile runs.
+    #showReasons() {
+        const reasons = this.#button.disabled && !isCompiling()
+            ? missingReasons(this.#state?.missing, this.#state?.breedSlot)
+            : [];
+        const shown = this.#note ? [this.#button, this.#note] : [this.#button];
+        for (const element of shown) {
+            if (reasons.length > 0) element.title = reasons.join("\n");
+            else element.removeAttribute("title");
+        }
+        if (!this.#note) return;
+        this.#note.textContent = shortReason(reasons);
+        setShown(this.#note, reasons.length > 0);
     }
 
     #send(action) {
@@ -107,15 +133,18 @@ export class CompileButton {
         const folder = folderOf(file);
         await DedurConfig.setLastAgentsDirectory(folder);
         this.defaultPath = platform === "darwin" ? folder : file;
+        this.#chosenIn = this.#state?.projectFolder;
         const request = { type: "RequestCompileAction", outputFile: file, time: this.#now() };
         if (this.#allowOutside?.() === true) request.allowOutside = true;
         this.#send(request);
     }
 
+    // Only a folder: the core's safe file name comes with a project folder, and then the
+    // derived default is used instead.
     async #fallbackPath(platform) {
         const base = (await DedurConfig.getLastAgentsDirectory()) ?? this.#state?.projectFolder ?? undefined;
         if (typeof base !== "string") return undefined;
-        return AUTO_MARK + base + (platform === "darwin" ? "" : `${trimmedName(this.#state)}.agents`);
+        return AUTO_MARK + base + (platform === "darwin" || base.endsWith(separatorOf(base)) ? "" : separatorOf(base));
     }
 
     #onCompileEvent(action) {
@@ -127,6 +156,7 @@ export class CompileButton {
         if (compileLabel) setShown(compileLabel, !compiling);
         if (cancelLabel) setShown(cancelLabel, compiling);
         this.#document.body.setAttribute("data-compiling", compiling ? "true" : "false");
+        this.#showReasons();
     }
 }
 

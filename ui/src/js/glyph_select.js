@@ -4,7 +4,7 @@
 
 import { call } from "./bridge.js";
 import { host, openSingle } from "./host.js";
-import { Log } from "./log.js";
+import { LOG_STATUS, Log } from "./log.js";
 import { DedurConfig, folderOf } from "./settings.js";
 import { dispatch as dispatchToStore, subscribe } from "./store_mirror.js";
 
@@ -49,6 +49,18 @@ function extensionOf(path) {
     return dot < 0 ? "" : name.slice(dot + 1).toLowerCase();
 }
 
+const baseName = (path) => path.slice(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
+
+/** The frame a sprite of `frames` frames can show for `frame`, and what to tell the user when it differs. */
+export function clampFrame(frame, frames, path) {
+    const last = frames - 1;
+    if (frame > last) {
+        return { frame: last, warning: `Frame ${frame} is past the last frame of ${baseName(path)} (frame ${last}); using frame ${last}` };
+    }
+    if (frame < 0) return { frame: 0, warning: `Frame ${frame} is before the first frame of ${baseName(path)}; using frame 0` };
+    return { frame };
+}
+
 // The field's integer value, or none.
 function integerOf(field) {
     const text = field.value.trim();
@@ -69,6 +81,8 @@ export class GlyphSelect {
     #eventsOn = true;
     #timer;
     #showing = 0;
+    #frames;
+    #choosingNow = false;
 
     constructor(document, gender, { timers = globalThis } = {}) {
         this.#male = gender === "male";
@@ -94,6 +108,7 @@ export class GlyphSelect {
             if (event.key === "Enter") this.#rename();
         });
         this.#nameField.addEventListener("blur", () => this.#rename());
+        this.#nameField.addEventListener("input", () => this.#showNameTitle());
 
         subscribe((state, dispatch) => this.#onState(state, dispatch));
     }
@@ -139,6 +154,16 @@ export class GlyphSelect {
             this.#nameField.placeholder = NAME_PLACEHOLDER;
             if (this.#nameField.value !== name) this.#nameField.value = name;
         }
+        this.#showNameTitle();
+    }
+
+    // A long name is cut in the narrow field: its whole text, or the automatic name, as the tooltip.
+    #showNameTitle() {
+        const field = this.#nameField;
+        const auto = field.placeholder.startsWith("auto: ") ? field.placeholder.slice("auto: ".length) : "";
+        const title = field.value !== "" ? field.value : auto;
+        if (title === "") field.removeAttribute("title");
+        else field.title = title;
     }
 
     #showPlaceholder() {
@@ -168,15 +193,23 @@ export class GlyphSelect {
         }
         // A later glyph's preview has started meanwhile: this one is no longer wanted.
         if (showing !== this.#showing) return;
-        this.#withEventsOff(() => {
+        const clamped = this.#withEventsOff(() => {
             if (glyph.kind === "sprite") {
                 Log.i("Is glyph sprite");
-                this.#setUpFrameField(glyph, rendered?.frames);
-            } else {
-                Log.i("Is not glyph sprite");
-                this.#frameField.disabled = true;
+                return this.#setUpFrameField(glyph, rendered?.frames);
             }
+            Log.i("Is not glyph sprite");
+            this.#frames = undefined;
+            this.#frameField.disabled = true;
+            return undefined;
         });
+        if (clamped !== undefined) {
+            // The frame the sprite lacks is never shown: the glyph takes the clamped one.
+            const fixed = { ...glyph, frame: clamped };
+            this.#send({ type: "SetGlyphAction", male: this.#male, glyph: fixed });
+            this.#showGlyph(fixed);
+            return;
+        }
         // The core answers a PNG as a "data:" address, or null when the glyph has no image.
         const image = rendered?.image;
         if (typeof image !== "string" || !image.startsWith(PNG_ADDRESS)) {
@@ -188,26 +221,48 @@ export class GlyphSelect {
         this.#image.classList.remove("placeholder");
     }
 
+    /** Sets the field up for the sprite's frames; answers the frame to use instead of the glyph's, if any. */
     #setUpFrameField(glyph, frames) {
         const field = this.#frameField;
-        if (integerOf(field) === glyph.frame && field.getAttribute("max")) return;
+        this.#frames = undefined;
         if (!Number.isInteger(frames)) {
             field.disabled = true;
             field.value = "";
-            return;
+            return undefined;
         }
-        const max = frames - 1;
+        if (frames <= 0) {
+            field.disabled = true;
+            field.value = "";
+            Log.wWith(LOG_STATUS, `${baseName(glyph.path)} has no frames: pick another ${this.#word.toLowerCase()} glyph`);
+            return undefined;
+        }
+        this.#frames = { path: glyph.path, count: frames };
         field.disabled = false;
         field.min = "0";
-        field.max = String(max);
-        // A frame outside the sprite keeps the glyph as it is; its preview is the placeholder.
-        field.value = String(glyph.frame >= 0 && glyph.frame <= max ? glyph.frame : Math.max(10, max));
+        field.max = String(frames - 1);
+        if (!Number.isInteger(glyph.frame)) {
+            field.value = "";
+            return undefined;
+        }
+        const { frame, warning } = clampFrame(glyph.frame, frames, glyph.path);
+        if (integerOf(field) !== frame) field.value = String(frame);
+        if (warning === undefined) return undefined;
+        Log.wWith(LOG_STATUS, warning);
+        return frame;
     }
 
+    // A click while the chooser is open (a double-click) answers the running choice rather
+    // than stacking a second chooser.
     #choose() {
-        this.choosing = this.#chooseFile().catch((failure) => {
-            Log.e(`Failed to choose the ${this.#word.toLowerCase()} glyph; ${failureText(failure)}`);
-        });
+        if (this.#choosingNow) return this.choosing;
+        this.#choosingNow = true;
+        this.choosing = this.#chooseFile()
+            .catch((failure) => {
+                Log.e(`Failed to choose the ${this.#word.toLowerCase()} glyph; ${failureText(failure)}`);
+            })
+            .finally(() => {
+                this.#choosingNow = false;
+            });
         return this.choosing;
     }
 
@@ -233,8 +288,9 @@ export class GlyphSelect {
             this.#frameField.disabled = false;
             return;
         }
-        // The core reads and decodes the picture, logs a failure and dispatches the glyph.
-        const picked = await call("app.glyph.pickPicture", { male: this.#male, path: file, filename: this.#nameField.value });
+        // The core reads and decodes the picture, logs a failure and dispatches the glyph; a
+        // large picture takes a while.
+        const picked = await this.#whileBusy(() => call("app.glyph.pickPicture", { male: this.#male, path: file, filename: this.#nameField.value }));
         if (!picked) return;
         this.#withEventsOff(() => {
             this.#lastShown = picked;
@@ -242,6 +298,17 @@ export class GlyphSelect {
             this.#frameField.value = "";
             this.#frameField.disabled = true;
         });
+    }
+
+    async #whileBusy(work) {
+        this.#preview.classList.add("busy");
+        this.#preview.setAttribute("aria-busy", "true");
+        try {
+            return await work();
+        } finally {
+            this.#preview.classList.remove("busy");
+            this.#preview.removeAttribute("aria-busy");
+        }
     }
 
     #dispatchGlyph(glyph) {
@@ -257,9 +324,22 @@ export class GlyphSelect {
 
     #onFrameInput() {
         if (!this.#eventsOn) return;
-        const frame = integerOf(this.#frameField);
-        if (this.#lastShown?.kind !== "sprite" || frame === undefined) return;
-        this.#send({ type: "SetGlyphAction", male: this.#male, glyph: { ...this.#lastShown, frame } });
+        const typed = integerOf(this.#frameField);
+        const glyph = this.#lastShown;
+        if (glyph?.kind !== "sprite" || typed === undefined) return;
+        let frame = typed;
+        // The frame count is known once the core has rendered this sprite.
+        if (this.#frames?.path === glyph.path) {
+            const clamped = clampFrame(typed, this.#frames.count, glyph.path);
+            if (clamped.warning !== undefined) {
+                frame = clamped.frame;
+                this.#withEventsOff(() => {
+                    this.#frameField.value = String(frame);
+                });
+                Log.wWith(LOG_STATUS, clamped.warning);
+            }
+        }
+        this.#send({ type: "SetGlyphAction", male: this.#male, glyph: { ...glyph, frame } });
     }
 
     #rename() {

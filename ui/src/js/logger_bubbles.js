@@ -73,7 +73,8 @@ export class BubbleController {
             () => {
                 if (!this.#hidden) this.#hide();
             },
-            namespace === LOG_STATUS ? STATUS_DISPLAY_TIME : BASE_DISPLAY_TIME,
+            // An error is read like an outcome, not glanced at like a progress step.
+            namespace === LOG_STATUS || type === "error" ? STATUS_DISPLAY_TIME : BASE_DISPLAY_TIME,
         );
     }
 

@@ -78,7 +78,12 @@ export function initLoggerPanels(document = globalThis.document, win = globalThi
             "keyup",
             (event) => {
                 if (event.metaKey && String(event.key).toLowerCase() === "d") showPanel(debugPanel);
-                else if (event.key === "Escape" && panels.current) hidePanel(panels.current);
+                else if (event.key === "Escape" && panels.current) {
+                    // The panel covers the whole window, dialogs too: this Escape is the panel's
+                    // alone, and the dialog under it stays open.
+                    hidePanel(panels.current);
+                    event.stopPropagation();
+                }
             },
             { capture: true },
         );

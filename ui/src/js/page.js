@@ -26,7 +26,10 @@ function buildComponents(document, options) {
         createGenomeFields(document, options),
     ];
     const compile = document.getElementById("compile");
-    if (compile?.tagName === "BUTTON") components.push(createCompileButton(compile, options));
+    if (compile?.tagName === "BUTTON") {
+        const note = document.getElementById("compile-missing") ?? undefined;
+        components.push(createCompileButton(compile, { ...options, note }));
+    }
     components.push(createEggNameField(document));
     return components;
 }

@@ -5,11 +5,11 @@ import { call } from "./bridge.js";
 import { isCancellation } from "./cancellation.js";
 import { displayTextOf } from "./display_path.js";
 import { fileOf, host } from "./host.js";
-import { Log } from "./log.js";
+import { LOG_DEBUG, Log } from "./log.js";
 import { DedurConfig } from "./settings.js";
 import { storeMirror } from "./store_mirror.js";
 
-export const PROJECT_CHOOSER_TITLE = "Varo Dodoz Project folder";
+export const PROJECT_CHOOSER_TITLE = "Choose the breed's project folder";
 
 const failureText = (failure) => failure?.message ?? String(failure);
 
@@ -27,6 +27,7 @@ class ProjectFolderInput {
     #dispatch;
     #lastShown;
     #remembered = [];
+    #choosing;
 
     constructor(document) {
         this.#document = document;
@@ -51,11 +52,19 @@ class ProjectFolderInput {
         (this.#dispatch ?? storeMirror().dispatch)(action);
     }
 
-    /** Runs the chooser task; it ends quietly, its failures logged. */
+    /**
+     * Runs the chooser task; it ends quietly, its failures logged. While a chooser is open a
+     * second click (a double-click) answers the running task rather than stacking another.
+     */
     choose() {
-        return this.#choose().catch((failure) => {
-            if (!isCancellation(failure)) Log.e(`Failed to choose the project folder: ${failureText(failure)}`);
-        });
+        this.#choosing ??= this.#choose()
+            .catch((failure) => {
+                if (!isCancellation(failure)) Log.e(`Failed to choose the project folder: ${failureText(failure)}`);
+            })
+            .finally(() => {
+                this.#choosing = undefined;
+            });
+        return this.#choosing;
     }
 
     async #choose() {
@@ -97,7 +106,7 @@ class ProjectFolderInput {
         body.setAttribute("data-has-project-root", "true");
         const { text, remembered } = displayTextOf(folder, this.#remembered);
         this.#remembered = remembered;
-        Log.e(`NewRoot: ${folder}; ShortPath: ${text}`);
+        Log.iIf(LOG_DEBUG, () => `NewRoot: ${folder}; ShortPath: ${text}`);
         this.#field.value = text;
     }
 }

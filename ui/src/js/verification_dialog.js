@@ -1,6 +1,6 @@
 // The verification dialog: for each age and gender of the breed slot, which body-part sprites
 // and ATT files the project lacks. The core opens it before a compile and closes it on any
-// other action; every way of closing it reports a cancellation.
+// other action; every way of closing it but the user's "Compile" reports a cancellation.
 
 import { onEvent } from "./bridge.js";
 import { createCompileButton } from "./compile_button.js";
@@ -19,6 +19,8 @@ const ICONS = Object.freeze({
     link: { src: "src/images/icons/link.svg", className: "shared-icon", text: "shared" },
 });
 const EMPTY_NOTE = "No files defined for project and breed slot";
+// On the body while the dialog is open: the page behind it is dimmed (the dialog stays non-modal).
+export const BACKDROP_CLASS = "verification-open";
 
 let tableCounter = 1;
 
@@ -254,6 +256,7 @@ export class VerificationDialog {
     #options;
     #parts;
     #onClose;
+    #confirmed = false;
 
     constructor(document, { dialogManager, compileButtonOptions = {} } = {}) {
         this.#document = document;
@@ -268,8 +271,16 @@ export class VerificationDialog {
     show(stats, outside) {
         this.#parts ??= this.#build();
         if (this.#onClose) this.#dialog.removeEventListener("close", this.#onClose);
-        this.#onClose = () => dispatchToStore({ type: "CompileEggCancelledAction" });
+        this.#confirmed = false;
+        // The user's "Compile" closes the dialog too (its form, then the core on the compile
+        // request): that is no cancellation. The core's close for any other action is one: the
+        // compile the user was verifying will not run, and the core hears it as from Cancel.
+        this.#onClose = () => {
+            this.#document.body.classList.remove(BACKDROP_CLASS);
+            if (!this.#confirmed) dispatchToStore({ type: "CompileEggCancelledAction" });
+        };
         this.#dialog.addEventListener("close", this.#onClose);
+        this.#document.body.classList.add(BACKDROP_CLASS);
         fillTable(this.#parts, Array.isArray(stats) ? stats : []);
         fillOutside(this.#parts.outside, Array.isArray(outside) ? outside.filter((f) => typeof f === "string") : []);
         this.#manager.open(this.#dialog, false);
@@ -283,15 +294,19 @@ export class VerificationDialog {
     #build() {
         const parts = buildTable(this.#document);
         this.#dialog.querySelector(".compilation-report-items").append(parts.table, parts.note);
-        this.#dialog.querySelector("#close-compilation-report").addEventListener("click", () => {
-            this.close();
-            dispatchToStore({ type: "CompileEggCancelledAction" });
-        });
+        // Closing reports the cancellation, once.
+        this.#dialog.querySelector("#close-compilation-report").addEventListener("click", () => this.close());
         parts.outside = buildOutside(this.#document);
         this.#dialog.querySelector(".compilation-report-items").append(parts.outside.section);
         const compile = this.#dialog.querySelector('[data-id="compile-button"]');
         const allowOutside = () => !parts.outside.section.hidden && parts.outside.checkbox.checked;
-        if (compile) parts.compileButton = createCompileButton(compile, { ...this.#options, allowOutside });
+        if (compile) {
+            // Before the button's own press: a disabled button receives no clicks at all.
+            compile.addEventListener("click", () => {
+                this.#confirmed = true;
+            });
+            parts.compileButton = createCompileButton(compile, { ...this.#options, allowOutside });
+        }
         return parts;
     }
 }
