@@ -1,5 +1,7 @@
 #include "desktop/main_window.hpp"
 
+#include <array>
+
 #include "desktop/asset_table.hpp"
 #include "log/log.hpp"
 #include "version/version.hpp"
@@ -11,6 +13,11 @@ namespace {
 constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 600;
 
+// X11 carries a window's icons in one property that GTK 3 caps at 262,144 words: the 512-pixel
+// picture alone is over it and would be dropped silently, so the window gets the sizes that
+// desktops draw, scaled from it, which together stay well under the cap.
+constexpr std::array<int, 7> ICON_SIZES{16, 24, 32, 48, 64, 128, 256};
+
 void setIcon(GtkWindow* window) {
     try {
         auto* icon = new WindowIcon(windowIcon());
@@ -18,7 +25,14 @@ void setIcon(GtkWindow* window) {
                                                     [](gpointer data) { delete static_cast<WindowIcon*>(data); }, icon);
         GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon->width, icon->height,
                                                       icon->width * 4);
-        gtk_window_set_icon(window, pixbuf);
+        GList* icons = nullptr;
+        for (const int size : ICON_SIZES) {
+            if (GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, size, size, GDK_INTERP_HYPER)) {
+                icons = g_list_append(icons, scaled);
+            }
+        }
+        gtk_window_set_icon_list(window, icons);
+        g_list_free_full(icons, g_object_unref);
         g_object_unref(pixbuf);
         g_bytes_unref(pixels);
     } catch (const std::exception& error) {

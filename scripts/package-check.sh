@@ -92,6 +92,13 @@ depends_on_its_libraries() {
   done
 }
 
+# Free software under the GPL, version 3 or later, said alike by the package and its metadata.
+declares_gpl3_or_later() {
+  grep -x -F 'License: GPL-3+' "$root/usr/share/doc/ovicraft/copyright" &&
+    grep -F '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/$APP_ID.metainfo.xml" &&
+    cmp -s LICENSE /usr/share/common-licenses/GPL-3
+}
+
 # Commands print what they saw, for the report of a failing check.
 stripped() { ! readelf -S "$ovicraft" | grep -F -e .symtab -e .debug_; }
 
@@ -138,6 +145,7 @@ check "AppStream metadata validates" appstreamcli validate --no-net "$root/usr/s
 check "package holds every installed file" holds_every_file
 check "package holds only plain files and folders" holds_only_plain_files
 check "package runs nothing at install" runs_nothing_at_install
+check "package declares the GPL, version 3 or later" declares_gpl3_or_later
 check "package depends on the program's libraries" depends_on_its_libraries
 check "installed program is stripped" stripped
 check "installed program shows its version" shows_version

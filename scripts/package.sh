@@ -49,8 +49,17 @@ Upstream-Contact: $MAINTAINER
 
 Files: *
 Copyright: $(date -u -d "@$stamp" +%Y) Quillfern
-License: proprietary
- All rights reserved.
+License: GPL-3+
+ This program is free software: you can redistribute it and/or modify it under the
+ terms of the GNU General Public License as published by the Free Software Foundation,
+ either version 3 of the License, or (at your option) any later version.
+ .
+ This program is distributed in the hope that it will be useful, but WITHOUT ANY
+ WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A
+ PARTICULAR PURPOSE. See the GNU General Public License for more details.
+ .
+ On Debian systems, the complete text of the GNU General Public License version 3
+ can be found in "/usr/share/common-licenses/GPL-3".
 EOF
 # The team packages its own source: a native package, whose changelog is changelog.gz.
 cat <<EOF | gzip -9n >"$doc/changelog.gz"

@@ -214,7 +214,7 @@ class CompileRoadTest(unittest.TestCase):
         # The folder chooser starts at home on a first run; the save chooser proposes the egg's
         # name in the project folder. The folders used are kept for the next run.
         self.assertEqual(session.chooser_log(), [
-            {"dialog": "open", "title": "Varo Dodoz Project folder", "defaultPath": "~/"},
+            {"dialog": "open", "title": "Choose the breed's project folder", "defaultPath": "~/"},
             {"dialog": "save", "title": "Output Agent File", "defaultPath": os.path.join(project, "Sample Norn.agents")},
         ])
         with open(os.path.join(session.home, ".config", "com.quillfern.ovicraft", "ovicraft.config.json"),

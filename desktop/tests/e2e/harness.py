@@ -5,6 +5,7 @@ driver loads its page. Run inside Xvfb and a private D-Bus session (scripts/e2e.
 import json
 import os
 import shutil
+import re
 import socket
 import subprocess
 import tempfile
@@ -182,6 +183,12 @@ class XWindow:
     def size_hints(self):
         return subprocess.run(["xprop", "-id", self.id, "WM_NORMAL_HINTS"], capture_output=True, text=True,
                               check=True).stdout
+
+    def icon_sizes(self):
+        """The (width, height) of every picture in the window's _NET_WM_ICON property."""
+        text = subprocess.run(["xprop", "-len", "4000000", "-id", self.id, "_NET_WM_ICON"], capture_output=True, text=True,
+                              check=True).stdout
+        return [(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", text)]
 
     def screenshot(self, path):
         # The web view draws through its own surface, which a capture of the window alone

@@ -48,7 +48,7 @@ PAGE_ELEMENTS = [
                                                                     "data-needs-confirm": "false"}),
 ]
 
-LABELS = ["Project Root Folder", "Breed Slot", "Egg Name (for Zoriv):", "Base Genome: ", "Genome Genus: ",
+LABELS = ["Project Root Folder", "Breed Slot", "Egg Name (shown in the game):", "Base Genome: ", "Genome Genus: ",
           "Output Genome Name:"]
 
 
@@ -73,6 +73,11 @@ class WindowTest(unittest.TestCase):
             "return [r.width, r.height];")
         self.assertEqual((width, height), (960, 528))
         self.assertLessEqual(self.session.js("return document.documentElement.scrollHeight"), 600)
+
+    def test_the_window_carries_its_icon_in_every_size_x11_can_hold(self):
+        # One 512-pixel picture is over the property's cap and would leave the window without one.
+        sizes = self.window.icon_sizes()
+        self.assertEqual(sizes, [(n, n) for n in (16, 24, 32, 48, 64, 128, 256)])
 
     def test_title_and_log_button_carry_the_version(self):
         self.assertEqual(self.session.js("return document.title"), "Ovicraft")
@@ -176,9 +181,9 @@ class RealDialogTest(unittest.TestCase):
 
     def test_a_cancelled_chooser_answers_nothing_and_grants_nothing(self):
         with Session() as session:
-            session.start_call("host.dialog.open", {"title": "Varo Dodoz Project folder", "directory": True,
+            session.start_call("host.dialog.open", {"title": "Choose the breed's project folder", "directory": True,
                                                     "recursive": True, "defaultPath": "~/"})
-            chooser = XWindow("Varo Dodoz Project folder")
+            chooser = XWindow("Choose the breed's project folder")
             chooser.press("Escape")
             self.assertEqual(wait_until(session.finished_call, what="the chooser to close"), {"ok": None})
 
@@ -195,7 +200,7 @@ class ScopeTest(unittest.TestCase):
                 inside = os.path.join(folder, "Body Data", "a04a.att")
                 refused = session.call("host.fs.readBytes", {"path": inside})
                 self.assertEqual(refused, {"error": "path not allowed on the configured scope: " + inside})
-                picked = session.call("host.dialog.open", {"title": "Varo Dodoz Project folder", "directory": True,
+                picked = session.call("host.dialog.open", {"title": "Choose the breed's project folder", "directory": True,
                                                            "multiple": False, "recursive": True})
                 self.assertEqual(picked, {"ok": folder})
                 listing = session.call("host.fs.listDirectory", {"path": os.path.join(folder, "Body Data")})
@@ -209,7 +214,7 @@ class ScopeTest(unittest.TestCase):
                 sprite.write(b"not read by a scan")
             with Session(dialog_answers=[folder]) as session:
                 self.assertIsNone(session.state()["projectFolder"])
-                session.call("host.dialog.open", {"title": "Varo Dodoz Project folder", "directory": True,
+                session.call("host.dialog.open", {"title": "Choose the breed's project folder", "directory": True,
                                                   "multiple": False, "recursive": True})
                 action = {"type": "SetProjectRootAction", "path": folder}
                 self.assertEqual(session.call("app.dispatch", {"action": action}), {"ok": None})
