@@ -21,7 +21,9 @@ void CliSession::openProject(const std::string& folder, const std::stop_token& s
     cliHost().scope().allowDirectory(folder, true);
     projectFiles_->setProjectRoot(folder);
     const auto fs = projectFiles_->vfs();
-    if (!fs->fileExists(folder)) throw Exception(folder + ": no such folder");
+    // Asked of the host itself: a folder that cannot be reached (its path too long, a parent
+    // that cannot be read) is told as what it is, not as a folder that is not there.
+    if (!cliHost().exists(folder)) throw Exception(folder + ": no such folder");
     if (!fs->isDirectory(folder)) throw Exception(folder + ": not a folder");
     // The scan a chosen folder starts, run here so that its failure reaches the user.
     auto scan = state::scanSpriteFiles(*fs, folder, stop, followLinksOut);

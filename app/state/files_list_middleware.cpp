@@ -62,6 +62,10 @@ void ProjectScanner::startScan(const std::string& folder, const Dispatch& dispat
                 return "Failed to list the sprite files of " + folder + "; " + describeFailure(failure) + "\n" +
                        causeTrace(failure);
             });
+            // The author sees why the folder offers no slot, not merely that it offers none.
+            const auto reason = rootCauseMessage(failure);
+            log::Log::e("Cannot read the project folder: " +
+                        (text::isBlank(reason) ? std::string("it could not be listed") : reason));
             return;
         }
         throwIfCancelled(stop);

@@ -226,6 +226,11 @@ TEST(CompileCommand, BadUsageIsRefusedBeforeAnythingIsRead) {
     const auto notAFolder = runOvicraft({"compile", project.sprite("a04z.c16").string()});
     EXPECT_EQ(notAFolder.exitCode, 1);
     EXPECT_NE(notAFolder.err.find("not a folder"), std::string::npos) << notAFolder.err;
+    // A folder the system cannot reach is told as that, not as a folder that is not there.
+    const auto tooLong = runOvicraft({"scan", (project.folder / std::string(5000, 'd')).string()});
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_NE(tooLong.err.find(": File name too long"), std::string::npos) << tooLong.err;
+    EXPECT_EQ(tooLong.err.find("no such folder"), std::string::npos) << tooLong.err;
 }
 
 // A 60 by 60 picture with a dark edge two pixels wide, as a glyph made elsewhere has.

@@ -118,7 +118,11 @@ void HeadlessHost::writeText(const std::string& name, const std::string& text) {
 bool HeadlessHost::exists(const std::string& path, bool relativeToConfig) {
     const auto real = admitted(relativeToConfig ? inConfig(path) : path);
     struct stat info {};
-    return ::stat(real.c_str(), &info) == 0;
+    if (::stat(real.c_str(), &info) == 0) return true;
+    // Only a path that names nothing is "not there"; one too long, or behind a folder that
+    // cannot be read, is a failure of its own, which a caller must not mistake for absence.
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    rejectWithError("Cannot read", path, errno);
 }
 
 void HeadlessHost::createDirectory(const std::string& path, bool recursive) {

@@ -140,16 +140,19 @@ TEST_F(FilesListMiddlewareTest, AFolderThatCannotBeListedGivesAnEmptyList) {
     EXPECT_EQ(result(0).spriteFiles, Names{});
 }
 
-TEST_F(FilesListMiddlewareTest, AListingThatFailsDispatchesNothingAndTellsTheConsole) {
+TEST_F(FilesListMiddlewareTest, AListingThatFailsDispatchesNothingAndSaysWhy) {
     ovicraft::testing::LogCapture log({log::LOG_CONSOLE});
     // A relative folder is refused by the file system.
     EXPECT_TRUE(isNoOp(run(scanner, at("/old"), SetProjectRootAction{"breed", std::nullopt})));
     ovicraft::testing::runUntilIdle(loop, tasks);
     EXPECT_TRUE(dispatched.empty());
     const auto errors = log.messages("error");
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(errors[0].starts_with("%@CONSOLE%Failed to list the sprite files of breed; PathNotAbsoluteException"))
         << errors[0];
+    // And the author, in the window's bubble, why the folder offers nothing.
+    EXPECT_TRUE(errors[1].starts_with("Cannot read the project folder: ")) << errors[1];
+    EXPECT_EQ(errors[1].find("Exception"), std::string::npos) << errors[1];
 }
 
 TEST_F(FilesListMiddlewareTest, WithoutAProjectFileSystemTheScanEndsSilently) {

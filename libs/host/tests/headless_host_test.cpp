@@ -88,6 +88,10 @@ TEST_F(HeadlessHostTest, PickedFolderGrantsEverythingBelowIt) {
     EXPECT_EQ(entries[1].path, path("proj/a04a.c16"));
     EXPECT_TRUE(host.exists(path("proj/a04a.c16")));
     EXPECT_FALSE(host.exists(path("proj/missing.c16")));
+    EXPECT_FALSE(host.exists(path("proj/a04a.c16/below")));
+    // A path the system cannot take is not a missing file: it says so.
+    const auto tooLong = path("proj/" + std::string(5000, 'd'));
+    EXPECT_EQ(rejection([&] { host.exists(tooLong); }), "Cannot read " + tooLong + ": File name too long");
 }
 
 TEST_F(HeadlessHostTest, LinksInsideAPickedFolderAreFollowedButDotDotIsResolvedByName) {
