@@ -64,6 +64,10 @@ std::string hex(bytes::ByteSpan bytes) {
 
 }  // namespace
 
+bool hasPictureHeader(bytes::ByteSpan bytes) {
+    return bytes.size() >= HEADER_SIZE && formatOf(bytes.first(HEADER_SIZE)).has_value();
+}
+
 RgbaImage bytesToImage(bytes::ByteSpan bytes, std::int64_t maxPixels) {
     const auto header = bytes.first(std::min(bytes.size(), HEADER_SIZE));
     const auto format = header.size() == HEADER_SIZE ? formatOf(header) : std::nullopt;

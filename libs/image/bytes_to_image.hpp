@@ -14,4 +14,7 @@ namespace ovicraft::image {
 // Throws ImageException.
 RgbaImage bytesToImage(bytes::ByteSpan bytes, std::int64_t maxPixels = MAX_DECODED_PIXELS);
 
+// Whether the bytes begin as one of the pictures `bytesToImage` decodes.
+bool hasPictureHeader(bytes::ByteSpan bytes);
+
 }  // namespace ovicraft::image

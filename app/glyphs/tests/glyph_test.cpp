@@ -204,7 +204,7 @@ TEST(BitmapGlyph, EqualityIsByPictureObject) {
 }
 
 TEST(BitmapGlyph, UndecodablePicturesAreLoggedAndGiveNothing) {
-    ovicraft::testing::LogCapture sink;
+    ovicraft::testing::LogCapture sink({log::LOG_CONSOLE});
     Files files{{{"/pics/short.png", Bytes{0x89, 0x50, 0x4E, 0x47}}}};
     EXPECT_EQ(loadBitmapGlyph("/pics/short.png", "egg", files.reader()), std::nullopt);
     EXPECT_EQ(loadBitmapGlyph("/pics/gone.bmp", "egg", files.reader()), std::nullopt);
@@ -213,15 +213,23 @@ TEST(BitmapGlyph, UndecodablePicturesAreLoggedAndGiveNothing) {
         throw IOException("Failed to read file", std::make_exception_ptr(IOReadException("Permission denied")));
     };
     EXPECT_EQ(loadBitmapGlyph("/pics/locked.png", "egg", failing), std::nullopt);
-    ASSERT_EQ(sink.entries().size(), 3u);
-    EXPECT_EQ(sink.entries()[0].kind, "error");
-    EXPECT_EQ(sink.entries()[0].message,
-              "Failed to load image at /pics/short.png; ImageException:Unexpected header bytes: 89504E47\n");
-    EXPECT_EQ(sink.entries()[1].message,
-              "Failed to load image at /pics/gone.bmp; FileNotFoundException:Failed to locate file: /pics/gone.bmp\n");
-    EXPECT_EQ(sink.entries()[2].message,
-              "Failed to load image at /pics/locked.png; IOException:Failed to read file\n"
-              "Caused by: IOReadException: Permission denied");
+    // Each failure: the whole story for the log, then one line the author can act on.
+    std::vector<std::string> messages;
+    for (const auto& entry : sink.entries()) {
+        EXPECT_EQ(entry.kind, "error");
+        messages.push_back(entry.message);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "%@CONSOLE%Failed to load image at /pics/short.png; ImageException:Unexpected header bytes: "
+                            "89504E47\n",
+                            "Cannot use short.png as a glyph: it is not a PNG, BMP, JPEG or GIF picture",
+                            "%@CONSOLE%Failed to load image at /pics/gone.bmp; FileNotFoundException:Failed to locate "
+                            "file: /pics/gone.bmp\n",
+                            "Cannot use gone.bmp as a glyph: Failed to locate file: /pics/gone.bmp",
+                            "%@CONSOLE%Failed to load image at /pics/locked.png; IOException:Failed to read file\n"
+                            "Caused by: IOReadException: Permission denied",
+                            "Cannot use locked.png as a glyph: Permission denied",
+                        }));
 }
 
 // Pictures too small to leave a solid pixel at 60 by 60 still give a glyph, but an invisible

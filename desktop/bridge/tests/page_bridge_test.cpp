@@ -692,8 +692,7 @@ TEST_F(PageBridgeTest, APickedPictureBecomesTheGlyphWhoseIdRendersAndSurvivesARe
     EXPECT_EQ(std::get<glyphs::BitmapGlyph>(*current->femaleGlyph).bitmap32(), picture);
     const auto errors = errorsShown();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("Failed to load image at " + temp.path("pictures/broken.png") + "; ", 0), 0u)
-        << errors[0];
+    EXPECT_EQ(errors[0], "Cannot use broken.png as a glyph: it is not a PNG, BMP, JPEG or GIF picture");
 
     // Once no state holds the picture, its id names nothing.
     EXPECT_EQ(dispatch(json{{"type", "SetGlyphAction"}, {"male", false}, {"glyph", nullptr}}), "");
@@ -737,8 +736,9 @@ TEST_F(PageBridgeTest, APictureOutsideTheScopeIsAFailedPickThatChangesNothing) {
     EXPECT_EQ(eventsNamed("state").size(), states);
     const auto errors = errorsShown();
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.back().rfind("Failed to load image at " + temp.path("elsewhere/egg.png") + "; ", 0), 0u)
-        << errors.back();
+    // A file outside what the user granted is, to the page, a file that is not there.
+    EXPECT_EQ(errors.back(), "Cannot use egg.png as a glyph: Cannot read bytes. File: <" + temp.path("elsewhere/egg.png") +
+                                 "> does not exist");
 }
 
 TEST_F(PageBridgeTest, SettingsAreReadAndWrittenByKeyInTheConfigurationFolder) {
