@@ -391,6 +391,43 @@ class CompileRoadTest(unittest.TestCase):
         self.assertFalse(any(text.startswith("Compiled egg to") for text in bubble_texts(session)))
         self.assertEqual(session.message_log(), [])
 
+    def compile_through_the_dialog(self, session, output):
+        click(session, "#compile")
+        until(session, lambda: dialog_open(session), what="the verification dialog")
+        session.js("window.__bubbleTexts.length = 0")
+        click(session, "#compilation-report-modal button.confirm-compile")
+        until(session, lambda: os.path.isfile(output) and not session.state()["compiling"],
+              timeout=30, what=f"the agent {os.path.basename(output)}")
+        self.assertNotIn("Cancelled compilation", bubble_texts(session), "the user confirmed the compile")
+
+    def test_the_save_chooser_proposes_a_safe_name_in_the_current_project_and_compile_says_what_it_lacks(self):
+        first = projects.copy_sample(os.path.join(self.folder, "first"))
+        second = projects.copy_sample(os.path.join(self.folder, "second"))
+        chosen = os.path.join(self.folder, "first", "chosen.agents")
+        again = os.path.join(second, "Ettin 1_2 Test.agents")
+        session = self.open_session([first, chosen, second, again])
+        note = "return document.getElementById('compile-missing').textContent"
+        until(session, lambda: session.js(note).startswith("No project folder"), what="why Compile is disabled")
+
+        self.choose_project(session, first)
+        type_and_enter(session, "#egg-name-input", "Ettin 1/2 Test")
+        until(session, lambda: session.js(note) == "No base genome chosen", what="the missing genome said")
+        self.assertEqual(attribute(session, "#compile", "title"), "No base genome chosen")
+        self.name_and_genome(session, "Ettin 1/2 Test", "resource:genomes/cfe.gen")
+        until(session, lambda: not session.js("return document.getElementById('compile-missing').checkVisibility()"),
+              what="the note to go once nothing is missing")
+        self.compile_through_the_dialog(session, chosen)
+
+        # Another project: its own folder and the safe name, not the file chosen for the first.
+        click(session, "#root-project-open")
+        until(session, lambda: session.state()["projectFolder"] == second and session.state()["spriteFileCount"],
+              what="the second project's scan")
+        until(session, lambda: button_enabled(session), what="the compile button for the second project")
+        self.compile_through_the_dialog(session, again)
+        saves = [entry["defaultPath"] for entry in session.chooser_log() if entry["dialog"] == "save"]
+        self.assertEqual(saves, [os.path.join(first, "Ettin 1_2 Test.agents"), again])
+        self.assertEqual(inspect(again)[0]["name"], "Ettin 1/2 Test")
+
     def test_a_picture_glyph_replaces_the_sprite_and_an_undecodable_one_changes_nothing(self):
         project = projects.copy_sample(os.path.join(self.folder, "sample"))
         pictures = os.path.join(self.folder, "pictures")
@@ -399,14 +436,14 @@ class CompileRoadTest(unittest.TestCase):
         picture = projects.write_png(os.path.join(pictures, "egg.png"), 32, 24)
         session = self.open_session([project, junk, picture])
         self.choose_project(session, project)
+        self.name_and_genome(session, "Pictured", "resource:genomes/cfe.gen")
         before = until(session, lambda: png_preview(session, "male"), what="the male head glyph's preview")
         glyph = session.state()["maleGlyph"]
 
+        session.js("window.__bubbleTexts.length = 0")
         click(session, "#male-glyph-select-button")
-        failure = until(session, lambda: [entry for entry in session.panel_entries()
-                                          if entry.startswith("Failed to load image at " + junk)],
-                        what="the undecodable picture's error")
-        self.assertEqual(len(failure), 1)
+        said = "Cannot use junk.png as a glyph: it is not a PNG, BMP, JPEG or GIF picture"
+        until(session, lambda: said in bubble_texts(session), what="the undecodable picture's error")
         time.sleep(0.3)
         self.assertEqual(session.state()["maleGlyph"], glyph)
         self.assertEqual(preview(session, "male")["src"], before["src"])
@@ -415,6 +452,10 @@ class CompileRoadTest(unittest.TestCase):
         click(session, "#male-glyph-select-button")
         until(session, lambda: session.state()["maleGlyph"]["kind"] == "bitmap", what="the picture glyph")
         self.assertTrue(session.state()["maleGlyph"]["manual"])
+        # Named like the slot's own glyphs, so the egg can still be compiled.
+        self.assertEqual(session.state()["maleGlyph"]["filename"], ":pictured_male_glyph")
+        self.assertEqual(session.state()["missing"], [])
+        until(session, lambda: button_enabled(session), what="Compile Egg to stay enabled")
         shown = until(session, lambda: (lambda p: p if p and p["size"] == [32, 24] else None)(
             png_preview(session, "male")), what="the picture's preview")
         self.assertNotEqual(shown["src"], before["src"])
