@@ -11,7 +11,7 @@ fails only when a run fails (no ready line within 30 s, an early exit, a process
 
   /usr/bin/python3 bench/startup_bench.py [--floor PROGRAM] [OVICRAFT]
 
-OVICRAFT defaults to build/dev/desktop/ovicraft, PROGRAM to build/dev/bench/bench_floor_window;
+OVICRAFT defaults to build/dev/bin/ovicraft, PROGRAM to build/dev/bench/bench_floor_window;
 OVICRAFT_BENCH_RUNS=N sets the timed runs of each (default 7).
 """
 
@@ -41,7 +41,7 @@ DEFAULT_RUNS = 7
 SESSION_MARK = "OVICRAFT_STARTUP_BENCH_SESSION"
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_OVICRAFT = os.path.join(ROOT, "build", "dev", "desktop", "ovicraft")
+DEFAULT_OVICRAFT = os.path.join(ROOT, "build", "dev", "bin", "ovicraft")
 DEFAULT_FLOOR = os.path.join(ROOT, "build", "dev", "bench", "bench_floor_window")
 PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
 

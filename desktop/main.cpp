@@ -1,32 +1,38 @@
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/cli_app.hpp"
 #include "desktop/desktop_app.hpp"
 #include "desktop/desktop_options.hpp"
+#include "host/program_layout.hpp"
 #include "host/staged_file_registry.hpp"
+#include "host/standard_streams.hpp"
+#include "version/version.hpp"
 
 namespace {
 
-// A standard stream that was closed would hand its number to the next file opened, and what
-// is printed would land in that file (an output, say). Each closed one is held by /dev/null,
-// opened read-only so that writing to it still fails and is reported.
-void holdClosedStandardStreams() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_RDONLY);
-    }
+// The command line names the version it was installed with: a window of another version
+// would read settings and files the way another release does, so it refuses to start.
+bool ofTheCommandLinesVersion() {
+    const char* expected = std::getenv(ovicraft::host::EXPECTED_WINDOW_VERSION_VARIABLE);
+    if (expected == nullptr) return true;
+    const std::string wanted(expected);
+    // Not handed on: a restart after an update starts a window of the new version.
+    ::unsetenv(ovicraft::host::EXPECTED_WINDOW_VERSION_VARIABLE);
+    if (wanted == ovicraft::APP_VERSION) return true;
+    std::cerr << "ovicraft: the window is version " << ovicraft::APP_VERSION << " but the command line is version "
+              << wanted << "; install both parts of one release\n";
+    return false;
 }
 
 }  // namespace
 
-// `ovicraft` alone opens the window; with a command it is the command line.
+// The window program, started by `ovicraft` without a command.
 int main(int argc, char** argv) {
-    holdClosedStandardStreams();
+    ovicraft::host::holdClosedStandardStreams();
+    if (!ofTheCommandLinesVersion()) return 1;
     // A signal that ends the program does not leave a half-written output's temporary file.
     ovicraft::host::removeStagedFilesOnFatalSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -37,6 +43,9 @@ int main(int argc, char** argv) {
         std::cerr << "ovicraft: " << error.what() << '\n';
         return 2;
     }
-    if (window) return ovicraft::desktop::runDesktop(*window, argv);
-    return ovicraft::cli::runCli(args, std::cout, std::cerr);
+    if (!window) {
+        std::cerr << "ovicraft: this program only opens the window; run the commands with 'ovicraft COMMAND'\n";
+        return 2;
+    }
+    return ovicraft::desktop::runDesktop(*window, argv);
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 preset=${OVICRAFT_E2E_PRESET:-dev}
 bash scripts/build.sh "$preset" ovicraft sample_breed_project >/dev/null
-export OVICRAFT_EXECUTABLE="$PWD/build/$preset/desktop/ovicraft"
+export OVICRAFT_EXECUTABLE="$PWD/build/$preset/bin/ovicraft"
 export OVICRAFT_SAMPLE_BREED="$PWD/build/$preset/sample-breed"
 out=$(realpath -m "${2:-window.png}")
 cd desktop/tests/e2e

@@ -25,6 +25,7 @@ dpkg-deb -c "$deb" | awk '{print $1, $2, $6}' | sed 's| \./| /|' >"$work/content
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 mkdir -p "$HOME"
 ovicraft=$root/usr/bin/ovicraft
+window=$root/usr/lib/ovicraft/ovicraft-window
 
 passed=0
 failed=0
@@ -44,6 +45,7 @@ check() {
 
 expected_files() {
   echo /usr/bin/ovicraft
+  echo /usr/lib/ovicraft/ovicraft-window
   for genome in ex47 cfe twb; do echo "/usr/share/ovicraft/resources/genomes/$genome.gen"; done
   echo "/usr/share/applications/$APP_ID.desktop"
   echo "/usr/share/icons/hicolor/scalable/apps/$APP_ID.svg"
@@ -59,7 +61,8 @@ holds_every_file() {
   local missing=0 path
   while read -r path; do
     if ! grep -q -x -F -- "-rw-r--r-- root/root $path" "$work/contents" &&
-      ! { [[ $path == /usr/bin/* ]] && grep -q -x -F -- "-rwxr-xr-x root/root $path" "$work/contents"; }; then
+      ! { [[ $path == /usr/bin/* || $path == /usr/lib/ovicraft/* ]] &&
+        grep -q -x -F -- "-rwxr-xr-x root/root $path" "$work/contents"; }; then
       echo "missing, or not root's with the usual mode: $path"
       missing=1
     fi
@@ -100,7 +103,26 @@ declares_gpl3_or_later() {
 }
 
 # Commands print what they saw, for the report of a failing check.
-stripped() { ! readelf -S "$ovicraft" | grep -F -e .symtab -e .debug_; }
+stripped() { ! readelf -S "$ovicraft" "$window" | grep -F -e .symtab -e .debug_; }
+
+# The command line never loads the window's libraries: the loader lists all it loads.
+loads_no_window_library() {
+  local out
+  out=$(LD_DEBUG=libs "$ovicraft" --version 2>&1) || return 1
+  grep -c 'calling init' <<<"$out"
+  ! grep -E 'lib(gtk-3|gdk-3|webkit2gtk|javascriptcoregtk|soup-2)' <<<"$out"
+}
+
+# Without its window part the command line says so in one line, and its commands still work.
+works_without_its_window() {
+  local copy=$work/without-window out
+  cp -a "$root" "$copy"
+  rm "$copy/usr/lib/ovicraft/ovicraft-window"
+  if out=$("$copy/usr/bin/ovicraft" 2>&1); then echo "started without a window: $out"; return 1; fi
+  echo "$out"
+  [[ $out == "ovicraft: the window is not installed (no $copy/usr/lib/ovicraft/ovicraft-window); "* ]] &&
+    prints 0z "$copy/usr/bin/ovicraft" scan "$sample"
+}
 
 # Runs COMMAND..., prints its output, and succeeds when the command does and its output
 # holds TEXT.
@@ -149,6 +171,8 @@ check "package declares the GPL, version 3 or later" declares_gpl3_or_later
 check "package depends on the program's libraries" depends_on_its_libraries
 check "installed program is stripped" stripped
 check "installed program shows its version" shows_version
+check "installed command line loads no window library" loads_no_window_library
+check "installed command line works without its window" works_without_its_window
 check "installed program scans the sample breed" scans_sample
 check "installed program compiles the sample breed" compiles_sample
 check "installed program inspects the egg" inspects_egg

@@ -32,7 +32,11 @@ rm -rf "$out"
 mkdir -p "$stage"
 DESTDIR="$PWD/$stage" cmake --install build/release --prefix /usr >/dev/null
 
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/bin/$PACKAGE"
+# The command line and, in the package's own folder, the window program it starts.
+readonly programs=("usr/bin/$PACKAGE" "usr/lib/$PACKAGE/$PACKAGE-window")
+for program in "${programs[@]}"; do
+  strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/$program"
+done
 if [[ -f "$stage/usr/share/man/man1/$PACKAGE.1" ]]; then
   gzip -9n "$stage/usr/share/man/man1/$PACKAGE.1"
 fi
@@ -74,7 +78,7 @@ EOF
 # root their owner.
 find "$stage" -type d -exec chmod 0755 {} +
 find "$stage" -type f -exec chmod 0644 {} +
-chmod 0755 "$stage/usr/bin/$PACKAGE"
+for program in "${programs[@]}"; do chmod 0755 "$stage/$program"; done
 
 # The run-time libraries as Debian names them, read from the program's own dynamic links
 # (dpkg-shlibdeps knows a package's folder by its DEBIAN folder).
@@ -85,7 +89,7 @@ Source: $PACKAGE
 Package: $PACKAGE
 Architecture: any
 EOF
-depends=$(cd "$out" && dpkg-shlibdeps -O -e "debian/$PACKAGE/usr/bin/$PACKAGE" | sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$out" && dpkg-shlibdeps -O "${programs[@]/#/-edebian/$PACKAGE/}" | sed -n 's/^shlibs:Depends=//p')
 [[ -n "$depends" ]] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
 # No maintainer scripts and no conffiles: installing writes the listed files and nothing

@@ -9,13 +9,13 @@ bash scripts/deps.sh
 bash scripts/build.sh dev ovicraft sample_breed_project >/dev/null
 
 if (($# > 0)); then
-  exec build/dev/desktop/ovicraft "$@"
+  exec build/dev/bin/ovicraft "$@"
 fi
 project=build/dev/sample-breed
 agent=build/dev/sample-egg/Sample_Norn.agents
 mkdir -p "$(dirname "$agent")"
-build/dev/desktop/ovicraft compile "$project" --name "Sample Norn" --genome cfe -o "$agent"
+build/dev/bin/ovicraft compile "$project" --name "Sample Norn" --genome cfe -o "$agent"
 echo
-build/dev/desktop/ovicraft inspect "$agent"
+build/dev/bin/ovicraft inspect "$agent"
 echo
 echo "The sample egg agent is at $(realpath "$agent")"

@@ -39,7 +39,8 @@ TEST(CliBasics, HelpListsUsageAndOptions) {
     EXPECT_NE(result.out.find("--verbose"), std::string::npos);
 }
 
-// Without arguments the program opens the window; where there is no display it says so.
+#ifdef OVICRAFT_WINDOW_EXECUTABLE
+// Without arguments the program starts the window; where there is no display it says so.
 TEST(CliBasics, WithoutArgumentsOrDisplayTheWindowCannotOpen) {
     ProcessOptions options;
     options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
@@ -50,6 +51,56 @@ TEST(CliBasics, WithoutArgumentsOrDisplayTheWindowCannotOpen) {
     const auto misused = run({"--automation", "--dialog-answers"}, options);
     EXPECT_EQ(misused.exitCode, 2);
     EXPECT_EQ(misused.err, "ovicraft: usage: ovicraft --automation [--dialog-answers FILE]\n");
+}
+
+// The window refuses to run for a command line of another version, and runs no command.
+TEST(CliBasics, TheWindowProgramRefusesAnotherVersionAndEveryCommand) {
+    ProcessOptions options;
+    options.env = {"DISPLAY=", "WAYLAND_DISPLAY=", "OVICRAFT_EXPECTED_WINDOW_VERSION=0.0.1"};
+    const auto other = runProcess({OVICRAFT_WINDOW_EXECUTABLE}, options);
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_EQ(other.err, "ovicraft: the window is version " + std::string(ovicraft::APP_VERSION) +
+                             " but the command line is version 0.0.1; install both parts of one release\n");
+    options.env.pop_back();
+    const auto command = runProcess({OVICRAFT_WINDOW_EXECUTABLE, "--version"}, options);
+    EXPECT_EQ(command.exitCode, 2);
+    EXPECT_EQ(command.err, "ovicraft: this program only opens the window; run the commands with 'ovicraft COMMAND'\n");
+}
+#endif
+
+// A copy of the command line with no window beside it says so in one line; its commands work.
+TEST(CliBasics, WithoutItsWindowTheCommandLineSaysSoAndStillWorks) {
+    // In the build tree, so that a hard link (the same program file) can be made.
+    const auto prefix = std::filesystem::path(OVICRAFT_EXECUTABLE).parent_path().parent_path() / "test-prefix-no-window";
+    std::filesystem::remove_all(prefix);
+    std::filesystem::create_directories(prefix / "bin");
+    const auto copy = prefix / "bin" / "ovicraft";
+    std::error_code linked;
+    std::filesystem::create_hard_link(OVICRAFT_EXECUTABLE, copy, linked);
+    if (linked) std::filesystem::copy_file(OVICRAFT_EXECUTABLE, copy);
+    const auto window = runProcess({copy.string()});
+    EXPECT_EQ(window.exitCode, 1);
+    EXPECT_EQ(window.err, "ovicraft: the window is not installed (no " + (prefix / "lib/ovicraft/ovicraft-window").string() +
+                              "); every command works without it: see 'ovicraft --help'\n");
+    const auto version = runProcess({copy.string(), "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string(ovicraft::APP_NAME) + " " + std::string(ovicraft::APP_VERSION) + "\n");
+    std::filesystem::remove_all(prefix);
+}
+
+// No command maps the window's libraries: the dynamic loader lists every library it loads.
+TEST(CliBasics, NoCommandLoadsTheWindowsLibraries) {
+    ProcessOptions options;
+    options.env = {"LD_DEBUG=libs"};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"scan", OVICRAFT_SAMPLE_BREED_DIR}}) {
+        const auto result = run(args, options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("calling init: "), std::string::npos) << "the loader said nothing";
+        for (const char* library : {"libgtk-3", "libgdk-3", "libwebkit2gtk", "libjavascriptcoregtk", "libsoup"}) {
+            EXPECT_EQ(result.err.find(library), std::string::npos) << args.front() << " loads " << library;
+        }
+    }
 }
 
 TEST(CliBasics, UnknownOptionOrCommandIsUsageError) {

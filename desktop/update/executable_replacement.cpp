@@ -72,11 +72,11 @@ void checkReplaceable(const std::string& path) {
     }
 }
 
-void replaceExecutable(const std::string& path, bytes::ByteSpan contents) {
-    checkReplaceable(path);
+void replaceExecutables(const std::vector<Replacement>& replacements) {
+    for (const auto& replacement : replacements) checkReplaceable(replacement.path);
     try {
         host::StagedOutputs output;
-        output.stage(path, text::quotedForTerminal(path), contents);
+        for (const auto& [path, contents] : replacements) output.stage(path, text::quotedForTerminal(path), contents);
         output.commit();
     } catch (const host::HostRejection& rejection) {
         throw UpdateException("The update cannot be installed: " + std::string(rejection.what()));

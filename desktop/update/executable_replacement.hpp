@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bytes/bytes.hpp"
 
@@ -15,9 +16,16 @@ std::string runningExecutablePath();
 // and its folder must be writable by the effective user.
 void checkReplaceable(const std::string& path);
 
-// Replaces the file at `path` (through links) by `contents` in one step: a temporary file
-// beside it with the same permission bits gets every byte and is flushed to disk, then
-// renamed over it. On any failure the file is left as it was (UpdateException).
-void replaceExecutable(const std::string& path, bytes::ByteSpan contents);
+// A program file and the bytes that replace it.
+struct Replacement {
+    std::string path;
+    bytes::ByteSpan contents;
+};
+
+// Replaces every file (through links) by its contents together: each gets a temporary file
+// beside it with the same permission bits, holding every byte and flushed to disk, and only
+// then are they renamed over the old files. On any failure before the renames every file is
+// left as it was (UpdateException).
+void replaceExecutables(const std::vector<Replacement>& replacements);
 
 }  // namespace ovicraft::desktop::update

@@ -4,6 +4,8 @@
 #include "desktop/update/minisign.hpp"
 #include "desktop/update/update_exception.hpp"
 #include "errors/cancellation.hpp"
+#include "host/program_layout.hpp"
+#include "text/terminal_text.hpp"
 #include "log/log.hpp"
 #include "version/version.hpp"
 
@@ -19,14 +21,35 @@ ReleaseVersion runningVersion(const std::string& text) {
     return *version;
 }
 
-// Everything after the user's yes: nothing is replaced unless every step before succeeded.
-void install(const std::string& executable, const UpdateCheck& check, const UpdateManifest& manifest,
+// The command line installed with the window program at `window`.
+std::string commandLineBeside(const std::string& window) {
+    const auto prefix = host::installPrefixOf(window);
+    if (!prefix) {
+        throw UpdateException("The update cannot be installed: the window program " + text::quotedForTerminal(window) +
+                              " is not in an installation's " + std::string(host::WINDOW_PROGRAM) + " place");
+    }
+    return host::programUnder(*prefix, host::COMMAND_LINE_PROGRAM);
+}
+
+// One program of the release, downloaded and verified.
+bytes::Bytes verifiedPart(const std::string& url, const MinisignSignature& signature, const UpdateCheck& check,
+                          const MinisignPublicKey& key, const std::stop_token& stop) {
+    auto package = httpGet(url, check.packageLimits, stop);
+    verifyMinisign(key, signature, package);
+    return package;
+}
+
+// Everything after the user's yes: nothing is replaced unless both programs were downloaded
+// and verified, and then both are replaced together.
+void install(const std::string& window, const UpdateCheck& check, const UpdateManifest& manifest,
              const MinisignPublicKey& key, const std::stop_token& stop) {
-    checkReplaceable(executable);
-    const auto package = httpGet(manifest.url, check.packageLimits, stop);
-    verifyMinisign(key, manifest.signature, package);
+    const auto commandLine = check.commandLinePath.empty() ? commandLineBeside(window) : check.commandLinePath;
+    checkReplaceable(window);
+    checkReplaceable(commandLine);
+    const auto windowPackage = verifiedPart(manifest.window.url, manifest.window.signature, check, key, stop);
+    const auto commandLinePackage = verifiedPart(manifest.url, manifest.signature, check, key, stop);
     throwIfCancelled(stop);
-    replaceExecutable(executable, package);
+    replaceExecutables({{commandLine, commandLinePackage}, {window, windowPackage}});
 }
 
 UpdateOutcome offer(const UpdateCheck& check, const UpdatePrompts& prompts, const std::function<void()>& restart,

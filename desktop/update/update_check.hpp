@@ -36,7 +36,8 @@ struct UpdatePrompts {
 struct UpdateCheck {
     UpdateSettings settings;
     std::string currentVersion;  // the running release, "major.minor.patch"
-    std::string executablePath;  // the file an update replaces; empty: the running program's file
+    std::string executablePath;  // the window program an update replaces; empty: the running program's file
+    std::string commandLinePath;  // the command line it replaces too; empty: the one installed with the window
     FetchLimits manifestLimits{MAX_MANIFEST_BYTES};
     FetchLimits packageLimits{MAX_PACKAGE_BYTES};
     std::string packageDatabase{DPKG_PACKAGE_DATABASE};  // where installed packages list their files
@@ -54,9 +55,9 @@ enum class UpdateOutcome {
 
 // The whole update check, for a background task: fetch the manifest; when it offers a
 // newer release and no installed package owns the executable, ask the user (when one does,
-// tell them to update through their package manager instead); on yes check that the executable can be replaced, download
-// the package, verify its minisign signature against the public key, replace the
-// executable, and ask whether to restart, calling `restart` (on this thread) on yes.
+// tell them to update through their package manager instead); on yes check that both programs can be replaced,
+// download both, verify each one's minisign signature against the public key, replace both together, and ask
+// whether to restart, calling `restart` (on this thread) on yes.
 // Never throws: a failure changes nothing but a warning in the log; a stop ends it quietly.
 UpdateOutcome runUpdateCheck(const UpdateCheck& check, const UpdatePrompts& prompts,
                              const std::function<void()>& restart, std::stop_token stop);

@@ -43,6 +43,12 @@ UpdateManifest parseUpdateManifest(std::string_view json) {
     result.url = stringMember(manifest, "url");
     checkUpdateAddress(result.url);
     result.signature = parseMinisignSignature(stringMember(manifest, "signature"));
+    const auto window = manifest.find("window");
+    if (window == manifest.end()) refuse("it has no \"window\"");
+    if (!window->is_object()) refuse("its \"window\" is not an object");
+    result.window.url = stringMember(*window, "url");
+    checkUpdateAddress(result.window.url);
+    result.window.signature = parseMinisignSignature(stringMember(*window, "signature"));
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/program_layout.hpp"
 #include "host/regular_file.hpp"
 #include "host/staged_outputs.hpp"
 #include "paths/normalised_path.hpp"
@@ -53,12 +54,6 @@ std::string environmentFolder(const char* variable, const char* fallbackBelowHom
     return std::string(home != nullptr && home[0] != '\0' ? home : "/") + "/" + fallbackBelowHome;
 }
 
-std::string executableFolder() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.parent_path().string();
-}
-
 }  // namespace
 
 HostFolders defaultHostFolders() {
@@ -66,9 +61,11 @@ HostFolders defaultHostFolders() {
     const std::string identifier(APP_IDENTIFIER);
     folders.appConfig = environmentFolder("XDG_CONFIG_HOME", ".config") + "/" + identifier;
     folders.appLog = environmentFolder("XDG_DATA_HOME", ".local/share") + "/" + identifier + "/logs";
-    const auto installed = executableFolder() + "/../share/ovicraft/resources";
+    // An installed program reads the resources installed with it, never the build tree's.
+    const auto prefix = installPrefixOf(runningProgramPath());
+    const auto installed = prefix ? programUnder(*prefix, "share/ovicraft/resources") : std::string();
     std::error_code error;
-    if (std::filesystem::is_directory(installed, error)) {
+    if (!installed.empty() && std::filesystem::is_directory(installed, error)) {
         folders.resource = normalisedAbsolutePath(installed);
     } else {
         folders.resource = OVICRAFT_BUILD_RESOURCE_DIR;

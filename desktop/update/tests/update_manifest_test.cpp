@@ -23,11 +23,15 @@ const std::string SIGNATURE = "untrusted comment: signature from minisign secret
                               base64(std::string(64, '\x09')) + "\n";
 
 json validManifest() {
-    return {{"version", "0.10.0"}, {"notes", "Faster compiles\n- and more"}, {"url", "https://example.com/ovicraft"},
-            {"signature", SIGNATURE}, {"published", "2026-12-01"}};
+    return {{"version", "0.10.0"},
+            {"notes", "Faster compiles\n- and more"},
+            {"url", "https://example.com/ovicraft"},
+            {"signature", SIGNATURE},
+            {"window", {{"url", "https://example.com/ovicraft-window"}, {"signature", SIGNATURE}}},
+            {"published", "2026-12-01"}};
 }
 
-TEST(UpdateManifest, ReadsTheFourMembersAndIgnoresOthers) {
+TEST(UpdateManifest, ReadsBothPartsAndIgnoresOtherMembers) {
     const auto text = validManifest().dump();
     const auto read = parseUpdateManifest(text);
     EXPECT_EQ(read.version.text(), "0.10.0");
@@ -35,6 +39,8 @@ TEST(UpdateManifest, ReadsTheFourMembersAndIgnoresOthers) {
     EXPECT_EQ(read.url, "https://example.com/ovicraft");
     EXPECT_EQ(read.signature.algorithm, MinisignAlgorithm::Prehashed);
     EXPECT_EQ(read.signature.trustedComment, "timestamp:1");
+    EXPECT_EQ(read.window.url, "https://example.com/ovicraft-window");
+    EXPECT_EQ(read.window.signature, read.signature);
     ovicraft::testing::writeFuzzSeed("fuzz_update", "manifest", bytes::Bytes(text.begin(), text.end()));
 }
 
@@ -75,6 +81,13 @@ TEST(UpdateManifest, MalformedManifestsAreRefused) {
         {with("signature", "RWQ"),
          "UpdateException: The update signature is not a minisign signature: it has 1 lines, not 4"},
         {std::string(MAX_MANIFEST_BYTES + 1, ' '), prefix + "it is 262145 bytes long, more than 262144"},
+        // A release replaces both programs or neither.
+        {without("window"), prefix + "it has no \"window\""},
+        {with("window", "https://example.com/ovicraft-window"), prefix + "its \"window\" is not an object"},
+        {with("window", json{{"url", "https://example.com/w"}}), prefix + "it has no \"signature\""},
+        {with("window", json{{"url", "http://example.com/w"}, {"signature", SIGNATURE}}),
+         "UpdateException: The update address \"http://example.com/w\" is not allowed: updates come over "
+         "https (plain http only from this computer)"},
     };
     for (const auto& c : cases) EXPECT_EQ(failureOf([&] { parseUpdateManifest(c.text); }), c.message) << c.text;
 }
