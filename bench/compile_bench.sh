@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The whole-process compile benchmark: times `ovicraft compile` of a full breed slot (17 parts,
 # both genders, 7 ages, 16 frames of 100 x 100, about 30 MiB of sprites) beside the floor, a
-# `cat` of the same input files into one file, and prints the medians, their ratio and the
-# compile's peak memory. Goals: at most 1.5 times the floor; peak memory at most 3 times the
-# agent's size plus 50 MiB. It prints figures and fails only when a run fails.
+# durable copy of the same input files into one file (`cat FILES > tmp && sync tmp && mv tmp
+# out`), and prints the medians, their ratio and the compile's peak memory. Goals: at most 1.5
+# times the floor; peak memory at most 64 MiB. It prints figures and fails only when a run fails.
 #
 #   bash bench/compile_bench.sh            (OVICRAFT_BENCH_RUNS=N for N timed runs of each, default 5)
 set -euo pipefail
@@ -73,9 +73,11 @@ compile_once() {
   timed "$work/out" "$ovicraft" compile "$project" --genome cfe -o "$agent"
 }
 
+# The floor is a durable copy, as the compile's output is: the same bytes written to a
+# temporary file, flushed to disk, then renamed into place.
 cat_once() {
   rm -f -- "$floor"
-  timed "$floor" cat -- "${inputs[@]}"
+  timed "$work/floor.out" sh -c 'cat -- "$@" >"$0.tmp" && sync "$0.tmp" && mv "$0.tmp" "$0"' "$floor" "${inputs[@]}"
 }
 
 median() {
@@ -107,17 +109,17 @@ awk -v c="$compile_median" -v f="$cat_median" -v r="$rss_max" -v a="$agent_bytes
   -v sprites="$(mib "$sprite_bytes")" -v inputs="$(mib "$input_bytes")" -v agent="$(mib "$agent_bytes")" \
   -v cpu="$cpu_median" -v n="$runs" -v files="${#inputs[@]}" -v rm="$rss_median" \
   -v ct="${compile_times[*]}" -v ft="${cat_times[*]}" 'BEGIN {
-  goal = 3 * a / 1048576 + 50
+  goal = 64
   printf "Whole-process compile of a full breed slot, %d timed runs of each\n", n
   printf "  sprites               %s\n", sprites
   printf "  input files           %d, %s\n", files, inputs
   printf "  agent                 %s\n", agent
   printf "  compile runs (ms)     %s\n", ct
-  printf "  cat floor runs (ms)   %s\n", ft
+  printf "  copy floor runs (ms)  %s\n", ft
   printf "  median compile        %.1f ms\n", c
   printf "  median compile CPU    %.0f ms (user and system, all threads)\n", cpu
-  printf "  median cat floor      %.1f ms\n", f
+  printf "  median copy floor     %.1f ms (cat, sync, mv)\n", f
   printf "  ratio                 %.2fx the floor (goal: at most 1.5x) %s\n", c / f, (c <= 1.5 * f ? "met" : "missed")
   printf "  compile peak memory   %.1f MiB (median %.1f MiB)\n", r / 1024, rm / 1024
-  printf "  memory goal           %.1f MiB (3 x agent + 50 MiB) %s\n", goal, (r / 1024 <= goal ? "met" : "missed")
+  printf "  memory goal           %.1f MiB %s\n", goal, (r / 1024 <= goal ? "met" : "missed")
 }'

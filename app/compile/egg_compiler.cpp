@@ -116,13 +116,37 @@ void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& pr
     // Taken after the generated files were added: a file system made current since holds them too.
     const auto fs = projectFiles->vfs();
     refuseOverwritingASource(*fs, data.outputFile, data, prayData);
-    bytes::Bytes bytes;
+    const auto& outputPath = data.outputFile;
+    // The agent is made as it is written into the staged file beside the output: no whole copy
+    // of it is ever held. Only what went wrong in the making fails as the compile's fault; the
+    // write's own failures (the file system's messages) go on as they are.
+    std::exception_ptr makingFailure;
+    bool writing = false;
+    const auto write = [&](const bytes::ByteProducer& produce) {
+        writing = true;
+        Log::iWith(log::LOG_STATUS, "Writing to file...");
+        Log::iWith(log::LOG_CONSOLE, [&] { return "Writing to: " + outputPath; });
+        const auto made = [&](const bytes::ByteSink& sink) {
+            try {
+                produce(sink);
+            } catch (const CancelledException&) {
+                throw;
+            } catch (...) {
+                makingFailure = std::current_exception();
+                throw;
+            }
+            if (progress) progress(CompileProgress{.phase = CompileProgress::Phase::Writing});
+        };
+        // A cancel that came while the agent was made and written beside the file still keeps
+        // the file as it was; only one after the rename is too late.
+        fs->writeStreamUnlessStopped(outputPath, made, job.token());
+    };
     try {
         ReadingProgressFileSystem reading(*fs, prayData.inlineFiles.size(), progress);
         if (progress) {
             progress(CompileProgress{.phase = CompileProgress::Phase::Attaching, .total = prayData.inlineFiles.size()});
         }
-        bytes = compilePrayFileToBytes(job.token(), reading, options, false, prayData);
+        compilePrayFileStreamed(job.token(), reading, options, false, prayData, write);
     } catch (const CancelledException&) {
         throw;
     } catch (const pray::PrayParseValidationFailException& failure) {
@@ -131,17 +155,10 @@ void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& pr
         fail("Failed to compile egg: " + validationFailureText(failure));
         return;
     } catch (const std::exception& failure) {
+        if (writing && !makingFailure) throw;
         fail(text::trim("Failed to compile egg " + std::string(failure.what())));
         return;
     }
-
-    const auto& outputPath = data.outputFile;
-    Log::iWith(log::LOG_STATUS, "Writing to file...");
-    Log::iWith(log::LOG_CONSOLE, [&] { return "Writing to: " + outputPath; });
-    if (progress) progress(CompileProgress{.phase = CompileProgress::Phase::Writing});
-    // A cancel that came while the PRAY compiler finished, or while the bytes were written
-    // beside the file, still keeps the file as it was; only one after the rename is too late.
-    fs->writeUnlessStopped(outputPath, bytes, job.token());
     job.noteWritten();
     isCompiling = false;
     report(CompileEggCompletedAction{outputPath});

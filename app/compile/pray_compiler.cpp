@@ -40,16 +40,27 @@ void validate(const pray::PrayData& data, const pray::AttachmentSource& attachme
 
 }  // namespace
 
-bytes::Bytes compilePrayFileToBytes(const std::stop_token& stop, vfs::FileSystem& fileSystem,
-                                    const PrayCompilerTaskImpl& options, bool subFoldersOnly,
-                                    const pray::PrayData& data) {
+void compilePrayFileStreamed(const std::stop_token& stop, vfs::FileSystem& fileSystem,
+                             const PrayCompilerTaskImpl& options, bool subFoldersOnly, const pray::PrayData& data,
+                             const std::function<void(const bytes::ByteProducer&)>& write) {
     RelativeFileSystem files(fileSystem, rootOf(options.inputFile), subFoldersOnly);
     const auto attachments = files.attachments();
     const auto level = checkedLevel(options.compressionLevel);
     if (options.validate) validate(data, attachments);
-    auto bytes = pray::writePrayData(stop, attachments, data, level);
-    throwIfCancelled(stop);
-    return bytes;
+    write([&](const bytes::ByteSink& sink) {
+        pray::writePrayDataTo(stop, attachments, data, level, sink);
+        throwIfCancelled(stop);
+    });
+}
+
+bytes::Bytes compilePrayFileToBytes(const std::stop_token& stop, vfs::FileSystem& fileSystem,
+                                    const PrayCompilerTaskImpl& options, bool subFoldersOnly,
+                                    const pray::PrayData& data) {
+    bytes::Bytes out;
+    compilePrayFileStreamed(stop, fileSystem, options, subFoldersOnly, data, [&out](const bytes::ByteProducer& produce) {
+        produce([&out](bytes::ByteSpan piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+    });
+    return out;
 }
 
 }  // namespace ovicraft::compile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -39,5 +40,12 @@ struct PrayCompilerTaskImpl {
 bytes::Bytes compilePrayFileToBytes(const std::stop_token& stop, vfs::FileSystem& fileSystem,
                                     const PrayCompilerTaskImpl& options, bool subFoldersOnly,
                                     const pray::PrayData& data);
+
+// The same checks, then the file is made as it is written: `write` is handed a producer of
+// its bytes (for a file system's streamed write) only once the level and the data passed.
+// The producer fails with the writer's failures and with CancelledException as above.
+void compilePrayFileStreamed(const std::stop_token& stop, vfs::FileSystem& fileSystem,
+                             const PrayCompilerTaskImpl& options, bool subFoldersOnly, const pray::PrayData& data,
+                             const std::function<void(const bytes::ByteProducer&)>& write);
 
 }  // namespace ovicraft::compile

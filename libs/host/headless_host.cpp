@@ -97,6 +97,13 @@ void HeadlessHost::writeBytes(const std::string& path, bytes::ByteSpan data, con
     writeFiles(std::vector<OutputFile>{{path, data}}, stop);
 }
 
+void HeadlessHost::writeStreamed(const std::string& path, const bytes::ByteProducer& produce,
+                                 const std::stop_token& stop) {
+    StagedOutputs output;
+    output.stageStreamed(admitted(path), path, produce);
+    output.commit(stop);
+}
+
 void HeadlessHost::writeFiles(std::span<const OutputFile> files, const std::stop_token& stop) {
     StagedOutputs outputs;
     for (const auto& file : files) outputs.stage(admitted(file.path), file.path, file.data);

@@ -43,6 +43,8 @@ public:
     // A temporary file beside the target, then a rename (StagedOutputs), so a failed write
     // never leaves a truncated file where the old one was.
     void writeBytes(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop = {}) override;
+    void writeStreamed(const std::string& path, const bytes::ByteProducer& produce,
+                       const std::stop_token& stop = {}) override;
     // Writes every file or, when any one cannot be written (or the stop came first), none
     // (see StagedOutputs).
     void writeFiles(std::span<const OutputFile> files, const std::stop_token& stop = {});

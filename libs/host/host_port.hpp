@@ -60,6 +60,11 @@ public:
     // A stop requested before the new file takes the old one's place (the bytes all written
     // beside it) leaves the old one as it was and ends in CancelledException.
     virtual void writeBytes(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop = {}) = 0;
+    // The same, for content made as it is written: `produce` hands it to the sink in pieces,
+    // so that it is never held whole. A failure of `produce` leaves the old file as it was.
+    // By default the pieces are gathered and written with writeBytes.
+    virtual void writeStreamed(const std::string& path, const bytes::ByteProducer& produce,
+                               const std::stop_token& stop = {});
     virtual std::string readText(const std::string& configRelativeName) = 0;
     virtual void writeText(const std::string& configRelativeName, const std::string& text) = 0;
     virtual bool exists(const std::string& path, bool relativeToConfig = false) = 0;
@@ -95,6 +100,13 @@ inline FileHead HostPort::readHead(const std::string& path, std::size_t maxBytes
     head.size = head.bytes.size();
     if (head.bytes.size() > maxBytes) head.bytes.resize(maxBytes);
     return head;
+}
+
+inline void HostPort::writeStreamed(const std::string& path, const bytes::ByteProducer& produce,
+                                    const std::stop_token& stop) {
+    bytes::Bytes content;
+    produce([&content](bytes::ByteSpan piece) { content.insert(content.end(), piece.begin(), piece.end()); });
+    writeBytes(path, content, stop);
 }
 
 }  // namespace ovicraft::host

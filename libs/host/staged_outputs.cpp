@@ -133,6 +133,11 @@ StagedOutputs::~StagedOutputs() {
 }
 
 void StagedOutputs::stage(const std::string& path, const std::string& shownPath, bytes::ByteSpan data) {
+    stageStreamed(path, shownPath, [data](const bytes::ByteSink& sink) { sink(data); });
+}
+
+void StagedOutputs::stageStreamed(const std::string& path, const std::string& shownPath,
+                                  const bytes::ByteProducer& produce) {
     Staged file{writeTargetOf(path, shownPath), {}, shownPath, false, nullptr};
     for (const auto& other : staged_) {
         if (other.target == file.target) {
@@ -149,7 +154,7 @@ void StagedOutputs::stage(const std::string& path, const std::string& shownPath,
     staged_.push_back(std::move(file));  // from here on the destructor removes the temporary file
 
     if (existed && ::fchmod(temporary.fd, mode & 0777) != 0) rejectWithError("Cannot write", shownPath, errno);
-    writeAll(temporary.fd, data, shownPath);
+    produce([fd = temporary.fd, &shownPath](bytes::ByteSpan piece) { writeAll(fd, piece, shownPath); });
     if (::fsync(temporary.fd) != 0) rejectWithError("Cannot write", shownPath, errno);
     const int fd = temporary.fd;
     temporary.fd = -1;

@@ -44,6 +44,9 @@ public:
 
     // `path` is absolute; messages name the file as `shownPath`. Fails with HostRejection.
     void stage(const std::string& path, const std::string& shownPath, bytes::ByteSpan data);
+    // The same for content made as it is written: `produce` hands it over in pieces. A
+    // failure of `produce` propagates; the temporary file goes with this object.
+    void stageStreamed(const std::string& path, const std::string& shownPath, const bytes::ByteProducer& produce);
     // A stop requested by now, with every byte staged, is the last moment a cancel can keep
     // every target as it was: commit() then renames nothing and throws CancelledException.
     void commit(const std::stop_token& stop = {});

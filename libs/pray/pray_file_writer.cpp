@@ -21,8 +21,7 @@ namespace {
 constexpr std::size_t WRITER_CAPACITY = 1000;
 constexpr std::size_t WRITER_GROWTH = 1000;
 
-// A "FILE" block ready to be laid out. Its data stays as the source handed it over
-// until the finished file is assembled, so attached bytes are copied exactly once.
+// A "FILE" block ready to be written: its header, and its data as the source handed it over.
 struct FileBlock {
     bytes::Bytes header;
     std::shared_ptr<const bytes::Bytes> data;
@@ -74,33 +73,18 @@ FileBlock fileBlock(const AttachmentSource& attachments, const InlineFile& file,
     return {header.bytes(), std::move(stored.bytes)};
 }
 
-// One buffer of the exact size, filled once.
-bytes::Bytes assemble(bytes::ByteSpan head, const std::vector<FileBlock>& fileBlocks) {
-    std::size_t total = head.size();
-    for (const auto& block : fileBlocks) total += block.header.size() + block.data->size();
-    bytes::Bytes out;
-    out.reserve(total);
-    out.insert(out.end(), head.begin(), head.end());
-    for (const auto& block : fileBlocks) {
-        out.insert(out.end(), block.header.begin(), block.header.end());
-        out.insert(out.end(), block.data->begin(), block.data->end());
-    }
-    return out;
-}
-
 }  // namespace
 
-bytes::Bytes writePrayData(const std::stop_token& stop, const AttachmentSource& attachments, const PrayData& data,
-                           std::optional<int> compressionLevel) {
+void writePrayDataTo(const std::stop_token& stop, const AttachmentSource& attachments, const PrayData& data,
+                     std::optional<int> compressionLevel, const bytes::ByteSink& sink) {
     bytes::ByteStreamWriterEx head(WRITER_CAPACITY, WRITER_GROWTH);
     head.writeStringWithCreaturesEncoding(PRAY_MAGIC);
     for (const auto& block : data.blocks) {
         throwIfCancelled(stop);
         block->write(stop, attachments, head, compressionLevel);
     }
+    sink(head.view());
 
-    std::vector<FileBlock> fileBlocks;
-    fileBlocks.reserve(data.inlineFiles.size());
     const auto count = data.inlineFiles.size();
     const auto width = std::to_string(count).size();
     for (std::size_t k = 0; k < count; ++k) {
@@ -113,11 +97,19 @@ bytes::Bytes writePrayData(const std::stop_token& stop, const AttachmentSource& 
                        file.inputFileName.text + " as " + file.outputFileName.text;
             },
             {.replace = true});
-        fileBlocks.push_back(fileBlock(attachments, file, compressionLevel));
+        const auto block = fileBlock(attachments, file, compressionLevel);
+        sink(block.header);
+        sink(*block.data);
     }
-
     logProgress("Finalizing bytes...");
-    return assemble(head.view(), fileBlocks);
+}
+
+bytes::Bytes writePrayData(const std::stop_token& stop, const AttachmentSource& attachments, const PrayData& data,
+                           std::optional<int> compressionLevel) {
+    bytes::Bytes out;
+    writePrayDataTo(stop, attachments, data, compressionLevel,
+                    [&out](bytes::ByteSpan piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+    return out;
 }
 
 }  // namespace ovicraft::pray

@@ -16,4 +16,10 @@ namespace ovicraft::pray {
 bytes::Bytes writePrayData(const std::stop_token& stop, const AttachmentSource& attachments, const PrayData& data,
                            std::optional<int> compressionLevel);
 
+// The same bytes, handed to `sink` in order as they are made: the head (the magic and the
+// blocks), then each inline file's block header and data. Only one attached file is held at
+// a time.
+void writePrayDataTo(const std::stop_token& stop, const AttachmentSource& attachments, const PrayData& data,
+                     std::optional<int> compressionLevel, const bytes::ByteSink& sink);
+
 }  // namespace ovicraft::pray

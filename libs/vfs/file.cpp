@@ -5,6 +5,7 @@
 #include "bytes/io_exception.hpp"
 #include "log/log.hpp"
 #include "paths/path_util.hpp"
+#include "vfs/file_system.hpp"
 #include "vfs/vfs_exceptions.hpp"
 
 namespace ovicraft::vfs {
@@ -91,6 +92,13 @@ bool BinaryFile::operator==(const BinaryFile& other) const {
     const auto theirs = other.content();
     if (!mine || !theirs) return mine == theirs;
     return *mine == *theirs;
+}
+
+WrittenFile::WrittenFile(std::string name, std::shared_ptr<FileSystem> disk, std::string path)
+    : name_(std::move(name)), disk_(std::move(disk)), path_(std::move(path)) {}
+
+std::shared_ptr<const bytes::Bytes> WrittenFile::content() const {
+    return std::make_shared<const bytes::Bytes>(disk_->read(path_));
 }
 
 }  // namespace ovicraft::vfs

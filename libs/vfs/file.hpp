@@ -72,6 +72,29 @@ private:
     std::shared_ptr<const bytes::Bytes> bytes_;
 };
 
+class FileSystem;
+
+// A file written to disk and kept in the file list by name only: its content is read from
+// the disk whenever it is asked for, so that no second copy of it is held.
+class WrittenFile final : public MemoryFile {
+public:
+    WrittenFile(std::string name, std::shared_ptr<FileSystem> disk, std::string path);
+
+    const std::string& name() const override { return name_; }
+    const std::optional<std::string>& mimeType() const override { return mimeType_; }
+
+protected:
+    std::shared_ptr<const bytes::Bytes> content() const override;
+    void freeContent() override {}
+    std::string className() const override { return "WrittenFile"; }
+
+private:
+    std::string name_;
+    std::optional<std::string> mimeType_;
+    std::shared_ptr<FileSystem> disk_;
+    std::string path_;
+};
+
 // Lower-case hexadecimal MD5 of bytes.
 std::string md5Hex(bytes::ByteSpan bytes);
 

@@ -122,6 +122,13 @@ void FileSystem::writeUnlessStopped(const std::string& path, bytes::ByteSpan dat
     write(path, data);
 }
 
+void FileSystem::writeStreamUnlessStopped(const std::string& path, const bytes::ByteProducer& produce,
+                                          const std::stop_token& stop) {
+    bytes::Bytes content;
+    produce([&content](bytes::ByteSpan piece) { content.insert(content.end(), piece.begin(), piece.end()); });
+    writeUnlessStopped(path, content, stop);
+}
+
 std::string FileSystem::readTextWindowsCP1252(const std::string& path) {
     return bytes::decodeToWindowsCP1252(read(path));
 }

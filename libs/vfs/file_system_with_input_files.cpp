@@ -168,6 +168,17 @@ void FileSystemWithInputFiles::writeUnlessStopped(const std::string& path, bytes
     store(memoryKey(path), disposeExistingOnSet_, std::move(file), matchFileNameOnly_);
 }
 
+void FileSystemWithInputFiles::writeStreamUnlessStopped(const std::string& path, const bytes::ByteProducer& produce,
+                                                        const std::stop_token& stop) {
+    if (!PathUtil::isAbsolute(path)) {
+        FileSystem::writeStreamUnlessStopped(path, produce, stop);
+        return;
+    }
+    beneath_->writeStreamUnlessStopped(path, produce, stop);
+    auto file = std::make_shared<WrittenFile>(lastComponent(path), beneath_, path);
+    store(memoryKey(path), disposeExistingOnSet_, std::move(file), matchFileNameOnly_);
+}
+
 void FileSystemWithInputFiles::makeDirectory(const std::string& path, bool recursive) {
     beneath_->makeDirectory(path, recursive);
 }

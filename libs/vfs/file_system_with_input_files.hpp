@@ -42,6 +42,10 @@ public:
     void write(const std::string& path, bytes::ByteSpan data, bool append = false) override;
     // Kept in memory only once the file beneath was written.
     void writeUnlessStopped(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop) override;
+    // A file written in pieces to disk is listed like any written file, but its reads go to
+    // the disk: no copy of it is kept in memory.
+    void writeStreamUnlessStopped(const std::string& path, const bytes::ByteProducer& produce,
+                                  const std::stop_token& stop) override;
     void makeDirectory(const std::string& path, bool recursive = true) override;
     // The in-memory files directly in the directory, then what the file system beneath
     // lists. A directory that holds only generated files is listed by its own listing (its

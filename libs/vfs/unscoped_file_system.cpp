@@ -134,6 +134,15 @@ void UnscopedFileSystem::writeUnlessStopped(const std::string& path, bytes::Byte
     host_.writeBytes(expandTildeIfNecessary(path), data, stop);
 }
 
+void UnscopedFileSystem::writeStreamUnlessStopped(const std::string& path, const bytes::ByteProducer& produce,
+                                                  const std::stop_token& stop) {
+    refuseNulByte(path);
+    if (fileExists(path) && isDirectory(path)) {
+        throw NotAFileException(path, "Write failed. File <" + path + "> is a directory");
+    }
+    host_.writeStreamed(expandTildeIfNecessary(path), produce, stop);
+}
+
 void UnscopedFileSystem::makeDirectory(const std::string& path, bool recursive) {
     refuseNulByte(path);
     host_.createDirectory(expandTildeIfNecessary(path), recursive);

@@ -20,6 +20,8 @@ public:
     void write(const std::string& path, bytes::ByteSpan data, bool append = false) override;
     // The host checks the stop after staging the bytes, right before the rename.
     void writeUnlessStopped(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop) override;
+    void writeStreamUnlessStopped(const std::string& path, const bytes::ByteProducer& produce,
+                                  const std::stop_token& stop) override;
     void makeDirectory(const std::string& path, bool recursive = true) override;
     std::optional<std::vector<DirEntry>> getChildrenNonRecursive(const std::string& directory,
                                                               const std::stop_token& stop = {}) override;
