@@ -174,25 +174,29 @@ long peakMebibytesOf(const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
-TEST(InspectCommand, AnAttachmentThatInflatesHugelyIsHashedWithoutHoldingIt) {
-    // 192 MiB of zeros from a file of about 200 KB.
-    constexpr std::uint64_t SIZE = 192ull * 1024 * 1024;
-    const auto bomb = zlibOfZeros(SIZE);
+TEST(InspectCommand, AttachmentsAreHashedWithoutHoldingThemOrTheFile) {
+    // 192 MiB of zeros inflated from a file of about 200 KB, and 96 MiB of zeros stored as they
+    // are (the file on disk is sparse, but read it is all there).
+    constexpr std::uint64_t INFLATED = 192ull * 1024 * 1024;
+    constexpr std::uint64_t STORED = 96ull * 1024 * 1024;
     TempDir dir;
-    const auto path = dir.write("bomb.agents", text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS) +
-                                                   block("FILE", "zeros.c16", bomb, SIZE, 1))
-                          .string();
-    const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path, "--json"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto zeros = nlohmann::json::parse(result.out)["blocks"][1];
-    EXPECT_EQ(zeros["size"], SIZE);
-    EXPECT_EQ(zeros["sha256"], sha256OfZeros(SIZE));
+    const auto egg = text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS);
+    const auto bomb = dir.write("bomb.agents", egg + block("FILE", "zeros.c16", zlibOfZeros(INFLATED), INFLATED, 1));
+    const auto big = dir.write("big.agents", egg + blockHeader("FILE", "zeros.c16", STORED, STORED, 0));
+    std::filesystem::resize_file(big, std::filesystem::file_size(big) + STORED);
 
-    // Holding the data would take more than its 192 MiB above what the program takes to start
-    // (the window's libraries are loaded by every run of the program).
+    // Holding the data or the file would take more than 32 MiB above what the program takes to
+    // start (the window's libraries are loaded by every run of the program).
     const auto atStart = peakMebibytesOf({OVICRAFT_EXECUTABLE, "--version"});
     ASSERT_LT(atStart, 254);
-    EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}) - atStart, 128);
+    for (const auto& [path, size] : {std::pair{bomb.string(), INFLATED}, std::pair{big.string(), STORED}}) {
+        const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path, "--json"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto zeros = nlohmann::json::parse(result.out)["blocks"][1];
+        EXPECT_EQ(zeros["size"], size) << path;
+        EXPECT_EQ(zeros["sha256"], sha256OfZeros(size)) << path;
+        EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}) - atStart, 32) << path;
+    }
 }
 
 TEST(InspectCommand, ABadFileIsNamedOnStandardErrorWithExitOne) {
@@ -249,25 +253,6 @@ TEST(InspectCommand, WhatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
         EXPECT_NE(result.err.find("Cannot read " + path + ": it is " + kind + ", not a regular file"), std::string::npos)
             << result.err;
     }
-}
-
-TEST(InspectCommand, AStoredAttachmentIsHashedWithoutHoldingTheFile) {
-    // 96 MiB of zeros stored as they are: the file on disk is sparse, but read it is all there.
-    constexpr std::uint64_t SIZE = 96ull * 1024 * 1024;
-    TempDir dir;
-    const auto path = dir.write("big.agents", text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS) +
-                                                  blockHeader("FILE", "zeros.c16", SIZE, SIZE, 0))
-                          .string();
-    std::filesystem::resize_file(path, std::filesystem::file_size(path) + SIZE);
-    const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path, "--json"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto zeros = nlohmann::json::parse(result.out)["blocks"][1];
-    EXPECT_EQ(zeros["size"], SIZE);
-    EXPECT_EQ(zeros["sha256"], sha256OfZeros(SIZE));
-
-    const auto atStart = peakMebibytesOf({OVICRAFT_EXECUTABLE, "--version"});
-    ASSERT_LT(atStart, 254);
-    EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}) - atStart, 32);
 }
 
 TEST(InspectCommand, BadUsageExitsTwoWithTheUsage) {
