@@ -70,6 +70,11 @@ bytes::Bytes readInputFile(const std::string& path) {
     return cliHost().readBytes(path);
 }
 
+host::RegularFileSource openInputFile(const std::string& path) {
+    cliHost().scope().allowFile(path);
+    return cliHost().openForReading(path);
+}
+
 void writeOutputFile(const std::string& path, bytes::ByteSpan data) {
     writeOutputFiles(std::vector<host::OutputFile>{{path, data}});
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bytes/bytes.hpp"
+#include "host/regular_file_source.hpp"
 #include "host/staged_outputs.hpp"
 
 namespace ovicraft::cli {
@@ -12,6 +13,10 @@ namespace ovicraft::cli {
 // exactly as a chooser would grant it, then read through the host's file service.
 // Fails with an IOException naming the path.
 bytes::Bytes readInputFile(const std::string& path);
+
+// A file named on the command line, granted as readInputFile grants it, to be read piece by
+// piece by a command that must not hold it whole; refused as readInputFile refuses it.
+host::RegularFileSource openInputFile(const std::string& path);
 
 // An output file named as a folder ("DIR/", "DIR/.", "..") is refused, rather than writing a
 // file of the folder's name; the message says whether such a folder exists.

@@ -50,8 +50,8 @@ private:
 };
 
 // What the listing shows of one block: its tags when its type holds them, otherwise the
-// size and hash of its data, worked out piece by piece so that a block that inflates to
-// gigabytes never sits in memory.
+// size and hash of its data, worked out piece by piece as it is read from the file, so that
+// neither the file nor a block that inflates to gigabytes ever sits in memory.
 struct BlockListing {
     pray::StoredPrayBlock block;
     std::optional<pray::PrayFileTags> tags;
@@ -59,16 +59,25 @@ struct BlockListing {
     std::string sha256;
 };
 
-std::vector<BlockListing> listBlocks(bytes::ByteSpan file) {
+std::vector<BlockListing> listBlocks(bytes::ByteSource& file) {
+    // Every header first (their data passed over, not read): a file with a damaged header fails
+    // on that header, whatever the blocks before it hold.
+    for (pray::PrayBlockReader headers(file); headers.next();) {
+    }
+    file.seek(0);
     std::vector<BlockListing> out;
     std::uint64_t inflated = 0;
-    for (auto& block : pray::readStoredPrayBlocks(file)) {
-        BlockListing listing{.block = std::move(block)};
+    pray::PrayBlockReader reader(file);
+    while (auto block = reader.next()) {
+        BlockListing listing{.block = std::move(*block)};
         if (pray::holdsTags(listing.block.type)) {
+            const auto stored = reader.readStored();
+            listing.block.stored = stored;
             listing.tags = pray::readPrayBlock(listing.block, inflated).tags;
+            listing.block.stored = {};
         } else {
             Sha256 hash;
-            pray::streamPrayBlockData(listing.block, [&](bytes::ByteSpan piece) {
+            reader.streamData([&](bytes::ByteSpan piece) {
                 hash.add(piece);
                 listing.size += piece.size();
             });
@@ -83,7 +92,7 @@ std::vector<BlockListing> listBlocks(bytes::ByteSpan file) {
 std::string escaped(const std::string& value) { return text::escapeForTerminal(value); }
 std::string quoted(const std::string& value) { return text::quotedForTerminal(value); }
 
-void printText(const std::string& path, std::size_t size, const std::vector<BlockListing>& listings,
+void printText(const std::string& path, std::uint64_t size, const std::vector<BlockListing>& listings,
                std::ostream& out) {
     out << escaped(path) << ": PRAY file, " << size << " bytes, " << listings.size()
         << (listings.size() == 1 ? " block\n" : " blocks\n");
@@ -104,7 +113,7 @@ void printText(const std::string& path, std::size_t size, const std::vector<Bloc
     }
 }
 
-void printJson(const std::string& path, std::size_t size, const std::vector<BlockListing>& listings,
+void printJson(const std::string& path, std::uint64_t size, const std::vector<BlockListing>& listings,
                std::ostream& out) {
     auto blocks = nlohmann::json::array();
     for (const auto& [block, tags, dataSize, sha256] : listings) {
@@ -137,17 +146,17 @@ void printJson(const std::string& path, std::size_t size, const std::vector<Bloc
 
 int runInspectCommand(const ParsedArguments& args, CliStreams& io) {
     const auto& path = args.positionals.at(0);
-    const auto bytes = readInputFile(path);
+    auto file = openInputFile(path);
     std::vector<BlockListing> listings;
     try {
-        listings = listBlocks(bytes);
+        listings = listBlocks(file);
     } catch (const pray::PrayException& failure) {
         throw pray::PrayException(path + ": " + failure.what(), std::current_exception());
     }
     if (args.has("--json")) {
-        printJson(path, bytes.size(), listings, io.out);
+        printJson(path, file.size(), listings, io.out);
     } else {
-        printText(path, bytes.size(), listings, io.out);
+        printText(path, file.size(), listings, io.out);
     }
     return EXIT_OK;
 }

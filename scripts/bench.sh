@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark (or those named), printing their figures: the Google
 # Benchmark programs bench_<area>, then the whole-process compile benchmark, named `compile`,
-# and the window start-up benchmark, named `startup`.
+# the whole-process inspect benchmark, named `inspect`, and the window start-up benchmark,
+# named `startup`.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/deps.sh
@@ -19,6 +20,10 @@ done
 if wanted compile; then
   echo "== compile"
   bash bench/compile_bench.sh
+fi
+if wanted inspect; then
+  echo "== inspect"
+  bash bench/inspect_bench.sh
 fi
 if wanted startup; then
   echo "== startup"

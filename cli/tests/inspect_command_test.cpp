@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "bytes/compressor.hpp"
@@ -172,25 +174,29 @@ long peakMebibytesOf(const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
-TEST(InspectCommand, AnAttachmentThatInflatesHugelyIsHashedWithoutHoldingIt) {
-    // 192 MiB of zeros from a file of about 200 KB.
-    constexpr std::uint64_t SIZE = 192ull * 1024 * 1024;
-    const auto bomb = zlibOfZeros(SIZE);
+TEST(InspectCommand, AttachmentsAreHashedWithoutHoldingThemOrTheFile) {
+    // 192 MiB of zeros inflated from a file of about 200 KB, and 96 MiB of zeros stored as they
+    // are (the file on disk is sparse, but read it is all there).
+    constexpr std::uint64_t INFLATED = 192ull * 1024 * 1024;
+    constexpr std::uint64_t STORED = 96ull * 1024 * 1024;
     TempDir dir;
-    const auto path = dir.write("bomb.agents", text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS) +
-                                                   block("FILE", "zeros.c16", bomb, SIZE, 1))
-                          .string();
-    const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path, "--json"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto zeros = nlohmann::json::parse(result.out)["blocks"][1];
-    EXPECT_EQ(zeros["size"], SIZE);
-    EXPECT_EQ(zeros["sha256"], sha256OfZeros(SIZE));
+    const auto egg = text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS);
+    const auto bomb = dir.write("bomb.agents", egg + block("FILE", "zeros.c16", zlibOfZeros(INFLATED), INFLATED, 1));
+    const auto big = dir.write("big.agents", egg + blockHeader("FILE", "zeros.c16", STORED, STORED, 0));
+    std::filesystem::resize_file(big, std::filesystem::file_size(big) + STORED);
 
-    // Holding the data would take more than its 192 MiB above what the program takes to start
-    // (the window's libraries are loaded by every run of the program).
+    // Holding the data or the file would take more than 32 MiB above what the program takes to
+    // start (the window's libraries are loaded by every run of the program).
     const auto atStart = peakMebibytesOf({OVICRAFT_EXECUTABLE, "--version"});
     ASSERT_LT(atStart, 254);
-    EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}) - atStart, 128);
+    for (const auto& [path, size] : {std::pair{bomb.string(), INFLATED}, std::pair{big.string(), STORED}}) {
+        const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path, "--json"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto zeros = nlohmann::json::parse(result.out)["blocks"][1];
+        EXPECT_EQ(zeros["size"], size) << path;
+        EXPECT_EQ(zeros["sha256"], sha256OfZeros(size)) << path;
+        EXPECT_LT(peakMebibytesOf({OVICRAFT_EXECUTABLE, "inspect", path}) - atStart, 32) << path;
+    }
 }
 
 TEST(InspectCommand, ABadFileIsNamedOnStandardErrorWithExitOne) {
@@ -206,6 +212,14 @@ TEST(InspectCommand, ABadFileIsNamedOnStandardErrorWithExitOne) {
         {"not a PRAY file", text("RIFF...."), ": Not a PRAY file: it does not begin with \"PRAY\""},
         {"tags that do not fit", text("PRAY") + storedBlock("EGGS", "Egg", u32(9)),
          ": Block 1 (EGGS \"Egg\"): integer tag count 9 cannot fit in the 0 bytes left of the tag data"},
+        {"header cut short", egg + text("FILE"),
+         ": Block 4 at offset " + std::to_string(egg.size()) + " is cut short: its header needs 144 bytes, 4 are left"},
+        {"huge stored length", egg + blockHeader("FILE", "huge.c16", 0xFFFFFFFF, 0xFFFFFFFF, 0) + text("abc"),
+         ": Block 4 (FILE \"huge.c16\"): its stored length 4294967295 runs past the end of the file (3 bytes left)"},
+        // A damaged header is told before the data of the blocks ahead of it is read.
+        {"data that does not inflate, then a header cut short",
+         text("PRAY") + block("FILE", "z.att", text("not zlib"), 100, 1) + text("FI"),
+         ": Block 2 at offset 156 is cut short: its header needs 144 bytes, 2 are left"},
     };
     for (const auto& c : cases) {
         const auto path = dir.write("bad.agents", c.content).string();
@@ -219,6 +233,26 @@ TEST(InspectCommand, ABadFileIsNamedOnStandardErrorWithExitOne) {
     const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", missing});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(missing), std::string::npos) << result.err;
+}
+
+TEST(InspectCommand, WhatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
+    TempDir dir;
+    const auto fifo = dir.str() + "/pipe.agents";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.str() + "/folder.agents");
+    std::filesystem::create_symlink("/dev/zero", dir.str() + "/zero.agents");
+    const std::pair<std::string, std::string> refused[] = {
+        {fifo, "a FIFO (named pipe)"},
+        {dir.str() + "/folder.agents", "a directory"},
+        {dir.str() + "/zero.agents", "a device"},
+    };
+    for (const auto& [path, kind] : refused) {
+        const auto result = runProcess({OVICRAFT_EXECUTABLE, "inspect", path});
+        EXPECT_EQ(result.exitCode, 1) << path;
+        EXPECT_EQ(result.out, "") << path;
+        EXPECT_NE(result.err.find("Cannot read " + path + ": it is " + kind + ", not a regular file"), std::string::npos)
+            << result.err;
+    }
 }
 
 TEST(InspectCommand, BadUsageExitsTwoWithTheUsage) {

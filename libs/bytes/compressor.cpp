@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "bytes/io_exception.hpp"
 #include "log/log.hpp"
@@ -78,6 +80,12 @@ Bytes Compressor::decompressThrowing(ByteSpan input, std::optional<std::size_t> 
 
 std::uint64_t Compressor::decompressStreaming(ByteSpan input, const std::function<void(ByteSpan piece)>& sink,
                                               std::optional<std::uint64_t> maxOutput) {
+    return decompressStreaming([&input]() { return std::exchange(input, ByteSpan()); }, sink, maxOutput);
+}
+
+std::uint64_t Compressor::decompressStreaming(const std::function<ByteSpan()>& input,
+                                              const std::function<void(ByteSpan piece)>& sink,
+                                              std::optional<std::uint64_t> maxOutput) {
     // Ends the inflation however the loop is left, a failing sink included.
     struct Inflation {
         z_stream stream{};
@@ -89,16 +97,21 @@ std::uint64_t Compressor::decompressStreaming(ByteSpan input, const std::functio
 
     const std::uint64_t limit = maxOutput.value_or(std::numeric_limits<std::uint64_t>::max());
     std::uint64_t total = 0;
-    std::size_t inLeft = input.size();
-    stream.next_in = const_cast<Bytef*>(input.data());
+    ByteSpan pending;
+    bool inputEnded = false;
     std::uint8_t piece[INFLATE_PIECE_SIZE];
     for (;;) {
-        const auto inSlice = std::min(inLeft, SLICE);
-        stream.avail_in = static_cast<uInt>(inSlice);
+        if (stream.avail_in == 0 && !inputEnded) {
+            if (pending.empty()) pending = input();
+            inputEnded = pending.empty();
+            const auto slice = pending.first(std::min(pending.size(), SLICE));
+            pending = pending.subspan(slice.size());
+            stream.next_in = const_cast<Bytef*>(slice.data());
+            stream.avail_in = static_cast<uInt>(slice.size());
+        }
         stream.next_out = piece;
         stream.avail_out = sizeof piece;
         code = inflate(&stream, Z_NO_FLUSH);
-        inLeft -= inSlice - stream.avail_in;
         const std::size_t produced = sizeof piece - stream.avail_out;
         if (produced > limit - total) {
             throw IOException("inflated data is larger than " + std::to_string(limit) + " bytes");
@@ -109,7 +122,9 @@ std::uint64_t Compressor::decompressStreaming(ByteSpan input, const std::functio
         if (code == Z_NEED_DICT || code == Z_DATA_ERROR || code == Z_MEM_ERROR || code == Z_STREAM_ERROR) {
             throw IOException(zlibMessage(stream, code));
         }
-        if (code == Z_BUF_ERROR || (produced == 0 && inLeft == 0 && stream.avail_in == 0)) {
+        // Out of input is only an end once no more is coming; until then it asks for the next piece.
+        const bool starved = stream.avail_in == 0 && !inputEnded;
+        if ((code == Z_BUF_ERROR && !starved) || (produced == 0 && inputEnded)) {
             throw IOException("unexpected end of compressed data");
         }
     }

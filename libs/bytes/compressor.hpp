@@ -34,6 +34,12 @@ inline constexpr std::size_t INFLATE_PIECE_SIZE = 64 * 1024;
 std::uint64_t decompressStreaming(ByteSpan bytes, const std::function<void(ByteSpan piece)>& sink,
                                   std::optional<std::uint64_t> maxOutput = std::nullopt);
 
+// As decompressStreaming, but the compressed bytes come piece by piece too: `input` is asked
+// for the next piece whenever the last one is used up, and answers an empty span at their end.
+// Whatever follows the end of the stream is never asked for.
+std::uint64_t decompressStreaming(const std::function<ByteSpan()>& input, const std::function<void(ByteSpan piece)>& sink,
+                                  std::optional<std::uint64_t> maxOutput = std::nullopt);
+
 }  // namespace Compressor
 
 }  // namespace ovicraft::bytes

@@ -93,6 +93,8 @@ FileHead HeadlessHost::readHead(const std::string& path, std::size_t maxBytes) {
     return readRegularFileHead(admitted(path), path, maxBytes);
 }
 
+RegularFileSource HeadlessHost::openForReading(const std::string& path) { return {admitted(path), path}; }
+
 void HeadlessHost::writeBytes(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop) {
     writeFiles(std::vector<OutputFile>{{path, data}}, stop);
 }

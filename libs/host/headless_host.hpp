@@ -8,6 +8,7 @@
 #include "host/file_access_scope.hpp"
 #include "host/host_port.hpp"
 #include "host/native_commands.hpp"
+#include "host/regular_file_source.hpp"
 #include "host/staged_outputs.hpp"
 #include "host/task_pool.hpp"
 
@@ -40,6 +41,8 @@ public:
 
     bytes::Bytes readBytes(const std::string& path) override;
     FileHead readHead(const std::string& path, std::size_t maxBytes) override;
+    // The file to be read piece by piece, under readBytes's refusals.
+    RegularFileSource openForReading(const std::string& path);
     // A temporary file beside the target, then a rename (StagedOutputs), so a failed write
     // never leaves a truncated file where the old one was.
     void writeBytes(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop = {}) override;

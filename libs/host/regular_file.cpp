@@ -50,10 +50,6 @@ std::string fileKindOf(mode_t mode) {
     return "a special file";
 }
 
-namespace {
-
-// Opens a regular file for reading, refusing anything else before and after opening it;
-// `info` is left describing the opened file.
 Descriptor openRegularFile(const std::string& path, const std::string& shownPath, struct stat& info) {
     // Asked first so that a device is never opened at all (opening some has effects).
     if (::stat(path.c_str(), &info) != 0) refuseMissingOr(shownPath, errno);
@@ -68,7 +64,9 @@ Descriptor openRegularFile(const std::string& path, const std::string& shownPath
     return file;
 }
 
-}  // namespace
+void refuseLargerThanReadCap(std::uint64_t size, const std::string& shownPath) {
+    if (size > MAX_READ_BYTES) refuseSize(shownPath);
+}
 
 FileHead readRegularFileHead(const std::string& path, const std::string& shownPath, std::size_t maxBytes) {
     struct stat info {};
@@ -95,7 +93,7 @@ FileHead readRegularFileHead(const std::string& path, const std::string& shownPa
 bytes::Bytes readRegularFile(const std::string& path, const std::string& shownPath) {
     struct stat info {};
     const auto file = openRegularFile(path, shownPath, info);
-    if (static_cast<std::uint64_t>(info.st_size) > MAX_READ_BYTES) refuseSize(shownPath);
+    refuseLargerThanReadCap(static_cast<std::uint64_t>(info.st_size), shownPath);
 
     bytes::Bytes content(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;

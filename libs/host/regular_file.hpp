@@ -1,8 +1,10 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "bytes/bytes.hpp"
@@ -36,6 +38,13 @@ struct Descriptor {
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor();
 };
+
+// Opens a regular file for reading under readRegularFile's refusals but the size cap (see
+// refuseLargerThanReadCap); `info` is left describing the opened file.
+Descriptor openRegularFile(const std::string& path, const std::string& shownPath, struct stat& info);
+
+// HostRejection, as readRegularFile words it, for a file of more than MAX_READ_BYTES.
+void refuseLargerThanReadCap(std::uint64_t size, const std::string& shownPath);
 
 // HostRejection "{what} {path}: {system error text}".
 [[noreturn]] void rejectWithError(const std::string& what, const std::string& shownPath, int code);

@@ -1,6 +1,7 @@
 #include "pray/pray_file_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <string>
 
@@ -97,6 +98,32 @@ bytes::Bytes blockData(const StoredPrayBlock& block, std::uint64_t& inflatedSoFa
     return data;
 }
 
+// Hands the block's data to `sink`, its stored bytes read from `stored` (placed at their start)
+// a piece at a time, so that neither they nor the inflated data are ever held whole.
+void streamBlockData(const StoredPrayBlock& block, bytes::ByteSource& stored,
+                     const std::function<void(bytes::ByteSpan)>& sink) {
+    checkStoredLengths(block);
+    std::uint64_t left = block.storedLength;
+    bytes::Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(left, bytes::Compressor::INFLATE_PIECE_SIZE)));
+    const auto nextPiece = [&]() {
+        const auto piece = std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size())));
+        stored.read(piece);
+        left -= piece.size();
+        return bytes::ByteSpan(piece);
+    };
+    if (!block.compressed()) {
+        while (left > 0) sink(nextPiece());
+        return;
+    }
+    std::uint64_t inflated = 0;
+    try {
+        inflated = bytes::Compressor::decompressStreaming(nextPiece, sink, block.uncompressedLength);
+    } catch (const IOException& failure) {
+        throw inflateFailure(block, failure);
+    }
+    checkInflatedLength(block, inflated);
+}
+
 }  // namespace
 
 PrayFileTags parseTagBlockData(bytes::ByteSpan data) {
@@ -127,35 +154,72 @@ PrayFileTags parseTagBlockData(bytes::ByteSpan data) {
     return tags;
 }
 
-std::vector<StoredPrayBlock> readStoredPrayBlocks(bytes::ByteSpan file) {
-    const bytes::ByteSpan magic(reinterpret_cast<const std::uint8_t*>(PRAY_MAGIC.data()), PRAY_MAGIC.size());
-    if (file.size() < magic.size() || !std::equal(magic.begin(), magic.end(), file.begin())) {
+PrayBlockReader::PrayBlockReader(bytes::ByteSource& file) : file_(file) {
+    std::array<std::uint8_t, PRAY_MAGIC.size()> magic{};
+    if (file_.remaining() >= magic.size()) file_.read(magic);
+    if (!std::ranges::equal(magic, PRAY_MAGIC, {}, {}, [](char c) { return static_cast<std::uint8_t>(c); })) {
         throw PrayException("Not a PRAY file: it does not begin with \"PRAY\"");
     }
-    auto reader = ByteStreamReaderEx::view(file);
-    reader.skip(static_cast<std::int64_t>(magic.size()));
+    dataStart_ = file_.position();
+}
+
+void PrayBlockReader::moveToData(std::uint64_t offset) {
+    if (file_.position() != dataStart_ + offset) file_.seek(dataStart_ + offset);
+}
+
+std::optional<StoredPrayBlock> PrayBlockReader::next() {
+    moveToData(current_.storedLength);
+    if (file_.remaining() == 0) return std::nullopt;
+    StoredPrayBlock block;
+    block.number = current_.number + 1;
+    if (file_.remaining() < BLOCK_HEADER_SIZE) {
+        throw PrayException("Block " + std::to_string(block.number) + " at offset " +
+                            std::to_string(file_.position()) + " is cut short: its header needs " +
+                            std::to_string(BLOCK_HEADER_SIZE) + " bytes, " + std::to_string(file_.remaining()) +
+                            " are left");
+    }
+    std::array<std::uint8_t, BLOCK_HEADER_SIZE> header{};
+    file_.read(header);
+    auto reader = ByteStreamReaderEx::view(header);
+    block.type = bytes::decodeToWindowsCP1252(reader.bytesView(BLOCK_TYPE_SIZE));
+    block.name = blockName(reader.bytesView(BLOCK_NAME_FIELD_SIZE));
+    block.storedLength = reader.uInt32();
+    block.uncompressedLength = reader.uInt32();
+    block.flags = reader.uInt32();
+    if (block.storedLength > file_.remaining()) {
+        throw PrayException(describe(block) + ": its stored length " + std::to_string(block.storedLength) +
+                            " runs past the end of the file (" + std::to_string(file_.remaining()) +
+                            " bytes left)");
+    }
+    current_ = block;
+    dataStart_ = file_.position();
+    return block;
+}
+
+bytes::Bytes PrayBlockReader::readStored() {
+    moveToData(0);
+    try {
+        bytes::Bytes data(current_.storedLength);
+        file_.read(data);
+        return data;
+    } catch (const std::bad_alloc&) {
+        throw PrayException(describe(current_) + ": not enough memory to read its " +
+                            std::to_string(current_.storedLength) + " bytes");
+    }
+}
+
+void PrayBlockReader::streamData(const std::function<void(bytes::ByteSpan)>& sink) {
+    moveToData(0);
+    streamBlockData(current_, file_, sink);
+}
+
+std::vector<StoredPrayBlock> readStoredPrayBlocks(bytes::ByteSpan file) {
+    bytes::ByteSpanSource source(file);
+    PrayBlockReader reader(source);
     std::vector<StoredPrayBlock> out;
-    for (std::size_t number = 1; reader.hasBytes(1); ++number) {
-        if (!reader.hasBytes(BLOCK_HEADER_SIZE)) {
-            throw PrayException("Block " + std::to_string(number) + " at offset " +
-                                std::to_string(reader.position()) + " is cut short: its header needs " +
-                                std::to_string(BLOCK_HEADER_SIZE) + " bytes, " + std::to_string(remaining(reader)) +
-                                " are left");
-        }
-        StoredPrayBlock block;
-        block.number = number;
-        block.type = bytes::decodeToWindowsCP1252(reader.bytesView(BLOCK_TYPE_SIZE));
-        block.name = blockName(reader.bytesView(BLOCK_NAME_FIELD_SIZE));
-        block.storedLength = reader.uInt32();
-        block.uncompressedLength = reader.uInt32();
-        block.flags = reader.uInt32();
-        if (!reader.hasBytes(block.storedLength)) {
-            throw PrayException(describe(block) + ": its stored length " + std::to_string(block.storedLength) +
-                                " runs past the end of the file (" + std::to_string(remaining(reader)) +
-                                " bytes left)");
-        }
-        block.stored = reader.bytesView(block.storedLength);
-        out.push_back(std::move(block));
+    while (auto block = reader.next()) {
+        block->stored = source.take(block->storedLength);
+        out.push_back(std::move(*block));
     }
     return out;
 }
@@ -183,20 +247,8 @@ PrayFileBlock readPrayBlock(const StoredPrayBlock& stored, std::uint64_t& inflat
 }
 
 void streamPrayBlockData(const StoredPrayBlock& block, const std::function<void(bytes::ByteSpan)>& sink) {
-    checkStoredLengths(block);
-    if (!block.compressed()) {
-        for (std::size_t at = 0; at < block.stored.size(); at += bytes::Compressor::INFLATE_PIECE_SIZE) {
-            sink(block.stored.subspan(at, std::min(bytes::Compressor::INFLATE_PIECE_SIZE, block.stored.size() - at)));
-        }
-        return;
-    }
-    std::uint64_t inflated = 0;
-    try {
-        inflated = bytes::Compressor::decompressStreaming(block.stored, sink, block.uncompressedLength);
-    } catch (const IOException& failure) {
-        throw inflateFailure(block, failure);
-    }
-    checkInflatedLength(block, inflated);
+    bytes::ByteSpanSource stored(block.stored);
+    streamBlockData(block, stored, sink);
 }
 
 PrayFile readPrayFile(bytes::ByteSpan file) {

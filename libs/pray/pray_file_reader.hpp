@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bytes/byte_source.hpp"
 #include "bytes/bytes.hpp"
 #include "pray/pray_file.hpp"
 #include "pray/pray_layout.hpp"
@@ -17,7 +19,8 @@ namespace ovicraft::pray {
 inline constexpr std::uint64_t MAX_INFLATED_SIZE = 256 * 1024 * 1024;
 
 // One block as it lies in the file: its header and its stored (possibly compressed)
-// data, a view into the file's bytes, which must outlive it.
+// data, a view into the file's bytes, which must outlive it (empty where PrayBlockReader
+// leaves the data in its source).
 struct StoredPrayBlock {
     std::size_t number = 0;  // from 1, in file order
     std::string type;
@@ -50,6 +53,33 @@ PrayFileBlock readPrayBlock(const StoredPrayBlock& block, std::uint64_t& inflate
 // PrayException naming the block when the data does not come to its uncompressed
 // length, after handing over what it had.
 void streamPrayBlockData(const StoredPrayBlock& block, const std::function<void(bytes::ByteSpan)>& sink);
+
+// Reads a PRAY file in order from its source, holding no more of it than one block header or
+// one piece of a block's data, so that memory does not grow with the file. The magic is
+// checked when the reader is made, each header by next(), exactly as readStoredPrayBlocks
+// checks them (PrayException).
+class PrayBlockReader {
+public:
+    explicit PrayBlockReader(bytes::ByteSource& file);
+
+    // The next block, its data still in the source (`stored` left empty); nothing at the end
+    // of the file. Whatever was not read of the block before is passed over.
+    std::optional<StoredPrayBlock> next();
+    // The stored data of the block next() answered last, read whole: for the small blocks
+    // that hold tags. Its length was checked against what is left of the file.
+    bytes::Bytes readStored();
+    // As streamPrayBlockData, for the block next() answered last, its stored data read from
+    // the source piece by piece.
+    void streamData(const std::function<void(bytes::ByteSpan)>& sink);
+
+private:
+    // Moves the source to the start of the current block's data plus `offset`.
+    void moveToData(std::uint64_t offset);
+
+    bytes::ByteSource& file_;
+    StoredPrayBlock current_;
+    std::uint64_t dataStart_ = 0;
+};
 
 // The tags of one tag block's (uncompressed) data; PrayException when they do not fit.
 PrayFileTags parseTagBlockData(bytes::ByteSpan data);

@@ -136,5 +136,41 @@ TEST(Compressor, StreamingHandsOverBoundedPiecesOfTheWholeOutput) {
                  std::runtime_error);
 }
 
+// Input handed over in pieces as a file is read: every cut of the stream, however small,
+// must come out the same, and input that stops short must fail rather than end quietly.
+TEST(Compressor, StreamingTakesItsInputInPieces) {
+    const auto input = sample(300000);
+    const auto stream = *Compressor::compress(input, 1);
+    ASSERT_GT(stream.size(), Compressor::INFLATE_PIECE_SIZE);
+    const auto inflateInPieces = [](ByteSpan whole, std::size_t pieceSize) {
+        Bytes out;
+        const auto count = Compressor::decompressStreaming(
+            [&]() {
+                const auto piece = whole.first(std::min(whole.size(), pieceSize));
+                whole = whole.subspan(piece.size());
+                return piece;
+            },
+            [&](ByteSpan piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+        EXPECT_EQ(count, out.size());
+        return out;
+    };
+    for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{7}, std::size_t{65536}, stream.size()}) {
+        EXPECT_EQ(inflateInPieces(stream, pieceSize), input) << pieceSize;
+    }
+    // Bytes after the end of the stream are left alone.
+    auto withTrailer = stream;
+    withTrailer.resize(stream.size() + 5, 'x');
+    EXPECT_EQ(inflateInPieces(withTrailer, 1000), input);
+
+    for (const std::size_t kept : {std::size_t{0}, std::size_t{1}, stream.size() / 2, stream.size() - 1}) {
+        try {
+            inflateInPieces(ByteSpan(stream).first(kept), 1000);
+            ADD_FAILURE() << kept;
+        } catch (const IOException& failure) {
+            EXPECT_STREQ(failure.what(), "unexpected end of compressed data") << kept;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovicraft::bytes

@@ -49,6 +49,7 @@ TEST_F(HeadlessHostTest, EveryFileServiceRefusesPathsOutsideTheScope) {
     for (const auto& spelling : spellings) {
         const auto message = rejection([&] { host.readBytes(spelling); });
         EXPECT_NE(message.find(spelling), std::string::npos) << message;
+        EXPECT_NE(rejection([&] { host.openForReading(spelling); }), "(no rejection)");
         EXPECT_NE(rejection([&] { host.exists(spelling); }), "(no rejection)");
         EXPECT_NE(rejection([&] { host.writeBytes(spelling, text("x")); }), "(no rejection)");
         EXPECT_NE(rejection([&] { host.listDirectory(spelling + "/.."); }), "(no rejection)");
@@ -175,6 +176,7 @@ TEST_F(HeadlessHostTest, PathsWithANulByteAreRefusedByEveryService) {
     const std::function<void()> services[] = {
         [&] { host.readBytes(smuggled); },
         [&] { host.readBytes(inside); },
+        [&] { host.openForReading(inside); },
         [&] { host.writeBytes(inside, text("x")); },
         [&] { host.exists(inside); },
         [&] { host.exists("ovicraft.config.json\0x"s, true); },
@@ -224,8 +226,12 @@ TEST_F(HeadlessHostTest, ReadsTakeInRegularFilesOnlyAndNeverBlock) {
     for (const auto& [name, kind] : refused) {
         EXPECT_EQ(rejection([&] { host.readBytes(path(name)); }),
                   "Cannot read " + path(name) + ": it is " + kind + ", not a regular file");
+        EXPECT_EQ(rejection([&] { host.openForReading(path(name)); }),
+                  "Cannot read " + path(name) + ": it is " + kind + ", not a regular file");
     }
     EXPECT_EQ(rejection([&] { host.readBytes(path("proj/gone.c16")); }), "File <" + path("proj/gone.c16") + "> does not exist");
+    EXPECT_EQ(rejection([&] { host.openForReading(path("proj/gone.c16")); }),
+              "File <" + path("proj/gone.c16") + "> does not exist");
 
     // Listing the folder asks nothing that could wait on the FIFO or the socket.
     const auto entries = host.listDirectory(path("proj"));
@@ -242,6 +248,7 @@ TEST_F(HeadlessHostTest, AFileLargerThanTheReadCapIsRefusedBeforeItIsRead) {
     { std::ofstream(big).put('x'); }
     fs::resize_file(big, MAX_READ_BYTES + 1);  // sparse: no disk space taken
     EXPECT_EQ(rejection([&] { host.readBytes(big); }), "Cannot read " + big + ": the file is larger than 256 MiB");
+    EXPECT_EQ(rejection([&] { host.openForReading(big); }), "Cannot read " + big + ": the file is larger than 256 MiB");
     fs::resize_file(big, 3);
     EXPECT_EQ(host.readBytes(big).size(), 3u);
 }
@@ -269,6 +276,27 @@ mode_t permissionsOf(const std::string& file) {
     struct stat info {};
     EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
     return info.st_mode & 0777;
+}
+
+TEST_F(HeadlessHostTest, AFileOpenedForReadingIsReadInOrderAndACutShortFileFailsTheRead) {
+    host.scope().allowDirectory(path("proj"), true);
+    root.write("proj/a.agents", "0123456789");
+    auto file = host.openForReading(path("proj/a.agents"));
+    EXPECT_EQ(file.size(), 10u);
+    Bytes piece(3);
+    file.read(piece);
+    EXPECT_EQ(piece, text("012"));
+    file.seek(7);
+    file.read(piece);
+    EXPECT_EQ(piece, text("789"));
+    EXPECT_EQ(file.position(), 10u);
+
+    // Cut short after it was measured: the bytes it promised are not there to read.
+    file.seek(4);
+    fs::resize_file(path("proj/a.agents"), 5);
+    EXPECT_EQ(rejection([&] { file.read(piece); }), "Cannot read " + path("proj/a.agents") +
+                                                       ": it was cut short while being read, to 5 of the 10 bytes it "
+                                                       "had when opened");
 }
 
 TEST_F(HeadlessHostTest, WritesGoThroughLinksAndKeepTheReplacedFilesPermissions) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "bytes/compressor.hpp"
@@ -172,6 +173,56 @@ TEST(PrayFileReader, StreamedDataComesInBoundedPiecesAndIsChecked) {
     } catch (const PrayException& failure) {
         EXPECT_EQ(describeFailure(failure), readFailure(claims));
     }
+}
+
+// Bytes in memory that note the largest read asked of them.
+class WatchedSource final : public bytes::ByteSource {
+public:
+    explicit WatchedSource(bytes::ByteSpan bytes) : inner_(bytes) {}
+    std::uint64_t size() const override { return inner_.size(); }
+    std::uint64_t position() const override { return inner_.position(); }
+    void read(std::span<std::uint8_t> into) override {
+        largestRead = std::max(largestRead, into.size());
+        inner_.read(into);
+    }
+    void seek(std::uint64_t position) override { inner_.seek(position); }
+
+    std::size_t largestRead = 0;
+
+private:
+    bytes::ByteSpanSource inner_;
+};
+
+TEST(PrayFileReader, ABlockReaderReadsInBoundedPiecesAndPassesOverWhatIsNotRead) {
+    std::mt19937 random(7);
+    bytes::Bytes noise(300000);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    const auto file = text("PRAY") + storedBlock("EGGS", "Egg", EGG_TAGS) + compressedBlock("FILE", "a.c16", noise) +
+                      storedBlock("FILE", "skipped.c16", noise) + storedBlock("FILE", "b.att", text("att data"));
+    const auto collect = [](PrayBlockReader& reader) {
+        bytes::Bytes out;
+        reader.streamData([&](bytes::ByteSpan piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+        return out;
+    };
+    WatchedSource source(file);
+    PrayBlockReader reader(source);
+
+    const auto egg = reader.next();
+    ASSERT_TRUE(egg.has_value());
+    EXPECT_EQ(egg->number, 1u);
+    EXPECT_TRUE(egg->stored.empty());
+    EXPECT_EQ(parseTagBlockData(reader.readStored()), (PrayFileTags{{{"Agent Type", -2}}, {{"Genetics File", "norn"}}}));
+    const auto sprite = reader.next();
+    ASSERT_TRUE(sprite.has_value());
+    EXPECT_GT(sprite->storedLength, 2 * bytes::Compressor::INFLATE_PIECE_SIZE);
+    EXPECT_EQ(collect(reader), noise);
+    ASSERT_EQ(reader.next().value().name, "skipped.c16");
+    const auto att = reader.next();
+    ASSERT_TRUE(att.has_value());
+    EXPECT_EQ(att->number, 4u);
+    EXPECT_EQ(collect(reader), text("att data"));
+    EXPECT_FALSE(reader.next().has_value());
+    EXPECT_LE(source.largestRead, bytes::Compressor::INFLATE_PIECE_SIZE);
 }
 
 TEST(PrayFileReader, EveryPrefixIsAnErrorOrTheWholeBlocksSoFar) {
