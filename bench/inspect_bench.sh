@@ -24,7 +24,7 @@ if [[ ! -x $gnu_time ]]; then
 fi
 
 bash scripts/build.sh dev ovicraft bench_breed >/dev/null
-ovicraft=$PWD/build/dev/desktop/ovicraft
+ovicraft=$PWD/build/dev/bin/ovicraft
 
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
