@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bytes/compressor.hpp"
+#include "project_fixture.hpp"
 #include "pray/tests/pray_fixture.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace ovicraft::pray::fixtures;
+using ovicraft::cli::testing::peakMebibytesOf;
 using ovicraft::testing::runProcess;
 using ovicraft::testing::TempDir;
 
@@ -161,19 +163,6 @@ std::string sha256OfZeros(std::uint64_t size) {
 
 // The peak resident memory of a run of the program: a child of this test runs it, so that
 // what the child's children used is the program's alone.
-long peakMebibytesOf(const std::vector<std::string>& argv) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const auto result = runProcess(argv);
-        rusage usage{};
-        if (result.exitCode != 0 || getrusage(RUSAGE_CHILDREN, &usage) != 0) _exit(255);
-        _exit(static_cast<int>(std::min<long>(usage.ru_maxrss / 1024, 254)));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
-}
-
 TEST(InspectCommand, AttachmentsAreHashedWithoutHoldingThemOrTheFile) {
     // 192 MiB of zeros inflated from a file of about 200 KB, and 96 MiB of zeros stored as they
     // are (the file on disk is sparse, but read it is all there).

@@ -1,5 +1,9 @@
 #include "project_fixture.hpp"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "pray/pray_file_reader.hpp"
@@ -39,6 +43,19 @@ std::vector<std::string> filesBelow(const fs::path& folder) {
     }
     std::ranges::sort(files);
     return files;
+}
+
+long peakMebibytesOf(const std::vector<std::string>& argv) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto result = ovicraft::testing::runProcess(argv);
+        rusage usage{};
+        if (result.exitCode != 0 || getrusage(RUSAGE_CHILDREN, &usage) != 0) _exit(255);
+        _exit(static_cast<int>(std::min<long>(usage.ru_maxrss / 1024, 254)));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
 }  // namespace ovicraft::cli::testing

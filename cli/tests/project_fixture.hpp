@@ -40,4 +40,8 @@ std::int32_t intTag(const pray::PrayFile& agent, const std::string& name);
 // Every file below the folder, by path relative to it.
 std::vector<std::string> filesBelow(const fs::path& folder);
 
+// The peak resident memory of a run of `argv` in MiB, from the system's account of a finished
+// child; 255 when it fails (and at most 254 otherwise).
+long peakMebibytesOf(const std::vector<std::string>& argv);
+
 }  // namespace ovicraft::cli::testing

@@ -88,6 +88,35 @@ TEST_F(OverlayTest, WritingAnAbsolutePathStoresOnDiskAndInMemory) {
     EXPECT_EQ(overlay.read("bare.txt"), text("only in memory"));
 }
 
+// A file written in pieces is listed as written, but no copy of it is kept: its reads are the
+// disk's, and a producer's failure leaves neither file nor entry.
+TEST_F(OverlayTest, AStreamedWriteIsReadFromDiskAndKeepsNoCopy) {
+    const auto out = path("proj/egg.agents");
+    const auto pieces = [](const bytes::ByteSink& sink) {
+        sink(text("PR"));
+        sink(text("AY"));
+    };
+    overlay.writeStreamUnlessStopped(out, pieces, {});
+    EXPECT_EQ(ovicraft::testing::readFileBytes(out), text("PRAY"));
+    EXPECT_EQ(overlay.read(out), text("PRAY"));
+    root.write("proj/egg.agents", "changed on disk");
+    EXPECT_EQ(overlay.read(out), text("changed on disk"));
+
+    const auto failed = path("proj/failed.agents");
+    const auto failing = [](const bytes::ByteSink& sink) {
+        sink(text("PR"));
+        throw host::HostRejection("the attachment went away");
+    };
+    EXPECT_THROW(overlay.writeStreamUnlessStopped(failed, failing, {}), host::HostRejection);
+    EXPECT_FALSE(overlay.fileExists(failed));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("proj")), std::filesystem::directory_iterator()),
+              1);  // no temporary file either
+
+    // A bare name has no disk beneath: it is kept in memory as any written file is.
+    overlay.writeStreamUnlessStopped("bare.txt", pieces, {});
+    EXPECT_EQ(overlay.read("bare.txt"), text("PRAY"));
+}
+
 TEST_F(OverlayTest, AFailedHostWriteKeepsTheMemoryCopyAndPropagates) {
     const auto outside = path("elsewhere/egg.agents");
     EXPECT_THROW(overlay.write(outside, text("x")), host::HostRejection);
