@@ -9,18 +9,9 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-runs=${OVICRAFT_BENCH_RUNS:-5}
-if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
-  echo "compile_bench: OVICRAFT_BENCH_RUNS must be a positive whole number, not '$runs'" >&2
-  exit 2
-fi
-
-# GNU time (the `time` package) measures each run's peak memory.
-gnu_time=/usr/bin/time
-if [[ ! -x $gnu_time ]]; then
-  echo "compile_bench: $gnu_time is missing; run scripts/deps.sh (package 'time')" >&2
-  exit 1
-fi
+bench_name=compile_bench
+# shellcheck source=bench/bench_common.sh
+source bench/bench_common.sh
 
 bash scripts/build.sh dev ovicraft bench_breed >/dev/null
 ovicraft=$PWD/build/dev/bin/ovicraft
@@ -49,25 +40,6 @@ cat_times=()
 compile_rss=()
 compile_cpu=()
 
-# Runs COMMAND... under GNU time with its standard output in OUTPUT; sets `elapsed_ms` (wall
-# time of the whole process), `cpu_ms` (its user and system time) and `peak_kib` (its maximum
-# resident set). Fails, showing the command's messages, if it fails.
-timed() {
-  local output=$1 start end
-  shift
-  start=${EPOCHREALTIME//[.,]/}
-  if ! "$gnu_time" -f '%U %S %M' -o "$work/rss" "$@" >"$output" 2>"$work/err"; then
-    echo "compile_bench: $1 failed" >&2
-    cat "$work/err" >&2
-    if [[ $output != "$floor" ]]; then cat "$output" >&2; fi
-    exit 1
-  fi
-  end=${EPOCHREALTIME//[.,]/}
-  elapsed_ms=$(awk -v us=$((end - start)) 'BEGIN { printf "%.1f", us / 1e3 }')
-  read -r user sys peak_kib < <(tail -n 1 "$work/rss")
-  cpu_ms=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.0f", (u + s) * 1000 }')
-}
-
 compile_once() {
   rm -f -- "$agent"
   timed "$work/out" "$ovicraft" compile "$project" --genome cfe -o "$agent"
@@ -78,11 +50,6 @@ compile_once() {
 cat_once() {
   rm -f -- "$floor"
   timed "$work/floor.out" sh -c 'cat -- "$@" >"$0.tmp" && sync "$0.tmp" && mv "$0.tmp" "$0"' "$floor" "${inputs[@]}"
-}
-
-median() {
-  printf '%s\n' "$@" | sort -g |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 # One untimed run of each first, so that every timed run finds the files in the page cache.

@@ -2,26 +2,17 @@
 # The whole-process inspect benchmark: compiles the full breed slot of the compile benchmark into
 # an agent (about 31 MiB), then times `ovicraft inspect AGENT` (the SHA-256 of every block) beside
 # the floor, `sha256sum AGENT`, and prints the medians, their ratio and inspect's peak memory, both
-# of the whole process and above what `ovicraft --version` takes (the program's own start, window
-# libraries included), which is what inspecting the agent costs. Goals: at most 1.5 times the
-# floor; peak memory at most 32 MiB. It prints figures and fails only when a run fails.
+# of the whole process and above what `ovicraft --version` takes (the program's own start), which
+# is what inspecting the agent costs. Goals: at most 1.5 times the floor; peak memory at most
+# 32 MiB. It prints figures and fails only when a run fails.
 #
 #   bash bench/inspect_bench.sh            (OVICRAFT_BENCH_RUNS=N for N timed runs of each, default 5)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-runs=${OVICRAFT_BENCH_RUNS:-5}
-if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
-  echo "inspect_bench: OVICRAFT_BENCH_RUNS must be a positive whole number, not '$runs'" >&2
-  exit 2
-fi
-
-# GNU time (the `time` package) measures each run's peak memory.
-gnu_time=/usr/bin/time
-if [[ ! -x $gnu_time ]]; then
-  echo "inspect_bench: $gnu_time is missing; run scripts/deps.sh (package 'time')" >&2
-  exit 1
-fi
+bench_name=inspect_bench
+# shellcheck source=bench/bench_common.sh
+source bench/bench_common.sh
 
 bash scripts/build.sh dev ovicraft bench_breed >/dev/null
 ovicraft=$PWD/build/dev/bin/ovicraft
@@ -43,33 +34,8 @@ inspect_rss=()
 inspect_cpu=()
 start_rss=()
 
-# Runs COMMAND... under GNU time with its standard output in $work/out; sets `elapsed_ms` (wall
-# time of the whole process), `cpu_ms` (its user and system time) and `peak_kib` (its maximum
-# resident set). Fails, showing the command's messages, if it fails.
-timed() {
-  local start end
-  start=${EPOCHREALTIME//[.,]/}
-  if ! "$gnu_time" -f '%U %S %M' -o "$work/rss" "$@" >"$work/out" 2>"$work/err"; then
-    echo "inspect_bench: $1 failed" >&2
-    cat "$work/err" >&2
-    exit 1
-  fi
-  end=${EPOCHREALTIME//[.,]/}
-  elapsed_ms=$(awk -v us=$((end - start)) 'BEGIN { printf "%.1f", us / 1e3 }')
-  read -r user sys peak_kib < <(tail -n 1 "$work/rss")
-  cpu_ms=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.0f", (u + s) * 1000 }')
-}
-
-inspect_once() {
-  timed "$ovicraft" inspect "$agent"
-  mv -- "$work/out" "$work/out.inspect"
-}
-sha_once() { timed sha256sum -- "$agent"; }
-
-median() {
-  printf '%s\n' "$@" | sort -g |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+inspect_once() { timed "$work/out.inspect" "$ovicraft" inspect "$agent"; }
+sha_once() { timed "$work/out" sha256sum -- "$agent"; }
 
 # One untimed run of each first, so that every timed run finds the agent in the page cache.
 inspect_once
@@ -81,7 +47,7 @@ for ((i = 1; i <= runs; i++)); do
   inspect_cpu+=("$cpu_ms")
   sha_once
   sha_times+=("$elapsed_ms")
-  timed "$ovicraft" --version
+  timed "$work/out" "$ovicraft" --version
   start_rss+=("$peak_kib")
 done
 

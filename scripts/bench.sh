@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark (or those named), printing their figures: the Google
 # Benchmark programs bench_<area>, then the whole-process compile benchmark, named `compile`,
-# the whole-process inspect benchmark, named `inspect`, and the window start-up benchmark,
-# named `startup`.
+# the whole-process inspect benchmark, named `inspect`, the command line's start-up, named
+# `version`, and the window start-up benchmark, named `startup`.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/deps.sh
@@ -24,6 +24,10 @@ fi
 if wanted inspect; then
   echo "== inspect"
   bash bench/inspect_bench.sh
+fi
+if wanted version; then
+  echo "== version"
+  bash bench/version_bench.sh
 fi
 if wanted startup; then
   echo "== startup"
