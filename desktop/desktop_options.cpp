@@ -18,4 +18,12 @@ std::optional<DesktopOptions> desktopOptions(std::span<const std::string> args) 
     return options;
 }
 
+WindowRequest windowRequestOf(std::span<const std::string> args) {
+    try {
+        return {desktopOptions(args), {}};
+    } catch (const Exception& misuse) {
+        return {std::nullopt, misuse.what()};
+    }
+}
+
 }  // namespace ovicraft::desktop

@@ -17,4 +17,12 @@ struct DesktopOptions {
 // Throws Exception (a usage error) for a malformed test interface.
 std::optional<DesktopOptions> desktopOptions(std::span<const std::string> args);
 
+// What a program's arguments ask for: the window with its options, a command (no window), or
+// nothing at all when they misuse the test interface (`usageError` then says how).
+struct WindowRequest {
+    std::optional<DesktopOptions> window;
+    std::string usageError;
+};
+WindowRequest windowRequestOf(std::span<const std::string> args);
+
 }  // namespace ovicraft::desktop

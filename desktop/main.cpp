@@ -36,16 +36,14 @@ int main(int argc, char** argv) {
     // A signal that ends the program does not leave a half-written output's temporary file.
     ovicraft::host::removeStagedFilesOnFatalSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    std::optional<ovicraft::desktop::DesktopOptions> window;
-    try {
-        window = ovicraft::desktop::desktopOptions(args);
-    } catch (const std::exception& error) {
-        std::cerr << "ovicraft: " << error.what() << '\n';
+    const auto request = ovicraft::desktop::windowRequestOf(args);
+    if (!request.window) {
+        std::cerr << "ovicraft: "
+                  << (request.usageError.empty()
+                          ? std::string("this program only opens the window; run the commands with 'ovicraft COMMAND'")
+                          : request.usageError)
+                  << '\n';
         return 2;
     }
-    if (!window) {
-        std::cerr << "ovicraft: this program only opens the window; run the commands with 'ovicraft COMMAND'\n";
-        return 2;
-    }
-    return ovicraft::desktop::runDesktop(*window, argv);
+    return ovicraft::desktop::runDesktop(*request.window, argv);
 }

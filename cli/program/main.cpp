@@ -17,13 +17,11 @@ int main(int argc, char** argv) {
     // A signal that ends the program does not leave a half-written output's temporary file.
     ovicraft::host::removeStagedFilesOnFatalSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    std::optional<ovicraft::desktop::DesktopOptions> window;
-    try {
-        window = ovicraft::desktop::desktopOptions(args);
-    } catch (const std::exception& error) {
-        std::cerr << "ovicraft: " << error.what() << '\n';
+    const auto request = ovicraft::desktop::windowRequestOf(args);
+    if (!request.usageError.empty()) {
+        std::cerr << "ovicraft: " << request.usageError << '\n';
         return 2;
     }
-    if (window) return ovicraft::cli::startWindow(args, std::cerr);
+    if (request.window) return ovicraft::cli::startWindow(args, std::cerr);
     return ovicraft::cli::runCli(args, std::cout, std::cerr);
 }

@@ -162,21 +162,11 @@ TEST(CompileCommand, AFailedCompileLeavesAnExistingAgentUntouched) {
     }
 }
 
-// A valid C16 body part of about 8 MiB: four frames of 1000 by 1000 pixels, each line one run.
-bytes::Bytes bigSprite() {
-    constexpr std::uint16_t SIDE = 1000;
-    sprites::testing::C16Frame frame{SIDE, SIDE, {}};
-    std::vector<std::uint16_t> line{static_cast<std::uint16_t>((SIDE << 1) | 1)};
-    for (std::uint16_t x = 0; x < SIDE; ++x) line.push_back(static_cast<std::uint16_t>(0x0821 * (x % 31) + 1));
-    frame.lines.assign(SIDE, line);
-    return sprites::testing::c16File(3, std::vector<sprites::testing::C16Frame>(4, frame));
-}
-
 // The agent is written as it is made: the compile holds one attached file at a time, never
 // the whole agent (nor a second copy of it).
 TEST(CompileCommand, TheAgentIsWrittenWithoutBeingHeldWhole) {
     SampleProject project;
-    const auto big = bigSprite();
+    const auto big = largeC16(1000, 4);  // about 8 MiB
     for (const char part : std::string("bcdefghi")) project.root.write("project/" + std::string{part} + "04z.c16", big);
     const auto out = project.outside("egg.agents");
     const auto atStart = peakMebibytesOf({OVICRAFT_EXECUTABLE, "--version"});

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "project_fixture.hpp"
-#include "sprites/tests/sprite_fixtures.hpp"
+#include "sprite_fixtures.hpp"
 
 namespace ovicraft::cli::testing {
 namespace {
@@ -20,17 +20,6 @@ using ovicraft::testing::BackgroundProcess;
 using ovicraft::testing::readFileBytes;
 
 const std::string EARLIER_AGENT = "an earlier agent";
-
-// A valid C16 body part of about 128 MB: its write, fsync included, outlasts the test's reaction
-// to the temporary file by far.
-bytes::Bytes hugeSprite() {
-    constexpr std::uint16_t SIDE = 2000;
-    sprites::testing::C16Frame frame{SIDE, SIDE, {}};
-    std::vector<std::uint16_t> line{static_cast<std::uint16_t>((SIDE << 1) | 1)};
-    for (std::uint16_t x = 0; x < SIDE; ++x) line.push_back(static_cast<std::uint16_t>(0x0821 * (x % 31) + 1));
-    frame.lines.assign(SIDE, line);
-    return sprites::testing::c16File(3, std::vector<sprites::testing::C16Frame>(16, frame));
-}
 
 std::string textOf(const fs::path& file) {
     std::ifstream in(file);
@@ -59,7 +48,8 @@ struct CompileUnderWay {
     CompileUnderWay() {
         fs::create_directories(out);
         project.root.write("out/egg.agents", EARLIER_AGENT);
-        project.root.write("project/q04z.c16", hugeSprite());
+        // About 128 MB: its write, fsync included, outlasts the test's reaction to the temporary file.
+        project.root.write("project/q04z.c16", largeC16(2000, 16));
         process = std::make_unique<BackgroundProcess>(
             std::vector<std::string>{OVICRAFT_EXECUTABLE, "compile", project.str(), "-o", agent.string()},
             project.outside("stdout.txt"), project.outside("stderr.txt"));

@@ -43,4 +43,14 @@ inline Bytes numberedC16(int count) {
     return compiledC16(frames);
 }
 
+// A valid C16 body part of `frames` frames of `side` by `side` pixels, each line one run of
+// varied colours: about 2 * side * side * frames bytes that no compression shrinks.
+inline Bytes largeC16(std::uint16_t side, std::size_t frames) {
+    sprites::testing::C16Frame frame{side, side, {}};
+    std::vector<std::uint16_t> line{static_cast<std::uint16_t>((side << 1) | 1)};
+    for (std::uint16_t x = 0; x < side; ++x) line.push_back(static_cast<std::uint16_t>(0x0821 * (x % 31) + 1));
+    frame.lines.assign(side, line);
+    return sprites::testing::c16File(3, std::vector<sprites::testing::C16Frame>(frames, frame));
+}
+
 }  // namespace ovicraft::cli::testing
