@@ -166,13 +166,18 @@ TEST(CompileCommand, AFailedCompileLeavesAnExistingAgentUntouched) {
 // the whole agent (nor a second copy of it).
 TEST(CompileCommand, TheAgentIsWrittenWithoutBeingHeldWhole) {
     SampleProject project;
-    const auto big = largeC16(1000, 4);  // about 8 MiB
-    for (const char part : std::string("bcdefghi")) project.root.write("project/" + std::string{part} + "04z.c16", big);
+    std::uintmax_t bigSize = 0;
+    {
+        // Let go before the runs: the memory measured is a child's, forked from this process.
+        const auto big = largeC16(1000, 4);  // about 8 MiB
+        for (const char part : std::string("bcdefghi")) project.root.write("project/" + std::string{part} + "04z.c16", big);
+        bigSize = big.size();
+    }
     const auto out = project.outside("egg.agents");
     const auto atStart = peakMebibytesOf({OVICRAFT_EXECUTABLE, "--version"});
     const auto peak = peakMebibytesOf({OVICRAFT_EXECUTABLE, "compile", project.str(), "--genome", "cfe", "-o", out});
     ASSERT_LT(peak, 254) << "the compile failed";
-    EXPECT_GT(fs::file_size(out), 8 * big.size());
+    EXPECT_GT(fs::file_size(out), 8 * bigSize);
     EXPECT_LT(peak - atStart, 32) << "an agent of " << (fs::file_size(out) >> 20) << " MiB";
 }
 
