@@ -178,6 +178,9 @@ TEST(CompileCommand, TheAgentIsWrittenWithoutBeingHeldWhole) {
     const auto peak = peakMebibytesOf({OVICRAFT_EXECUTABLE, "compile", project.str(), "--genome", "cfe", "-o", out});
     ASSERT_LT(peak, 254) << "the compile failed";
     EXPECT_GT(fs::file_size(out), 8 * bigSize);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing of the compile";
+#endif
     EXPECT_LT(peak - atStart, 32) << "an agent of " << (fs::file_size(out) >> 20) << " MiB";
 }
 
