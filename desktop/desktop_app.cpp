@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "desktop/update/update_check.hpp"
 #include "desktop/web_view_lockdown.hpp"
 #include "errors/exception.hpp"
+#include "host/program_layout.hpp"
 #include "log/log.hpp"
 #include "state/compile_status_handler.hpp"
 #include "state/dedur_config.hpp"
@@ -224,8 +224,7 @@ int runDesktop(const DesktopOptions& options, char** argv) {
         return 1;
     }
     // Where the program's file is now: once an update replaced it, /proc/self/exe names the old one.
-    std::error_code error;
-    const auto programFile = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    const auto programFile = host::runningProgramPath();
     bool restart = false;
     int code = 0;
     {

@@ -57,9 +57,8 @@ bytes::Bytes compilePrayFileToBytes(const std::stop_token& stop, vfs::FileSystem
                                     const PrayCompilerTaskImpl& options, bool subFoldersOnly,
                                     const pray::PrayData& data) {
     bytes::Bytes out;
-    compilePrayFileStreamed(stop, fileSystem, options, subFoldersOnly, data, [&out](const bytes::ByteProducer& produce) {
-        produce([&out](bytes::ByteSpan piece) { out.insert(out.end(), piece.begin(), piece.end()); });
-    });
+    compilePrayFileStreamed(stop, fileSystem, options, subFoldersOnly, data,
+                            [&out](const bytes::ByteProducer& produce) { out = bytes::gathered(produce); });
     return out;
 }
 

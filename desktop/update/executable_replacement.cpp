@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "desktop/update/update_exception.hpp"
 #include "host/host_rejection.hpp"
+#include "host/program_layout.hpp"
 #include "host/regular_file.hpp"
 #include "host/staged_outputs.hpp"
 #include "text/terminal_text.hpp"
@@ -43,12 +43,8 @@ bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str
 }  // namespace
 
 std::string runningExecutablePath() {
-    std::string path(PATH_MAX, '\0');
-    const auto n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) {
-        throw UpdateException("The running program's file cannot be found");
-    }
-    path.resize(static_cast<std::size_t>(n));
+    const auto path = host::runningProgramPath();
+    if (path.empty()) throw UpdateException("The running program's file cannot be found");
     if (path.size() > DELETED_SUFFIX.size() && path.ends_with(DELETED_SUFFIX)) {
         throw UpdateException("The running program's file " + text::quotedForTerminal(path) +
                               " was removed or replaced since it started");

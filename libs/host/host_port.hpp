@@ -104,9 +104,7 @@ inline FileHead HostPort::readHead(const std::string& path, std::size_t maxBytes
 
 inline void HostPort::writeStreamed(const std::string& path, const bytes::ByteProducer& produce,
                                     const std::stop_token& stop) {
-    bytes::Bytes content;
-    produce([&content](bytes::ByteSpan piece) { content.insert(content.end(), piece.begin(), piece.end()); });
-    writeBytes(path, content, stop);
+    writeBytes(path, bytes::gathered(produce), stop);
 }
 
 }  // namespace ovicraft::host

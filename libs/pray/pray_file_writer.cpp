@@ -106,10 +106,9 @@ void writePrayDataTo(const std::stop_token& stop, const AttachmentSource& attach
 
 bytes::Bytes writePrayData(const std::stop_token& stop, const AttachmentSource& attachments, const PrayData& data,
                            std::optional<int> compressionLevel) {
-    bytes::Bytes out;
-    writePrayDataTo(stop, attachments, data, compressionLevel,
-                    [&out](bytes::ByteSpan piece) { out.insert(out.end(), piece.begin(), piece.end()); });
-    return out;
+    return bytes::gathered([&](const bytes::ByteSink& sink) {
+        writePrayDataTo(stop, attachments, data, compressionLevel, sink);
+    });
 }
 
 }  // namespace ovicraft::pray

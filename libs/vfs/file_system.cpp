@@ -124,9 +124,7 @@ void FileSystem::writeUnlessStopped(const std::string& path, bytes::ByteSpan dat
 
 void FileSystem::writeStreamUnlessStopped(const std::string& path, const bytes::ByteProducer& produce,
                                           const std::stop_token& stop) {
-    bytes::Bytes content;
-    produce([&content](bytes::ByteSpan piece) { content.insert(content.end(), piece.begin(), piece.end()); });
-    writeUnlessStopped(path, content, stop);
+    writeUnlessStopped(path, bytes::gathered(produce), stop);
 }
 
 std::string FileSystem::readTextWindowsCP1252(const std::string& path) {
