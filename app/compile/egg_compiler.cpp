@@ -11,7 +11,7 @@
 #include "log/log.hpp"
 #include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
-#include "pray/pray_parse_validation_fail_exception.hpp"
+#include "pray/pray_exception.hpp"
 #include "text/string_util.hpp"
 #include "vfs/resource_path.hpp"
 

@@ -9,7 +9,7 @@
 #include "text/string_util.hpp"
 #include "pray/pray_data_validator.hpp"
 #include "pray/pray_file_writer.hpp"
-#include "pray/pray_parse_validation_fail_exception.hpp"
+#include "pray/pray_exception.hpp"
 
 namespace ovicraft::compile {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pray/pray_parse_validation_fail_exception.hpp"
+#include "pray/pray_exception.hpp"
 
 namespace ovicraft::compile {
 

@@ -6,7 +6,7 @@
 #include "errors/exception.hpp"
 #include "pray/pray_data_builder.hpp"
 #include "pray/pray_file_reader.hpp"
-#include "pray/pray_parse_validation_fail_exception.hpp"
+#include "pray/pray_exception.hpp"
 #include "pray/tests/pray_fixture.hpp"
 #include "support/log_capture.hpp"
 
