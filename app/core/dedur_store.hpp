@@ -23,6 +23,7 @@ struct AppServices {
     state::VerificationDialog* dialog = nullptr;  // the window's; none on the command line
 };
 
+// DedurStore: the one store of DedurState records (see docs/glossary.md).
 // The application's one store: the middleware chain (files list, log, pre-compile, egg
 // compiler) and the reducers (alter action, notify) over the initial state. Used on the UI loop.
 class DedurStore {

@@ -19,7 +19,7 @@ namespace ovicraft::state {
 
 using StatsCache = DataCache<std::vector<compile::AgeGenderStats>>;
 
-// The application's state: an immutable record, replaced and never changed once the store
+// DedurState: the application's state (see docs/glossary.md). An immutable record, replaced and never changed once the store
 // holds it. Equality is over the fields; the values a record works out on first use (ATT
 // list, statistics, compile data) belong to that record alone: a copy starts without them.
 class DedurState {

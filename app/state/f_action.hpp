@@ -80,6 +80,7 @@ struct ErrorAction {
 // What a middleware answers for an action it consumed.
 struct NoOp {};
 
+// FAction: the closed family of every action the store takes (see docs/glossary.md).
 using FAction = std::variant<SetProjectRootAction, SetNameAction, SetGlyphAction, SetBreedSlotAction, SetGenomeAction,
                              SetGenomeGenus, SetOutputFileAction, RequestCompileAction,
                              RequestCompileWithVerificationAction, RequestCompileCancelAction, RequestRefresh,

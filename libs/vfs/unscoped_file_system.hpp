@@ -5,6 +5,8 @@
 
 namespace ovicraft::vfs {
 
+// UnscopedFileSystem: it sets no scope of its own, because the host it runs on holds it
+// (see docs/glossary.md).
 // The file system on the host's file services; the host enforces the file-access
 // scope. Paths beginning "resource:" are resolved in the host's resource folder. A path
 // holding a NUL byte is refused by every operation (FileException) before it is used.

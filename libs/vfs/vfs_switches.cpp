@@ -3,6 +3,5 @@
 namespace ovicraft::vfs {
 
 std::atomic<bool> VfsSwitches::pathsMustBeAbsolute{true};
-std::atomic<bool> VfsSwitches::ignoreScope{true};
 
 }  // namespace ovicraft::vfs

@@ -8,7 +8,6 @@ namespace ovicraft::vfs {
 // checks off at start-up; a library user gets the strict defaults.
 struct VfsSwitches {
     static std::atomic<bool> pathsMustBeAbsolute;
-    static std::atomic<bool> ignoreScope;
 };
 
 }  // namespace ovicraft::vfs
