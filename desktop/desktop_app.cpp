@@ -183,7 +183,7 @@ void DesktopApp::onBlockerReady(gpointer self) {
 void DesktopApp::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, std::string(APP_NAME).c_str());
-    webkit_application_info_set_version(info, 0, 2, 2);
+    webkit_application_info_set_version(info, APP_VERSION_MAJOR, APP_VERSION_MINOR, APP_VERSION_PATCH);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(onCreateWebView), self);

@@ -17,6 +17,7 @@
 #include "support/log_capture.hpp"
 #include "support/manual_tasks.hpp"
 #include "support/temp_host.hpp"
+#include "version/version.hpp"
 
 namespace ovicraft::desktop {
 namespace {
@@ -458,7 +459,7 @@ TEST_F(PageBridgeTest, AProposedOutputThatIsALinkIsNotProposedByItsName) {
 
 TEST_F(PageBridgeTest, HostServicesAnswerThroughTheBridge) {
     hello();
-    EXPECT_EQ(resolved(call("host.app.version")), "0.2.2");
+    EXPECT_EQ(resolved(call("host.app.version")), std::string(APP_VERSION));
     EXPECT_EQ(resolved(call("host.path.appConfigDirectory")), temp.path("config"));
     EXPECT_EQ(resolved(call("host.path.resolveResource", json{{"path", "genomes/cfe.gen"}})),
               temp.path("resources/genomes/cfe.gen"));
@@ -468,9 +469,9 @@ TEST_F(PageBridgeTest, HostServicesAnswerThroughTheBridge) {
     EXPECT_EQ(resolved(call("host.fs.readText", json{{"name", "settings.json"}})), "{}");
     EXPECT_EQ(resolved(call("host.fs.exists", json{{"path", "settings.json"}, {"relativeToConfig", true}})), true);
 
-    EXPECT_EQ(resolved(call("host.window.setTitle", json{{"title", "Ovicraft - v0.2.2"}})), nullptr);
-    EXPECT_EQ(window.titles, std::vector<std::string>{"Ovicraft - v0.2.2"});
-    EXPECT_EQ(temp.host.title(), "Ovicraft - v0.2.2");
+    EXPECT_EQ(resolved(call("host.window.setTitle", json{{"title", "A title of the page's choosing"}})), nullptr);
+    EXPECT_EQ(window.titles, std::vector<std::string>{"A title of the page's choosing"});
+    EXPECT_EQ(temp.host.title(), "A title of the page's choosing");
 
     EXPECT_EQ(resolved(call("host.dialog.message", json{{"text", "Failed to load"}, {"title", "Error"}})), nullptr);
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Failed to load"});

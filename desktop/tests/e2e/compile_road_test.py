@@ -11,9 +11,8 @@ import time
 import unittest
 
 import projects
-from harness import Session, XWindow, executable, wait_until
+from harness import TITLE, VERSION, Session, XWindow, executable, wait_until
 
-TITLE = "Ovicraft - v0.2.2"
 
 # The bubble's texts and the core's compile events, as they come (the bubble is rewritten
 # faster than a test can poll it).

@@ -27,6 +27,19 @@ def executable():
     return path
 
 
+def program_version():
+    """The version the built program reports (`ovicraft --version` prints "Ovicraft X.Y.Z")."""
+    out = subprocess.run([executable(), "--version"], check=True, capture_output=True, text=True).stdout.strip()
+    prefix = APP_NAME + " "
+    if not out.startswith(prefix):
+        raise RuntimeError(f"unexpected --version output: {out!r}")
+    return out[len(prefix):]
+
+
+VERSION = program_version() if os.environ.get("OVICRAFT_EXECUTABLE") else None
+TITLE = f"{APP_NAME} - v{VERSION}"
+
+
 def free_port():
     with socket.socket() as sock:
         sock.bind(("127.0.0.1", 0))

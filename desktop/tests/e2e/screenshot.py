@@ -5,10 +5,10 @@ import sys
 import time
 
 import projects
-from harness import Session, XWindow, wait_until
+from harness import TITLE, Session, XWindow, wait_until
 
 with Session(dialog_answers=[projects.sample_breed()]) as session:
-    window = XWindow("Ovicraft - v0.2.2")
+    window = XWindow(TITLE)
     session.js("document.getElementById('root-project-open').click()")
     wait_until(lambda: (session.state() or {}).get("breedSlot"), what="the sample's slot")
     session.js("""const name = document.getElementById('egg-name-input');

@@ -5,9 +5,8 @@ import tempfile
 import time
 import unittest
 
-from harness import Session, XWindow, wait_until
+from harness import TITLE, VERSION, Session, XWindow, wait_until
 
-TITLE = "Ovicraft - v0.2.2"
 
 # Elements of the page document with the attributes they start with (None: present, any value).
 PAGE_ELEMENTS = [
@@ -39,7 +38,7 @@ PAGE_ELEMENTS = [
     ("div#genome-inputs select#genome-genus-select", {"data-has-selection": "false"}),
     ("#genome-genus-select option[value=''][hidden][disabled][selected]", {}),
     ("input#output-genome-name-input", {"placeholder": "Output genome file name.."}),
-    ("button#show-log-button", {"aria-label": "v0.2.2 - Debug Log"}),
+    ("button#show-log-button", {"aria-label": f"v{VERSION} - Debug Log"}),
     ("dialog#compilation-report-modal.compilation-report.compilation-report-floating", {"hidden": None}),
     ("#compilation-report-modal section.compilation-report-items", {}),
     ("#compilation-report-modal form[method=dialog] button#close-compilation-report.cancel-button",
@@ -82,7 +81,7 @@ class WindowTest(unittest.TestCase):
     def test_title_and_log_button_carry_the_version(self):
         self.assertEqual(self.session.js("return document.title"), "Ovicraft")
         self.assertEqual(self.session.js("return document.getElementById('show-log-button').textContent.trim()"),
-                         "0.2.2")
+                         VERSION)
         # XWindow found the window by this title already; ask X once more to be explicit.
         self.assertEqual(XWindow(TITLE).id, self.window.id)
 
@@ -159,7 +158,7 @@ class WindowTest(unittest.TestCase):
     def test_bridge_rejects_malformed_messages_and_unknown_commands(self):
         self.assertEqual(self.session.call("host.nothing"), {"error": "command host.nothing not found"})
         self.assertIn("error", self.session.call("host.fs.readBytes", {"path": 42}))
-        self.assertEqual(self.session.call("host.app.version"), {"ok": "0.2.2"})
+        self.assertEqual(self.session.call("host.app.version"), {"ok": VERSION})
         raw = self.session.driver.execute_async_script(
             """const done = arguments[0];
                window.webkit.messageHandlers.ovicraft.postMessage('not an object')
