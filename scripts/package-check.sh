@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh, which fails on any lintian error) and checks
-# it: the desktop entry and the AppStream metadata validate, the package holds every file an
-# installed Ovicraft needs and nothing that runs at install time, and the program unpacked
-# from it into a temporary root runs --version, scan, compile and inspect on the sample
-# breed with the resources it was installed with.
+# Builds the Debian package (scripts/package.sh, which fails on any lintian error, from the
+# tree OVICRAFT_PACKAGE_PRESET names, release by default) and checks it: the package holds
+# every file an installed Ovicraft needs and nothing that runs at install time, and the program
+# unpacked from it into a temporary root runs --version, scan, compile and inspect on the
+# sample breed with the resources it was installed with. (The desktop entry and the AppStream
+# metadata are validated once, by the Packaging tests of the build tree.)
 # Ends with "package checks: N passed, M failed"; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -12,9 +13,10 @@ bash scripts/package.sh
 
 readonly APP_ID=com.quillfern.ovicraft
 arch=$(dpkg --print-architecture)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+tree=build/${OVICRAFT_PACKAGE_PRESET:-release}
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
 deb=build/package/ovicraft_${version}_${arch}.deb
-sample=$PWD/build/release/sample-breed
+sample=$PWD/$tree/sample-breed
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -151,7 +153,7 @@ reads_installed_resources() {
   local copy=$work/without-genome
   cp -a "$root" "$copy"
   rm "$copy/usr/share/ovicraft/resources/genomes/cfe.gen"
-  [[ -f build/release/resources/genomes/cfe.gen ]] || { echo "the build tree has no cfe genome to fall back on"; return 1; }
+  [[ -f $tree/resources/genomes/cfe.gen ]] || { echo "the build tree has no cfe genome to fall back on"; return 1; }
   local out
   if out=$("$copy/usr/bin/ovicraft" compile "$sample" --name "Sample Norn" --genome cfe -o "$work/other.agents" 2>&1); then
     echo "compiled without the installed genome: the program read another resource folder"
@@ -162,8 +164,6 @@ reads_installed_resources() {
 }
 
 mkdir -p "$work/egg"
-check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/$APP_ID.desktop"
-check "AppStream metadata validates" appstreamcli validate --no-net "$root/usr/share/metainfo/$APP_ID.metainfo.xml"
 check "package holds every installed file" holds_every_file
 check "package holds only plain files and folders" holds_only_plain_files
 check "package runs nothing at install" runs_nothing_at_install

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/package/ovicraft_<version>_<arch>.deb from a release build
-# installed into a staging root, then has lintian check it (any error fails the script).
+# installed into a staging root, with the texts of packaging/debian/, then has lintian check
+# it (any error fails the script).
 # Install it with: sudo apt-get install ./build/package/ovicraft_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -9,28 +10,38 @@ bash scripts/deps.sh
 
 readonly MAINTAINER="Quillfern <ovicraft@quillfern.com>"
 readonly PACKAGE=ovicraft
+readonly TEXTS=packaging/debian
+# The tree the package is made from: the release build, or (for the test script, so that
+# nothing is compiled twice) the CI build, which build.sh compiles with the same Debian flags.
+preset=${OVICRAFT_PACKAGE_PRESET:-release}
+tree=build/$preset
 
-# Debian's build flags with all its hardening (stack protector, fortified functions, full
-# RELRO) on top of the preset's optimisation; the staging root sits where dpkg-shlibdeps
-# expects a package's files.
+# fill TEMPLATE NAME=VALUE...: the template's text with every @NAME@ replaced by its value.
+fill() {
+  local template=$1 text
+  text=$(<"$template")
+  shift
+  for pair in "$@"; do text=${text//"@${pair%%=*}@"/"${pair#*=}"}; done
+  if [[ $text =~ @[A-Z_]+@ ]]; then
+    echo "package.sh: ${BASH_REMATCH[0]} of $template is not filled" >&2
+    return 1
+  fi
+  printf '%s\n' "$text"
+}
+
+bash scripts/build.sh "$preset"
+
+# The staging root sits where dpkg-shlibdeps expects a package's files.
 out=build/package
 stage=$out/debian/$PACKAGE
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
-cmake --preset release \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build build/release
-
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 deb=$out/${PACKAGE}_${version}_${arch}.deb
-[[ -n "$version" ]] || { echo "package.sh: no project version in build/release/CMakeCache.txt" >&2; exit 1; }
+[[ -n "$version" ]] || { echo "package.sh: no project version in $tree/CMakeCache.txt" >&2; exit 1; }
 
 rm -rf "$out"
 mkdir -p "$stage"
-DESTDIR="$PWD/$stage" cmake --install build/release --prefix /usr >/dev/null
+DESTDIR="$PWD/$stage" cmake --install "$tree" --prefix /usr >/dev/null
 
 # The command line and, in the package's own folder, the window program it starts.
 readonly programs=("usr/bin/$PACKAGE" "usr/lib/$PACKAGE/$PACKAGE-window")
@@ -42,37 +53,14 @@ if [[ -f "$stage/usr/share/man/man1/$PACKAGE.1" ]]; then
 fi
 
 # The copyright and changelog carry the date of the last commit, so that one source gives
-# one package.
+# one package. The team packages its own source: a native package, whose changelog is
+# changelog.gz.
 if stamp=$(git log -1 --format=%ct 2>/dev/null) && [[ -n "$stamp" ]]; then :; else stamp=$(date +%s); fi
 doc=$stage/usr/share/doc/$PACKAGE
 mkdir -p "$doc"
-cat >"$doc/copyright" <<EOF
-Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: Ovicraft
-Upstream-Contact: $MAINTAINER
-
-Files: *
-Copyright: $(date -u -d "@$stamp" +%Y) Quillfern
-License: GPL-3+
- This program is free software: you can redistribute it and/or modify it under the
- terms of the GNU General Public License as published by the Free Software Foundation,
- either version 3 of the License, or (at your option) any later version.
- .
- This program is distributed in the hope that it will be useful, but WITHOUT ANY
- WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A
- PARTICULAR PURPOSE. See the GNU General Public License for more details.
- .
- On Debian systems, the complete text of the GNU General Public License version 3
- can be found in "/usr/share/common-licenses/GPL-3".
-EOF
-# The team packages its own source: a native package, whose changelog is changelog.gz.
-cat <<EOF | gzip -9n >"$doc/changelog.gz"
-$PACKAGE ($version) unstable; urgency=medium
-
-  * Release $version.
-
- -- $MAINTAINER  $(LC_ALL=C date -u -R -d "@$stamp")
-EOF
+fill "$TEXTS/copyright.in" MAINTAINER="$MAINTAINER" YEAR="$(date -u -d "@$stamp" +%Y)" >"$doc/copyright"
+fill "$TEXTS/changelog.in" PACKAGE="$PACKAGE" VERSION="$version" MAINTAINER="$MAINTAINER" \
+  DATE="$(LC_ALL=C date -u -R -d "@$stamp")" | gzip -9n >"$doc/changelog.gz"
 
 # Every file 0644 and folder 0755 whatever the umask, the one program 0755; dpkg-deb makes
 # root their owner.
@@ -95,25 +83,8 @@ depends=$(cd "$out" && dpkg-shlibdeps -O "${programs[@]/#/-edebian/$PACKAGE/}" |
 # No maintainer scripts and no conffiles: installing writes the listed files and nothing
 # else, and dpkg refuses any file another package owns.
 installed_size=$(du -k -s --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
-cat >"$stage/DEBIAN/control" <<EOF
-Package: $PACKAGE
-Version: $version
-Architecture: $arch
-Maintainer: $MAINTAINER
-Installed-Size: $installed_size
-Depends: $depends
-Section: graphics
-Priority: optional
-Description: egg agent maker for Creatures 3 breeds
- Ovicraft turns a Creatures 3 breed project folder (C16 body-part sprites,
- ATT body-data files and a genome) into one .agents egg agent that players
- install. It retargets the genome to the chosen breed slot and genus, renders
- the male and female egg glyphs as C16 sprites and writes the PRAY file whose
- EGGS block names them, with every file attached.
- .
- It is both a desktop window (GTK with a WebKitGTK view) and a command line:
- ovicraft inspect, scan, compile, genome, glyph and sprite.
-EOF
+fill "$TEXTS/control.in" PACKAGE="$PACKAGE" VERSION="$version" ARCH="$arch" MAINTAINER="$MAINTAINER" \
+  INSTALLED_SIZE="$installed_size" DEPENDS="$depends" >"$stage/DEBIAN/control"
 (cd "$stage" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
 chmod 0644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
 
