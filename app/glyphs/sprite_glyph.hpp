@@ -17,6 +17,10 @@ namespace ovicraft::glyphs {
 
 using ImageRef = std::shared_ptr<const image::RgbaImage>;
 
+// The frame a sprite gives its glyph when none is chosen: the head seen from the front.
+// The page keeps a copy (DEFAULT_GLYPH_FRAME in ui/src/js/glyph_select.js), checked against this one.
+inline constexpr std::int32_t DEFAULT_GLYPH_FRAME = 9;
+
 // A glyph taken from one frame of a C16, S16 or SPR sprite file. A copy of the object is the
 // same glyph and shares what it has worked out; withName and withFrame make new glyphs that
 // share only the sprite's frame list, so a sprite file is read once per chosen sprite.
