@@ -1,6 +1,7 @@
 #include <array>
 
 #include "cli/cli_command.hpp"
+#include "genome_maker/built_in_genomes.hpp"
 
 namespace ovicraft::cli {
 
@@ -22,7 +23,8 @@ constexpr PositionalSpec COMPILE_ARGS[] = {{"PROJECT", "the breed project folder
 constexpr OptionSpec COMPILE_OPTIONS[] = {
     {"--slot", "GB", "the breed slot, a genus digit 0 to 3 and a breed letter (e.g. 0a); needed when the sprites offer several"},
     {"--name", "NAME", "the egg's name (the folder's name when not given)"},
-    {"--genome", "GENOME", "a built-in genome (ex47, cfe, twb: templates for trying the tool) or a .gen file; cfe when not given"},
+    {"--genome", "GENOME", "a built-in genome (" OVICRAFT_BUILT_IN_GENOME_LIST
+                             ": templates for trying the tool) or a .gen file; " OVICRAFT_DEFAULT_GENOME " when not given"},
     {"--genus", "GENUS", "the genus the genome declares: norn, grendel, ettin, geat or 0 to 3 (the slot's when not given)"},
     {"--genome-name", "NAME", "the genome's file name in the agent (made from the egg name when not given)"},
     {"--male-glyph", "FILE", "the male egg glyph: a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg or .gif picture "

@@ -32,8 +32,6 @@ namespace ovicraft::cli {
 
 namespace {
 
-constexpr std::string_view DEFAULT_GENOME = "cfe";
-
 struct GlyphChoice {
     std::optional<std::string> file;
     std::optional<std::int32_t> frame;
@@ -76,7 +74,7 @@ CompileOptions readOptions(const ParsedArguments& args) {
     options.slot = args.value("--slot");
     if (options.slot) parseSlot(*options.slot);
     options.name = args.value("--name");
-    options.genome = args.value("--genome").value_or(std::string(DEFAULT_GENOME));
+    options.genome = args.value("--genome").value_or(std::string(genome_maker::DEFAULT_GENOME));
     if (const auto genus = args.value("--genus")) options.genus = parseGenus(*genus);
     options.genomeName = args.value("--genome-name");
     options.male = glyphChoice(args, "male");
@@ -96,7 +94,8 @@ genome::GenomeFile genomeFileOf(const CompileOptions& options) {
     if (isBuiltInGenome(options.genome)) return genome::GenomeFile(name, "resource:genomes/" + options.genome + ".gen");
     const auto extension = paths::PathUtil::getExtension(options.genome);
     if (!extension || text::toLowerAscii(*extension) != "gen") {
-        throw UsageError("--genome '" + options.genome + "' is neither a built-in genome (ex47, cfe, twb) nor a .gen file");
+        throw UsageError("--genome '" + options.genome + "' is neither a built-in genome (" +
+                         std::string(genome_maker::BUILT_IN_GENOME_LIST) + ") nor a .gen file");
     }
     cliHost().scope().allowFile(options.genome);
     // A companion .gno beside it is admitted when the compile asks for it.

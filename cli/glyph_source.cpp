@@ -56,7 +56,7 @@ glyphs::Glyph pictureGlyph(const std::string& path, std::string name) {
 }  // namespace
 
 GlyphSourceKind glyphSourceKind(const std::string& path) {
-    if (spriteTypeOf(path)) return GlyphSourceKind::Sprite;
+    if (glyphs::spriteTypeOfPath(path)) return GlyphSourceKind::Sprite;
     const auto extension = paths::PathUtil::getExtension(path);
     if (extension && std::ranges::find(PICTURE_EXTENSIONS, text::toLowerAscii(*extension)) != PICTURE_EXTENSIONS.end()) {
         return GlyphSourceKind::Picture;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "glyphs/glyph.hpp"
+#include "glyphs/sprite_glyph.hpp"
 
 namespace ovicraft::cli {
 
@@ -14,8 +15,7 @@ enum class GlyphSourceKind { Sprite, Picture };
 // Throws Exception naming the path for anything else.
 GlyphSourceKind glyphSourceKind(const std::string& path);
 
-// The frame a picked sprite gives its glyph when no frame is named.
-inline constexpr std::int32_t DEFAULT_GLYPH_FRAME = 9;
+using glyphs::DEFAULT_GLYPH_FRAME;
 
 // A glyph the user picked: a frame of a sprite (unless given, frame 0 of a sprite of one
 // frame and DEFAULT_GLYPH_FRAME of any other) or a picture, named `name` (empty: named

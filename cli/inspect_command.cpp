@@ -2,7 +2,6 @@
 // for attached files and every other block that holds no tags, its size and SHA-256.
 #include <openssl/evp.h>
 
-#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "cli/cli_files.hpp"
 #include "pray/pray_exception.hpp"
 #include "pray/pray_file_reader.hpp"
+#include "text/hex_text.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
@@ -34,13 +34,7 @@ public:
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int length = 0;
         if (EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) unavailable();
-        std::string out;
-        char pair[3];
-        for (unsigned int k = 0; k < length; ++k) {
-            std::snprintf(pair, sizeof pair, "%02x", digest[k]);
-            out += pair;
-        }
-        return out;
+        return text::hexOf(std::span(digest, length));
     }
 
 private:

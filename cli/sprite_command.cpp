@@ -56,7 +56,7 @@ PngFile framePng(const ExportArguments& arguments, sprites::SpriteFrameAsync& fr
 
 int runSpriteExportCommand(const ParsedArguments& args, CliStreams& io) {
     const auto arguments = readArguments(args);
-    if (!spriteTypeOf(arguments.file)) {
+    if (!glyphs::spriteTypeOfPath(arguments.file)) {
         throw Exception(arguments.file + ": unknown sprite type; expected a .c16, .s16 or .spr file");
     }
     const auto frames = readSpriteFrames(arguments.file, readInputFile(arguments.file));

@@ -5,20 +5,13 @@
 #include "bytes/byte_stream_reader.hpp"
 #include "cli/cli_files.hpp"
 #include "cli/cli_host.hpp"
-#include "paths/path_util.hpp"
 #include "sprites/c16_check.hpp"
 #include "sprites/sprite_reader.hpp"
 
 namespace ovicraft::cli {
 
-std::optional<sprites::SpriteType> spriteTypeOf(const std::string& path) {
-    const auto extension = paths::PathUtil::getExtension(path);
-    if (!extension) return std::nullopt;
-    return sprites::readableSpriteType(*extension);
-}
-
 sprites::SpriteFrames readSpriteFrames(const std::string& path, bytes::Bytes bytes) {
-    const auto type = spriteTypeOf(path);
+    const auto type = glyphs::spriteTypeOfPath(path);
     if (!type) throw Exception(path + ": not a C16, S16 or SPR file");
     try {
         return sprites::readSpriteFrames(*type, bytes::ByteStreamReader::create(std::move(bytes)),
@@ -29,7 +22,7 @@ sprites::SpriteFrames readSpriteFrames(const std::string& path, bytes::Bytes byt
 }
 
 bytes::Bytes readSpriteInputFile(const std::string& path) {
-    if (spriteTypeOf(path) != sprites::SpriteType::C16) return readInputFile(path);
+    if (glyphs::spriteTypeOfPath(path) != sprites::SpriteType::C16) return readInputFile(path);
     cliHost().scope().allowFile(path);
     auto head = cliHost().readHead(path, sprites::C16_HEAD_BYTES);
     const auto verdict = sprites::c16HeadProblem(head.bytes, head.size);

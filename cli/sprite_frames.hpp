@@ -7,13 +7,11 @@
 
 #include "bytes/bytes.hpp"
 #include "cli/failure_prefix.hpp"
+#include "glyphs/sprite_glyph.hpp"
 #include "sprites/sprite_frame_async.hpp"
 #include "sprites/sprite_type.hpp"
 
 namespace ovicraft::cli {
-
-// C16, S16 or SPR by the path's extension, in any case; nothing for any other file.
-std::optional<sprites::SpriteType> spriteTypeOf(const std::string& path);
 
 // The frame list of a sprite file's bytes, read the way egg glyphs read their sprites: C16
 // and S16 without keeping black, SPR with the standard palette whose entry 0 is transparent.

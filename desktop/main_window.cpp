@@ -1,7 +1,5 @@
 #include "desktop/main_window.hpp"
 
-#include <array>
-
 #include "desktop/asset_table.hpp"
 #include "log/log.hpp"
 #include "version/version.hpp"
@@ -13,10 +11,11 @@ namespace {
 constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 600;
 
-// X11 carries a window's icons in one property that GTK 3 caps at 262,144 words: the 512-pixel
-// picture alone is over it and would be dropped silently, so the window gets the sizes that
-// desktops draw, scaled from it, which together stay well under the cap.
-constexpr std::array<int, 7> ICON_SIZES{16, 24, 32, 48, 64, 128, 256};
+// The sizes the package installs. X11 carries a window's icons in one property that GTK 3 caps
+// at 262,144 words: the 512-pixel picture alone is over it and would be dropped silently, so the
+// window gets the installed sizes up to 256, scaled from it, which together stay well under the cap.
+constexpr int PACKAGED_ICON_SIZES[] = {OVICRAFT_ICON_SIZES};
+constexpr int LARGEST_WINDOW_ICON = 256;
 
 void setIcon(GtkWindow* window) {
     try {
@@ -26,7 +25,8 @@ void setIcon(GtkWindow* window) {
         GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon->width, icon->height,
                                                       icon->width * 4);
         GList* icons = nullptr;
-        for (const int size : ICON_SIZES) {
+        for (const int size : PACKAGED_ICON_SIZES) {
+            if (size > LARGEST_WINDOW_ICON) continue;
             if (GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, size, size, GDK_INTERP_HYPER)) {
                 icons = g_list_append(icons, scaled);
             }

@@ -48,10 +48,10 @@ check() {
 expected_files() {
   echo /usr/bin/ovicraft
   echo /usr/lib/ovicraft/ovicraft-window
-  for genome in ex47 cfe twb; do echo "/usr/share/ovicraft/resources/genomes/$genome.gen"; done
+  for genome in $(sed -n 's/^OVICRAFT_BUILT_IN_GENOMES:INTERNAL=//p' build/release/CMakeCache.txt | tr ';' ' '); do echo "/usr/share/ovicraft/resources/genomes/$genome.gen"; done
   echo "/usr/share/applications/$APP_ID.desktop"
   echo "/usr/share/icons/hicolor/scalable/apps/$APP_ID.svg"
-  for size in 16 22 24 32 48 64 128 256 512; do echo "/usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"; done
+  for size in $(sed -n 's/^OVICRAFT_ICON_SIZES:INTERNAL=//p' build/release/CMakeCache.txt | tr ';' ' '); do echo "/usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"; done
   echo "/usr/share/metainfo/$APP_ID.metainfo.xml"
   echo /usr/share/man/man1/ovicraft.1.gz
   echo /usr/share/bash-completion/completions/ovicraft

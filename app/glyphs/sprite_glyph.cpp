@@ -34,16 +34,11 @@ std::optional<bytes::Bytes> readSource(const std::string& path, const ReadFile& 
     }
 }
 
-// A path without an extension is taken for a C16.
-std::optional<SpriteType> typeOf(const std::string& path) {
-    return sprites::readableSpriteType(paths::PathUtil::getExtension(path).value_or("C16"));
-}
-
 std::optional<SpriteFrames> readFrames(const std::string& path, const ReadFile& readFile) {
     if (!readFile) return std::nullopt;
     auto bytes = readSource(path, readFile);
     if (!bytes) return std::nullopt;
-    const auto type = typeOf(path);
+    const auto type = spriteTypeOfPath(path);
     if (!type) return std::nullopt;
     return sprites::readSpriteFrames(*type, bytes::ByteStreamReader::create(std::move(*bytes)),
                                      sprites::SpriteBlack::Transparent);
@@ -62,6 +57,12 @@ image::RgbaImage glyphOfFrame(const image::RgbaImage& frame) {
 }
 
 }  // namespace
+
+std::optional<SpriteType> spriteTypeOfPath(const std::string& path) {
+    const auto extension = paths::PathUtil::getExtension(path);
+    if (!extension) return std::nullopt;
+    return sprites::readableSpriteType(*extension);
+}
 
 SpriteGlyph::SpriteGlyph(std::string filename, std::string sourceSprite, std::int32_t frame,
                          std::shared_ptr<FramesCache> frames, GlyphOrigin origin)

@@ -11,11 +11,21 @@
 #include "glyphs/read_file.hpp"
 #include "image/rgba_image.hpp"
 #include "sprites/sprite_frame_async.hpp"
+#include "sprites/sprite_type.hpp"
 #include "state/data_cache.hpp"
 
 namespace ovicraft::glyphs {
 
 using ImageRef = std::shared_ptr<const image::RgbaImage>;
+
+// The sprite type a path's extension names (C16, S16 or SPR, in any case); absent for any other
+// extension and for none, so that the window and the command line read the same files as sprites
+// and a file is read only as what its name says it is.
+std::optional<sprites::SpriteType> spriteTypeOfPath(const std::string& path);
+
+// The frame a sprite gives its glyph when none is chosen: the head seen from the front.
+// The page keeps a copy (DEFAULT_GLYPH_FRAME in ui/src/js/glyph_select.js), checked against this one.
+inline constexpr std::int32_t DEFAULT_GLYPH_FRAME = 9;
 
 // A glyph taken from one frame of a C16, S16 or SPR sprite file. A copy of the object is the
 // same glyph and shares what it has worked out; withName and withFrame make new glyphs that

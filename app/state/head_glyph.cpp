@@ -91,7 +91,7 @@ std::optional<glyphs::SpriteGlyph> headGlyph(const std::vector<std::string>& spr
         }
     }
     if (best == nullptr) return std::nullopt;
-    return glyphs::SpriteGlyph("", *best, 9, glyphs::SpriteGlyph::getFrames(*best, readFile),
+    return glyphs::SpriteGlyph("", *best, glyphs::DEFAULT_GLYPH_FRAME, glyphs::SpriteGlyph::getFrames(*best, readFile),
                                glyphs::GlyphOrigin::Automatic);
 }
 

@@ -7,6 +7,7 @@
 
 #include "image/declared_size.hpp"
 #include "image/image_codec.hpp"
+#include "text/hex_text.hpp"
 
 namespace ovicraft::image {
 
@@ -52,16 +53,6 @@ void checkDeclaredSize(ImageFormat format, bytes::ByteSpan bytes, std::int64_t m
                          std::to_string(size->height) + " pixels is too large to load");
 }
 
-std::string hex(bytes::ByteSpan bytes) {
-    static constexpr char DIGITS[] = "0123456789ABCDEF";
-    std::string text;
-    for (const auto byte : bytes) {
-        text += DIGITS[byte >> 4];
-        text += DIGITS[byte & 0x0F];
-    }
-    return text;
-}
-
 }  // namespace
 
 bool hasPictureHeader(bytes::ByteSpan bytes) {
@@ -71,7 +62,7 @@ bool hasPictureHeader(bytes::ByteSpan bytes) {
 RgbaImage bytesToImage(bytes::ByteSpan bytes, std::int64_t maxPixels) {
     const auto header = bytes.first(std::min(bytes.size(), HEADER_SIZE));
     const auto format = header.size() == HEADER_SIZE ? formatOf(header) : std::nullopt;
-    if (!format) throw ImageException("Unexpected header bytes: " + hex(header));
+    if (!format) throw ImageException("Unexpected header bytes: " + text::hexOf(header, text::HexCase::Upper));
     checkDeclaredSize(*format, bytes, maxPixels);
     return decodeImage(*format, bytes, maxPixels);
 }

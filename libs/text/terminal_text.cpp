@@ -1,15 +1,14 @@
 #include "text/terminal_text.hpp"
 
+#include "text/hex_text.hpp"
+
 namespace ovicraft::text {
 
 namespace {
 
-constexpr char HEX[] = "0123456789abcdef";
-
 void appendHexByte(std::string& out, std::string_view prefix, unsigned char byte) {
     out += prefix;
-    out += HEX[byte >> 4];
-    out += HEX[byte & 0xF];
+    out += hexOf(std::span(&byte, 1));
 }
 
 // The length of the valid UTF-8 sequence at text[at] (lead byte 0x80 or above), or 0 when

@@ -5,6 +5,7 @@
 #include "bytes/io_exception.hpp"
 #include "log/log.hpp"
 #include "paths/path_util.hpp"
+#include "text/hex_text.hpp"
 #include "vfs/file_system.hpp"
 #include "vfs/vfs_exceptions.hpp"
 
@@ -16,13 +17,7 @@ std::string md5Hex(bytes::ByteSpan bytes) {
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) {
         throw IOException("MD5 digest failed");
     }
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int k = 0; k < length; ++k) {
-        text += HEX[digest[k] >> 4];
-        text += HEX[digest[k] & 0xF];
-    }
-    return text;
+    return text::hexOf(std::span(digest, length));
 }
 
 std::shared_ptr<const bytes::Bytes> MemoryFile::read() {

@@ -2,8 +2,9 @@
 # desktop finds it: the AppStream metadata with the desktop entry it launches, and the icon the
 # entry names in the hicolor theme, as an SVG and as a square RGBA PNG at every size a menu or
 # panel asks for.
-# cmake -DBUILD_DIR=<build tree> -DROOT=<scratch folder> -DAPP_ID=<id> -DAPPSTREAMCLI=<path> -P check_install_tree.cmake
-foreach(variable BUILD_DIR ROOT APP_ID APPSTREAMCLI)
+# cmake -DBUILD_DIR=<build tree> -DROOT=<scratch folder> -DAPP_ID=<id> -DAPPSTREAMCLI=<path>
+#       "-DICON_SIZES=<size;...>" -P check_install_tree.cmake
+foreach(variable BUILD_DIR ROOT APP_ID APPSTREAMCLI ICON_SIZES)
   if(NOT ${variable})
     message(FATAL_ERROR "check_install_tree: ${variable} is not set")
   endif()
@@ -49,7 +50,7 @@ function(read_be32 hex offset out)
   math(EXPR value "0x${digits}")
   set(${out} ${value} PARENT_SCOPE)
 endfunction()
-foreach(size 16 22 24 32 48 64 128 256 512)
+foreach(size IN LISTS ICON_SIZES)
   set(png ${hicolor}/${size}x${size}/apps/${APP_ID}.png)
   if(NOT EXISTS ${png})
     list(APPEND problems "no ${size}x${size} icon")

@@ -2,10 +2,10 @@
 
 #include <brotli/encode.h>
 
-#include <cstdio>
 #include <sstream>
 
 #include "errors/exception.hpp"
+#include "text/hex_text.hpp"
 
 namespace ovicraft::tools {
 
@@ -28,9 +28,7 @@ void writeBytes(std::ostream& out, const std::string& name, bytes::ByteSpan data
     out << "alignas(16) const std::uint8_t " << name << "[] = {";
     for (std::size_t k = 0; k < data.size(); ++k) {
         if (k % 24 == 0) out << "\n   ";
-        char hex[8];
-        std::snprintf(hex, sizeof hex, " 0x%02x,", data[k]);
-        out << hex;
+        out << " 0x" << text::hexOf(data.subspan(k, 1)) << ',';
     }
     // An empty asset still needs one element for a valid array.
     if (data.empty()) out << "0";

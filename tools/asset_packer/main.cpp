@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "asset_packer/asset_packer.hpp"
+#include "build_output/build_output.hpp"
 #include "errors/exception.hpp"
 #include "image/image_codec.hpp"
 
@@ -44,10 +45,7 @@ int main(int argc, char** argv) {
             assets.push_back({argument.substr(0, split), readWhole(argument.substr(split + 1))});
         }
         const auto source = ovicraft::tools::assetTableSource(assets, iconFrom(argv[2]));
-        std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-        out << source;
-        out.close();
-        if (!out) throw ovicraft::Exception(std::string("Cannot write ") + argv[1]);
+        ovicraft::tools::writeBuildOutput(argv[1], source);
     } catch (const std::exception& error) {
         std::cerr << "asset_packer: " << error.what() << '\n';
         return 1;

@@ -1,6 +1,7 @@
 #include "cli_docs/man_page.hpp"
 
 #include "cli/command_line.hpp"
+#include "cli/value_choices.hpp"
 #include "cli_docs/roff_text.hpp"
 #include "version/version.hpp"
 
@@ -76,6 +77,17 @@ std::string everyCommandOptions() {
     return text;
 }
 
+// ".RI ( genomes/ex47.gen ", " genomes/cfe.gen ).": alternating italic names and upright commas.
+std::string builtInGenomeFiles() {
+    std::string text = ".RI (";
+    const char* separator = " ";
+    for (const auto name : cli::BUILT_IN_GENOMES) {
+        text += separator + std::string("genomes/") + roffText(name) + ".gen";
+        separator = " \", \" ";
+    }
+    return text + " ).";
+}
+
 std::string tail() {
     return R"(.SH "EXIT STATUS"
 .TP
@@ -101,7 +113,8 @@ when it is set.
 .TP
 .I /usr/share/ovicraft/resources/
 The files the program reads at run time, among them the built\-in genomes
-.RI ( genomes/ex47.gen ", " genomes/cfe.gen ", " genomes/twb.gen ).
+)" + builtInGenomeFiles() +
+           R"(
 The program finds them from its own executable, in
 .I ../share/ovicraft/resources
 from the folder that holds it: so

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "build_output/build_output.hpp"
 #include "sample_breed/folder_tool.hpp"
 #include "sample_breed/sample_breed.hpp"
 
@@ -41,10 +42,12 @@ void checkFolderHoldsOnlySample(const fs::path& folder, const std::set<std::stri
 
 
 void writeFile(const fs::path& file, const ovicraft::bytes::Bytes& content) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) throw ToolFailure{"cannot write " + file.string()};
+    const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
+    try {
+        ovicraft::tools::writeBuildOutput(file.string(), text);
+    } catch (const std::runtime_error&) {
+        throw ToolFailure{"cannot write " + file.string()};
+    }
 }
 
 int run(const fs::path& folder) {

@@ -8,6 +8,8 @@ import { LOG_STATUS, Log } from "./log.js";
 import { DedurConfig, folderOf } from "./settings.js";
 import { dispatch as dispatchToStore, subscribe } from "./store_mirror.js";
 
+// The C++ side's glyphs::DEFAULT_GLYPH_FRAME; a test of the glyphs library checks the two agree.
+export const DEFAULT_GLYPH_FRAME = 9;
 export const PLACEHOLDER_PICTURE = "./src/images/icons/folder_open.svg";
 const NAME_PLACEHOLDER = "Glyph output filename...";
 const PNG_ADDRESS = "data:image/png;base64,";
@@ -282,7 +284,7 @@ export class GlyphSelect {
 
         if (SPRITE_EXTENSIONS.includes(extensionOf(file))) {
             const wasEmpty = integerOf(this.#frameField) === undefined;
-            const glyph = { kind: "sprite", filename: this.#nameField.value, path: file, frame: integerOf(this.#frameField) ?? 9, manual: true };
+            const glyph = { kind: "sprite", filename: this.#nameField.value, path: file, frame: integerOf(this.#frameField) ?? DEFAULT_GLYPH_FRAME, manual: true };
             this.#dispatchGlyph(glyph);
             if (wasEmpty) this.#frameField.value = String(glyph.frame);
             this.#frameField.disabled = false;
