@@ -14,7 +14,17 @@ bash scripts/package.sh
 readonly APP_ID=com.quillfern.ovicraft
 arch=$(dpkg --print-architecture)
 tree=build/${OVICRAFT_PACKAGE_PRESET:-release}
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
+# cached NAME: a value the build tree's cache holds (a list with its items apart); the script
+# stops when it is not there, rather than expect nothing of it.
+cached() {
+  local value
+  value=$(sed -n "s/^$1:[A-Z]*=//p" "$tree/CMakeCache.txt" | tr ';' ' ')
+  [[ -n $value ]] || { echo "package-check.sh: no $1 in $tree/CMakeCache.txt" >&2; exit 1; }
+  echo "$value"
+}
+version=$(cached CMAKE_PROJECT_VERSION)
+genomes=$(cached OVICRAFT_BUILT_IN_GENOMES)
+icon_sizes=$(cached OVICRAFT_ICON_SIZES)
 deb=build/package/ovicraft_${version}_${arch}.deb
 sample=$PWD/$tree/sample-breed
 
@@ -48,10 +58,10 @@ check() {
 expected_files() {
   echo /usr/bin/ovicraft
   echo /usr/lib/ovicraft/ovicraft-window
-  for genome in $(sed -n 's/^OVICRAFT_BUILT_IN_GENOMES:INTERNAL=//p' build/release/CMakeCache.txt | tr ';' ' '); do echo "/usr/share/ovicraft/resources/genomes/$genome.gen"; done
+  for genome in $genomes; do echo "/usr/share/ovicraft/resources/genomes/$genome.gen"; done
   echo "/usr/share/applications/$APP_ID.desktop"
   echo "/usr/share/icons/hicolor/scalable/apps/$APP_ID.svg"
-  for size in $(sed -n 's/^OVICRAFT_ICON_SIZES:INTERNAL=//p' build/release/CMakeCache.txt | tr ';' ' '); do echo "/usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"; done
+  for size in $icon_sizes; do echo "/usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"; done
   echo "/usr/share/metainfo/$APP_ID.metainfo.xml"
   echo /usr/share/man/man1/ovicraft.1.gz
   echo /usr/share/bash-completion/completions/ovicraft

@@ -1,6 +1,5 @@
 #include "compile/make_pray_file.hpp"
 
-#include <cstdio>
 
 #include "compile/agent_name_check.hpp"
 #include "compile/agent_names.hpp"
@@ -31,22 +30,6 @@ bool hasControlCharacter(std::string_view text) {
     return false;
 }
 
-// The name as typed, its control characters written out, for a message.
-std::string shownName(std::string_view name) {
-    std::string shown;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 // Every FILE block is named by a bare file name: a name typed with folders ("../x", "a\b")
 // keeps only its last part, and a name that leaves nothing to name a file is refused.
 std::string safeFileStem(const std::string& stem, const std::string& typed, std::string_view what) {
@@ -55,7 +38,7 @@ std::string safeFileStem(const std::string& stem, const std::string& typed, std:
         name = text::trim(name.substr(separator + 1), " :");
     }
     if (name.empty() || name == "." || name == ".." || hasControlCharacter(name)) {
-        throw MakePrayFileException(std::string(what) + " file name \"" + shownName(typed) +
+        throw MakePrayFileException(std::string(what) + " file name \"" + text::escapeNameForTerminal(typed) +
                                     "\" cannot name a file in the agent");
     }
     return name;

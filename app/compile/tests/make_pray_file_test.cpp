@@ -246,7 +246,7 @@ TEST(MakePrayFile, NamesInTheAgent) {
         {"a/..", "Genome file name \"a/..\" cannot name a file in the agent"},
         {"dir/", "Genome file name \"dir/\" cannot name a file in the agent"},
         {std::string("x\0y", 3), "Genome file name \"x\\x00y\" cannot name a file in the agent"},
-        {"tab\tname", "Genome file name \"tab\\x09name\" cannot name a file in the agent"},
+        {"tab\tname", "Genome file name \"tab\\tname\" cannot name a file in the agent"},
     };
     for (const auto& [typed, stored] : genomes) {
         try {
@@ -268,7 +268,7 @@ TEST(MakePrayFile, NamesInTheAgent) {
         {".c16", "Male glyph file name \".c16\" cannot name a file in the agent"},
         {"a/..", "Male glyph file name \"a/..\" cannot name a file in the agent"},
         {"::", "Male glyph file name \"::\" cannot name a file in the agent"},
-        {"new\nline", "Male glyph file name \"new\\x0Aline\" cannot name a file in the agent"},
+        {"new\nline", "Male glyph file name \"new\\nline\" cannot name a file in the agent"},
     };
     for (const auto& [typed, stored] : glyphNames) {
         try {

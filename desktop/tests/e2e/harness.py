@@ -36,6 +36,17 @@ def program_version():
     return out[len(prefix):]
 
 
+def build_cache_list(name):
+    """A list from the cache of the build tree the program was built in (bin/ovicraft's tree)."""
+    cache = os.path.join(os.path.dirname(os.path.dirname(executable())), "CMakeCache.txt")
+    with open(cache, encoding="utf-8") as lines:
+        for line in lines:
+            key, _, value = line.rstrip("\n").partition("=")
+            if key.split(":")[0] == name:
+                return value.split(";")
+    raise RuntimeError(f"no {name} in {cache}")
+
+
 VERSION = program_version() if os.environ.get("OVICRAFT_EXECUTABLE") else None
 TITLE = f"{APP_NAME} - v{VERSION}"
 

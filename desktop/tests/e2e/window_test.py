@@ -5,7 +5,7 @@ import tempfile
 import time
 import unittest
 
-from harness import TITLE, VERSION, Session, XWindow, wait_until
+from harness import TITLE, VERSION, Session, build_cache_list, XWindow, wait_until
 
 
 # Elements of the page document with the attributes they start with (None: present, any value).
@@ -76,7 +76,10 @@ class WindowTest(unittest.TestCase):
     def test_the_window_carries_its_icon_in_every_size_x11_can_hold(self):
         # One 512-pixel picture is over the property's cap and would leave the window without one.
         sizes = self.window.icon_sizes()
-        self.assertEqual(sizes, [(n, n) for n in (16, 24, 32, 48, 64, 128, 256)])
+        # Every packaged size up to 256.
+        expected = [int(n) for n in build_cache_list("OVICRAFT_ICON_SIZES") if int(n) <= 256]
+        self.assertGreaterEqual(len(expected), 5)
+        self.assertEqual(sizes, [(n, n) for n in expected])
 
     def test_title_and_log_button_carry_the_version(self):
         self.assertEqual(self.session.js("return document.title"), "Ovicraft")
