@@ -26,7 +26,7 @@
 #include "host/program_layout.hpp"
 #include "log/log.hpp"
 #include "state/compile_status_handler.hpp"
-#include "state/dedur_config.hpp"
+#include "settings/dedur_config.hpp"
 #include "tasks/thread_task_runner.hpp"
 #include "version/version.hpp"
 #include "vfs/vfs_switches.hpp"
@@ -62,7 +62,7 @@ private:
     DesktopHost host_{host::defaultHostFolders(), loop_};
     std::shared_ptr<project::ProjectFileSystemHolder> projectFiles_ =
         std::make_shared<project::ProjectFileSystemHolder>(host_);
-    state::DedurConfig settings_{host_};
+    settings::DedurConfig settings_{host_};
     WebKitWebContext* context_ = nullptr;
     WebKitUserContentManager* contentManager_ = nullptr;
     std::unique_ptr<MainWindow> window_;

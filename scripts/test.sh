@@ -117,11 +117,11 @@ stage_e2e() {
   stage_failed=$((stage_failed + bad))
 }
 
-# The packaging tests check files, not code: the cpp stage runs them once.
+# The packaging and source-layout tests check files, not code: the cpp stage runs them once.
 stage_asan() {
   build asan || return 0
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest build/asan -LE packaging || true
+    run_ctest build/asan -LE "packaging|source" || true
 }
 
 # Only the suites marked THREADS are built and run here.

@@ -11,7 +11,7 @@
 #include "genome/breed_slot.hpp"
 #include "genome/genome_file.hpp"
 #include "glyphs/glyph.hpp"
-#include "state/data_cache.hpp"
+#include "cache/data_cache.hpp"
 
 namespace ovicraft::compile {
 
@@ -34,7 +34,7 @@ struct AgeGenderStats {
     bool operator==(const AgeGenderStats&) const = default;
 };
 
-using AttFilesCache = state::UnsafeDataCache<std::vector<std::string>>;
+using AttFilesCache = cache::UnsafeDataCache<std::vector<std::string>>;
 
 // The checked input of one compile.
 struct CompileData {

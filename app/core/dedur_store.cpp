@@ -9,7 +9,7 @@ namespace ovicraft::core {
 namespace {
 
 std::vector<state::Middleware> middlewareOf(state::ProjectScanner& scanner, state::PreCompileMiddleware& preCompile,
-                                            compile::EggCompiler& compiler) {
+                                            EggCompiler& compiler) {
     using namespace state;
     return {
         [&scanner](const StatePtr& s, FAction a, const Dispatch& d, const Next& n) {

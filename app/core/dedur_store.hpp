@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "compile/egg_compiler.hpp"
+#include "core/egg_compiler.hpp"
 #include "host/host_port.hpp"
 #include "project/project_file_system_holder.hpp"
 #include "state/compiler_listeners.hpp"
@@ -36,7 +36,7 @@ public:
         return store_.subscribe(std::move(subscription));
     }
 
-    compile::EggCompiler& eggCompiler() { return compiler_; }
+    EggCompiler& eggCompiler() { return compiler_; }
     state::CompilerListeners& compilerListeners() { return listeners_; }
 
 private:
@@ -44,7 +44,7 @@ private:
     state::CompilerListeners listeners_;
     state::ProjectScanner scanner_;
     state::PreCompileMiddleware preCompile_;
-    compile::EggCompiler compiler_;
+    EggCompiler compiler_;
     state::DedurSimpleStore store_;
 };
 

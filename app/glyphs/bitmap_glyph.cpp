@@ -9,7 +9,7 @@ BitmapGlyph::BitmapGlyph(std::string filename, ImageRef bitmap32, GlyphOrigin or
       bitmap32_(std::move(bitmap32)),
       origin_(origin),
       sourceFile_(std::move(sourceFile)),
-      data_(std::make_shared<state::UnsafeDataCache<bytes::Bytes>>(
+      data_(std::make_shared<cache::UnsafeDataCache<bytes::Bytes>>(
           [bitmap = bitmap32_, name = filename_]() -> std::optional<bytes::Bytes> {
               if (!bitmap) return std::nullopt;
               const auto glyph = resizeToGlyph(*bitmap);

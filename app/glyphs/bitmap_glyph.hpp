@@ -8,7 +8,7 @@
 #include "glyphs/glyph_origin.hpp"
 #include "glyphs/sprite_glyph.hpp"
 #include "image/rgba_image.hpp"
-#include "state/data_cache.hpp"
+#include "cache/data_cache.hpp"
 
 namespace ovicraft::glyphs {
 
@@ -46,7 +46,7 @@ private:
     ImageRef bitmap32_;
     GlyphOrigin origin_;
     std::string sourceFile_;
-    std::shared_ptr<state::UnsafeDataCache<bytes::Bytes>> data_;
+    std::shared_ptr<cache::UnsafeDataCache<bytes::Bytes>> data_;
 };
 
 }  // namespace ovicraft::glyphs

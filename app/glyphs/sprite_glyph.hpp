@@ -7,12 +7,12 @@
 #include <string>
 
 #include "bytes/bytes.hpp"
+#include "cache/data_cache.hpp"
 #include "glyphs/glyph_origin.hpp"
 #include "glyphs/read_file.hpp"
 #include "image/rgba_image.hpp"
 #include "sprites/sprite_frame_async.hpp"
 #include "sprites/sprite_type.hpp"
-#include "state/data_cache.hpp"
 
 namespace ovicraft::glyphs {
 
@@ -32,7 +32,7 @@ inline constexpr std::int32_t DEFAULT_GLYPH_FRAME = 9;
 // share only the sprite's frame list, so a sprite file is read once per chosen sprite.
 class SpriteGlyph {
 public:
-    using FramesCache = state::UnsafeDataCache<sprites::SpriteFrames>;
+    using FramesCache = cache::UnsafeDataCache<sprites::SpriteFrames>;
 
     // `frames` is the sprite's frame list (see getFrames); without one the glyph has no frames.
     SpriteGlyph(std::string filename, std::string sourceSprite, std::int32_t frame, std::shared_ptr<FramesCache> frames,

@@ -13,11 +13,11 @@
 #include "genome/genome_file.hpp"
 #include "glyphs/glyph.hpp"
 #include "project/project_file_system_holder.hpp"
-#include "state/data_cache.hpp"
+#include "cache/data_cache.hpp"
 
 namespace ovicraft::state {
 
-using StatsCache = DataCache<std::vector<compile::AgeGenderStats>>;
+using StatsCache = cache::DataCache<std::vector<compile::AgeGenderStats>>;
 
 // DedurState: the application's state (see docs/glossary.md). An immutable record, replaced and never changed once the store
 // holds it. Equality is over the fields; the values a record works out on first use (ATT

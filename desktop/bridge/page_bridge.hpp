@@ -19,7 +19,7 @@
 #include "host/headless_host.hpp"
 #include "host/native_commands.hpp"
 #include "project/project_file_system_holder.hpp"
-#include "state/dedur_config.hpp"
+#include "settings/dedur_config.hpp"
 #include "tasks/task_runner.hpp"
 #include "tasks/ui_loop.hpp"
 
@@ -37,7 +37,7 @@ struct BridgeServices {
     DialogService& dialogs;
     WindowService& window;
     core::DedurStore& store;
-    state::DedurConfig& settings;  // the last-used folders
+    settings::DedurConfig& settings;  // the last-used folders
     // The project file system the glyphs read through (required); the page renews it with a
     // new folder.
     std::shared_ptr<project::ProjectFileSystemHolder> projectFiles;

@@ -8,7 +8,7 @@
 namespace ovicraft::desktop {
 
 PageSetting pageSetting(const std::string& key, const std::string& command) {
-    using state::DedurConfig;
+    using settings::DedurConfig;
     static const std::map<std::string, PageSetting, std::less<>> settings{
         {"last_project_root", {&DedurConfig::getLastProjectRoot, &DedurConfig::setLastProjectRoot}},
         {"last_genetics_directory", {&DedurConfig::getLastGeneticsDirectory, &DedurConfig::setLastGeneticsDirectory}},

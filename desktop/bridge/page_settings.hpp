@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "state/dedur_config.hpp"
+#include "settings/dedur_config.hpp"
 
 namespace ovicraft::desktop {
 
 // One setting the page may read and write: a member of the settings file.
 struct PageSetting {
-    std::optional<std::string> (state::DedurConfig::*get)();
-    bool (state::DedurConfig::*set)(const std::string&);
+    std::optional<std::string> (settings::DedurConfig::*get)();
+    bool (settings::DedurConfig::*set)(const std::string&);
 };
 
 // The setting of a key: "last_project_root", "last_genetics_directory",

@@ -10,7 +10,7 @@
 #include "host/native_commands.hpp"
 #include "host/regular_file_source.hpp"
 #include "host/staged_outputs.hpp"
-#include "host/task_pool.hpp"
+#include "tasks/task_pool.hpp"
 
 namespace ovicraft::host {
 
@@ -81,7 +81,7 @@ private:
     FileAccessScope scope_;
     NativeCommandHandler commands_;
     // Declared last so it goes first: queued commands finish while the handler still exists.
-    TaskPool pool_;
+    tasks::TaskPool pool_;
     mutable std::mutex titleMutex_;
     std::string title_;
 };

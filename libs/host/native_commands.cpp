@@ -20,7 +20,7 @@ std::string osError(int code) { return std::string(std::strerror(code)) + " (os 
 
 std::string quotedPath(const std::string& path) { return text::quotedForTerminal(path); }
 
-NativeCommandHandler::NativeCommandHandler(FileAccessScope& scope, TaskPool& pool, std::ostream& diagnostics)
+NativeCommandHandler::NativeCommandHandler(FileAccessScope& scope, tasks::TaskPool& pool, std::ostream& diagnostics)
     : scope_(scope), pool_(pool), diagnostics_(diagnostics) {}
 
 void NativeCommandHandler::handle(const std::string& command, const nlohmann::json& arguments, CommandReply reply) {

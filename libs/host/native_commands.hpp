@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/file_access_scope.hpp"
-#include "host/task_pool.hpp"
+#include "tasks/task_pool.hpp"
 
 namespace ovicraft::host {
 
@@ -26,7 +26,7 @@ using CommandReply = std::function<void(CommandAnswer)>;
 // the diagnostics stream (standard output in the window).
 class NativeCommandHandler {
 public:
-    NativeCommandHandler(FileAccessScope& scope, TaskPool& pool, std::ostream& diagnostics);
+    NativeCommandHandler(FileAccessScope& scope, tasks::TaskPool& pool, std::ostream& diagnostics);
 
     // The reply may run on another thread (add_gno) or before this returns (is_dir).
     void handle(const std::string& command, const nlohmann::json& arguments, CommandReply reply);
@@ -39,7 +39,7 @@ private:
     bool addGno(const std::string& path);
 
     FileAccessScope& scope_;
-    TaskPool& pool_;
+    tasks::TaskPool& pool_;
     std::ostream& diagnostics_;
     std::mutex diagnosticsMutex_;
 };

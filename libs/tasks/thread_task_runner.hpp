@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/task_pool.hpp"
+#include "tasks/task_pool.hpp"
 #include "tasks/task_runner.hpp"
 
 namespace ovicraft::tasks {
@@ -14,7 +14,7 @@ public:
     void start(std::function<void()> task) override { pool_.post(std::move(task)); }
 
 private:
-    host::TaskPool pool_;
+    TaskPool pool_;
 };
 
 }  // namespace ovicraft::tasks

@@ -168,7 +168,7 @@ protected:
     std::shared_ptr<project::ProjectFileSystemHolder> projectFiles =
         std::make_shared<project::ProjectFileSystemHolder>(temp.host);
     core::DedurStore store{core::AppServices{loop, tasks, projectFiles, &verification}};
-    state::DedurConfig settings{temp.host};
+    settings::DedurConfig settings{temp.host};
     // The store's record of the moment, as the bridge holds it.
     state::StatePtr current;
     std::function<void()> unsubscribe =
@@ -755,7 +755,7 @@ TEST_F(PageBridgeTest, SettingsAreReadAndWrittenByKeyInTheConfigurationFolder) {
     EXPECT_EQ(json::parse(file.begin(), file.end()),
               (json{{"last_glyph_directory", "/pictures"}, {"last_agents_directory", "/eggs"}}));
     // Kept across runs: a new reader finds them.
-    state::DedurConfig nextRun(temp.host);
+    settings::DedurConfig nextRun(temp.host);
     EXPECT_EQ(nextRun.getLastGlyphDirectory(), "/pictures");
 }
 

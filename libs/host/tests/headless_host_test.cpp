@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 
 #include "errors/exception.hpp"
@@ -417,6 +418,28 @@ TEST(DefaultHostFolders, ConfigurationFollowsXdgConfigHome) {
     xdg.set("relative/ignored");
     EXPECT_TRUE(defaultHostFolders().appConfig.ends_with("/.config/com.quillfern.ovicraft"));
     EXPECT_FALSE(defaultHostFolders().resource.empty());
+}
+
+// The headless host declares its pool after the command handler, so add_gno calls still
+// queued when the host goes are answered while the handler and the scope exist.
+TEST(HeadlessHost, AnswersQueuedCommandsBeforeItGoes) {
+    ovicraft::testing::TempDir root;
+    std::ostringstream diagnostics;
+    std::mutex mutex;
+    std::vector<std::string> answers;
+    {
+        HeadlessHost host{ovicraft::testing::hostFoldersIn(root), diagnostics};
+        for (int k = 0; k < 50; ++k) {
+            host.commands().handle("add_gno", {{"path", root.str() + "/g" + std::to_string(k)}},
+                                   [&](CommandAnswer answer) {
+                                       std::lock_guard lock(mutex);
+                                       const auto* value = std::get_if<nlohmann::json>(&answer);
+                                       answers.push_back(value ? value->dump() : "rejected");
+                                   });
+        }
+    }
+    EXPECT_EQ(answers, std::vector<std::string>(50, "true"));
+    EXPECT_EQ(diagnostics.str(), "");
 }
 
 }  // namespace

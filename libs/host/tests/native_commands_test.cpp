@@ -14,7 +14,7 @@ using nlohmann::json;
 class NativeCommandsTest : public ::testing::Test {
 protected:
     FileAccessScope scope{ScopeFolders{"/res", "/cfg", "/log"}};
-    TaskPool pool{1};
+    tasks::TaskPool pool{1};
     std::ostringstream out;
     NativeCommandHandler handler{scope, pool, out};
     testing::TempDir dir;

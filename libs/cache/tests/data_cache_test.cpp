@@ -1,4 +1,4 @@
-#include "state/data_cache.hpp"
+#include "cache/data_cache.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "support/failure_of.hpp"
 
-namespace ovicraft::state {
+namespace ovicraft::cache {
 namespace {
 
 using ovicraft::testing::failureOf;
@@ -86,4 +86,4 @@ TEST(DataCache, DisposalRules) {
 }
 
 }  // namespace
-}  // namespace ovicraft::state
+}  // namespace ovicraft::cache

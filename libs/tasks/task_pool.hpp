@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace ovicraft::host {
+namespace ovicraft::tasks {
 
 // A small fixed pool of background threads for the host's asynchronous work. Tasks
 // still queued when the pool is destroyed are run before it goes. A task's failure never
@@ -31,4 +31,4 @@ private:
     std::vector<std::jthread> threads_;
 };
 
-}  // namespace ovicraft::host
+}  // namespace ovicraft::tasks

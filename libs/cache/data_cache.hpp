@@ -6,7 +6,7 @@
 
 #include "errors/exception.hpp"
 
-namespace ovicraft::state {
+namespace ovicraft::cache {
 
 class AlreadyDisposedDataCacheException : public Exception {
 public:
@@ -82,4 +82,4 @@ private:
 template <class T>
 using UnsafeDataCache = DataCache<T>;
 
-}  // namespace ovicraft::state
+}  // namespace ovicraft::cache

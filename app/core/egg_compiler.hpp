@@ -13,7 +13,7 @@
 #include "tasks/task_runner.hpp"
 #include "tasks/ui_loop.hpp"
 
-namespace ovicraft::compile {
+namespace ovicraft::core {
 
 // One compile's cancellable job: what the PRAY compiler is handed as its cancellation context.
 class CompileJob {
@@ -54,7 +54,7 @@ public:
     std::shared_ptr<CompileJob> currentJob() const;
 
     // Hears the phases of every compile (on the compile's thread).
-    void setProgressListener(CompileProgressListener listener);
+    void setProgressListener(compile::CompileProgressListener listener);
 
 private:
     void startCompile(const state::StatePtr& state, const std::string& outputFile, bool allowOutside,
@@ -67,7 +67,7 @@ private:
     std::shared_ptr<std::atomic<bool>> isCompiling_ = std::make_shared<std::atomic<bool>>(false);
     mutable std::mutex mutex_;
     std::shared_ptr<CompileJob> job_;
-    CompileProgressListener progress_;
+    compile::CompileProgressListener progress_;
 };
 
-}  // namespace ovicraft::compile
+}  // namespace ovicraft::core

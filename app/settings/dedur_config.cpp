@@ -1,10 +1,10 @@
-#include "state/dedur_config.hpp"
+#include "settings/dedur_config.hpp"
 
 #include "errors/exception.hpp"
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
 
-namespace ovicraft::state {
+namespace ovicraft::settings {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::optional<std::string> DedurConfig::readFile() {
 
 void DedurConfig::ensureDirectory() { host_.createDirectory(host_.appConfigDirectory(), true); }
 
-}  // namespace ovicraft::state
+}  // namespace ovicraft::settings

@@ -1,4 +1,4 @@
-#include "host/task_pool.hpp"
+#include "tasks/task_pool.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,12 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 #include "errors/exception.hpp"
-#include "host/headless_host.hpp"
 #include "support/log_capture.hpp"
-#include "support/temp_host.hpp"
 
-namespace ovicraft::host {
+namespace ovicraft::tasks {
 namespace {
 
 using testing::LogCapture;
@@ -44,28 +41,6 @@ TEST(TaskPool, TasksPostedByARunningTaskStillRun) {
     EXPECT_EQ(ran, 10);
 }
 
-// The headless host declares its pool after the command handler, so add_gno calls still
-// queued when the host goes are answered while the handler and the scope exist.
-TEST(TaskPool, HeadlessHostAnswersQueuedCommandsBeforeItGoes) {
-    ovicraft::testing::TempDir root;
-    std::ostringstream diagnostics;
-    std::mutex mutex;
-    std::vector<std::string> answers;
-    {
-        HeadlessHost host{ovicraft::testing::hostFoldersIn(root), diagnostics};
-        for (int k = 0; k < 50; ++k) {
-            host.commands().handle("add_gno", {{"path", root.str() + "/g" + std::to_string(k)}},
-                                   [&](CommandAnswer answer) {
-                                       std::lock_guard lock(mutex);
-                                       const auto* value = std::get_if<nlohmann::json>(&answer);
-                                       answers.push_back(value ? value->dump() : "rejected");
-                                   });
-        }
-    }
-    EXPECT_EQ(answers, std::vector<std::string>(50, "true"));
-    EXPECT_EQ(diagnostics.str(), "");
-}
-
 TEST(TaskPool, AFailingTaskIsLoggedAndThePoolGoesOn) {
     LogCapture log;
     std::atomic<int> ran = 0;
@@ -86,4 +61,4 @@ TEST(TaskPool, AFailingTaskIsLoggedAndThePoolGoesOn) {
 }
 
 }  // namespace
-}  // namespace ovicraft::host
+}  // namespace ovicraft::tasks

@@ -1,10 +1,10 @@
-#include "host/task_pool.hpp"
+#include "tasks/task_pool.hpp"
 
 #include "errors/exception.hpp"
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
 
-namespace ovicraft::host {
+namespace ovicraft::tasks {
 
 namespace {
 
@@ -56,4 +56,4 @@ void TaskPool::run(const std::stop_token& stop) {
     }
 }
 
-}  // namespace ovicraft::host
+}  // namespace ovicraft::tasks

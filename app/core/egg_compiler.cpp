@@ -1,4 +1,4 @@
-#include "compile/egg_compiler.hpp"
+#include "core/egg_compiler.hpp"
 
 #include <optional>
 
@@ -15,12 +15,13 @@
 #include "text/string_util.hpp"
 #include "vfs/resource_path.hpp"
 
-namespace ovicraft::compile {
+namespace ovicraft::core {
 
 namespace {
 
 using log::Log;
 using namespace state;
+using namespace compile;
 
 // The failure's message, or what stands for it when it has none.
 std::string messageOf(const std::exception& failure) {
@@ -262,4 +263,4 @@ void EggCompiler::startCompile(const StatePtr& state, const std::string& outputF
     });
 }
 
-}  // namespace ovicraft::compile
+}  // namespace ovicraft::core

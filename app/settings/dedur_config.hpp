@@ -9,7 +9,7 @@
 
 #include "host/host_port.hpp"
 
-namespace ovicraft::state {
+namespace ovicraft::settings {
 
 // The folders the user last used in each file dialog, kept across runs as one compact JSON
 // object in the host's application configuration directory. Members it does not know are
@@ -52,4 +52,4 @@ private:
     std::optional<nlohmann::ordered_json> saved_;  // the last object written successfully
 };
 
-}  // namespace ovicraft::state
+}  // namespace ovicraft::settings

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "compile/egg_compiler.hpp"
+#include "core/egg_compiler.hpp"
 #include "compile/tests/egg_project.hpp"
 #include "pray/pray_file_reader.hpp"
 #include "state/simple_store.hpp"
@@ -13,12 +13,13 @@
 #include "support/temp_dir.hpp"
 #include "tasks/queue_loop.hpp"
 
-namespace ovicraft::compile {
+namespace ovicraft::core {
 namespace {
 
 using namespace state;
+using namespace compile;
 using ovicraft::testing::LogCapture;
-using testing::bytesOf;
+using compile::testing::bytesOf;
 
 std::string describe(const FAction& action) {
     if (const auto* failed = std::get_if<CompileEggFailedAction>(&action)) {
@@ -29,7 +30,7 @@ std::string describe(const FAction& action) {
 
 // The compile middleware alone in a store, on a hand-driven loop and tasks, over the worked
 // example's project; every action that reaches the reducers is recorded.
-struct EggCompile : testing::EggProject {
+struct EggCompile : compile::testing::EggProject {
     explicit EggCompile(bool withFileSystem = true)
         : compiler(loop, tasks, withFileSystem ? holder : nullptr),
           store(std::make_shared<const DedurState>(chosen()),
@@ -95,7 +96,7 @@ TEST(EggCompiler, CompilesInTheBackgroundAndWritesTheAgent) {
     ASSERT_EQ(file.blocks.size(), 8u);
     EXPECT_EQ(file.blocks[0].name, "Spotted Norn");
     EXPECT_EQ(file.blocks[3].name, "a04a.att");
-    EXPECT_EQ(file.blocks[3].data, testing::EggProject::contentOf("Body Data/a04a.att"));
+    EXPECT_EQ(file.blocks[3].data, compile::testing::EggProject::contentOf("Body Data/a04a.att"));
     EXPECT_EQ(steps, (std::vector<std::string>{"Genome", "Glyphs", "Attaching 0/7", "Attaching 1/7", "Attaching 2/7",
                                                "Attaching 3/7", "Attaching 4/7", "Attaching 5/7", "Attaching 6/7",
                                                "Attaching 7/7", "Writing"}));
@@ -167,7 +168,7 @@ TEST(EggCompiler, FailuresBecomeOneFailedActionAndLeaveTheOutputAlone) {
         LogCapture log;
         EggCompile egg(c.withFileSystem);
         // What the output holds already: a project file keeps a content of its kind.
-        const auto yesterday = testing::EggProject::contentOf(c.output);
+        const auto yesterday = compile::testing::EggProject::contentOf(c.output);
         const auto output = egg.root.write(c.output, yesterday).string();
         egg.dispatch(RequestCompileAction{output, 0});
         c.breakIt(egg);
@@ -311,4 +312,4 @@ TEST(EggCompiler, CompileEventsOtherThanTheStartEndTheCompilingFlagAndPassOn) {
 }
 
 }  // namespace
-}  // namespace ovicraft::compile
+}  // namespace ovicraft::core

@@ -1,4 +1,4 @@
-#include "state/dedur_config.hpp"
+#include "settings/dedur_config.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "support/log_capture.hpp"
 #include "support/temp_host.hpp"
 
-namespace ovicraft::state {
+namespace ovicraft::settings {
 namespace {
 
 using ovicraft::testing::failureOf;
@@ -199,4 +199,4 @@ TEST_F(DedurConfigTest, SettersOnSeveralThreadsAtOnceLoseNoChange) {
 }
 
 }  // namespace
-}  // namespace ovicraft::state
+}  // namespace ovicraft::settings
