@@ -60,7 +60,7 @@ image::RgbaImage glyphOfFrame(const image::RgbaImage& frame) {
 
 std::optional<SpriteType> spriteTypeOfPath(const std::string& path) {
     const auto extension = paths::PathUtil::getExtension(path);
-    if (!extension) return std::nullopt;
+    if (!extension) return SpriteType::C16;
     return sprites::readableSpriteType(*extension);
 }
 

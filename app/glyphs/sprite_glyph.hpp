@@ -18,9 +18,9 @@ namespace ovicraft::glyphs {
 
 using ImageRef = std::shared_ptr<const image::RgbaImage>;
 
-// The sprite type a path's extension names (C16, S16 or SPR, in any case); absent for any other
-// extension and for none, so that the window and the command line read the same files as sprites
-// and a file is read only as what its name says it is.
+// The sprite type a path's extension names (C16, S16 or SPR, in any case), C16 for a path without
+// one (the game's own sprites are C16); absent for any other extension. The window and the command
+// line read the same files as sprites; the C16 reader refuses bytes that are not one.
 std::optional<sprites::SpriteType> spriteTypeOfPath(const std::string& path);
 
 // The frame a sprite gives its glyph when none is chosen: the head seen from the front.

@@ -106,6 +106,7 @@ TEST(SpriteExportCommand, BadInputIsNamedExitsOneAndMakesNoFolder) {
         {"frame past the end", "old.spr", SPR, {"--frame", "2"},
          ": frame 2 is out of range; the sprite has 2 frames (0 to 1)"},
         {"no frames", "empty.c16", Bytes{3, 0, 0, 0, 0, 0}, {}, ": the sprite has no frames"},
+        {"no extension: read as a C16", "noext", Bytes{9, 0, 0, 0, 1, 0}, {}, ": not a readable sprite file: "},
         {"not a sprite type", "egg.png", Bytes{0x89, 'P', 'N', 'G'}, {},
          ": unknown sprite type; expected a .c16, .s16 or .spr file"},
     };

@@ -129,7 +129,7 @@ TEST(SpriteGlyph, ReadsEachSpriteTypeByItsExtension) {
     };
     EXPECT_EQ(frameCount("/p/a.s16"), 1u);
     EXPECT_EQ(frameCount("/p/a.SPR"), 1u);
-    EXPECT_EQ(frameCount("/p/noext"), std::nullopt);  // C16 bytes, but not named as a sprite
+    EXPECT_EQ(frameCount("/p/noext"), 1u);
     EXPECT_EQ(frameCount("/p/a.blk"), std::nullopt);
     EXPECT_EQ(frameCount("/p/a.png"), std::nullopt);
     EXPECT_EQ(frameCount("/p/broken.c16"), std::nullopt);
