@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -65,8 +66,13 @@ public:
 
 private:
     using Command = void (PageBridge::*)(const MessageFields& args, const PageReply& reply);
+    using CommandTable = std::map<std::string, Command, std::less<>>;
 
-    static const std::map<std::string, Command, std::less<>>& commands();
+    // The page's two tables: the generic host services ("host.*", host_services.cpp) and the
+    // application's commands ("app.*", app_commands.cpp); the hello is the bridge's own.
+    static const CommandTable& hostServices();
+    static const CommandTable& appCommands();
+    static const Command* commandNamed(std::string_view name);
 
     void emit(std::string_view name, const nlohmann::json& data);
     void pushState();

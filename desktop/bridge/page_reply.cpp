@@ -1,6 +1,18 @@
 #include "desktop/bridge/page_reply.hpp"
 
+#include "errors/exception.hpp"
+
 namespace ovicraft::desktop {
+
+std::string failureText(const std::string& command) {
+    try {
+        throw;
+    } catch (const Exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return command + " failed";
+    }
+}
 
 std::string validUtf8(const std::string& text) {
     using nlohmann::json;

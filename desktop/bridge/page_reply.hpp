@@ -35,6 +35,10 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// The rejection text of the failure being handled (call it inside a catch): the project's own
+// message, never a library's, which names only the command that failed.
+std::string failureText(const std::string& command);
+
 // The text with every byte sequence that is not UTF-8 replaced by U+FFFD.
 std::string validUtf8(const std::string& text);
 

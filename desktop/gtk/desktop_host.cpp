@@ -1,9 +1,9 @@
-#include "desktop/desktop_host.hpp"
+#include "desktop/gtk/desktop_host.hpp"
 
 #include <future>
 #include <iostream>
 
-#include "desktop/loop_answer.hpp"
+#include "desktop/gtk/loop_answer.hpp"
 
 namespace ovicraft::desktop {
 

@@ -1,9 +1,9 @@
-#include "desktop/web_view_lockdown.hpp"
+#include "desktop/gtk/web_view_lockdown.hpp"
 
 #include <string>
 #include <string_view>
 
-#include "desktop/app_scheme.hpp"
+#include "desktop/gtk/app_scheme.hpp"
 #include "log/log.hpp"
 
 namespace ovicraft::desktop {

@@ -1,4 +1,4 @@
-#include "desktop/gtk_dialogs.hpp"
+#include "desktop/gtk/gtk_dialogs.hpp"
 
 #include <memory>
 #include <utility>

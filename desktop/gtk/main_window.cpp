@@ -1,4 +1,4 @@
-#include "desktop/main_window.hpp"
+#include "desktop/gtk/main_window.hpp"
 
 #include "desktop/asset_table.hpp"
 #include "log/log.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/gtk_ui_loop.hpp"
+#include "desktop/gtk/gtk_ui_loop.hpp"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/desktop_app.hpp"
+#include "desktop/gtk/desktop_app.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -10,18 +10,18 @@
 #include <thread>
 
 #include "core/dedur_store.hpp"
-#include "desktop/app_scheme.hpp"
+#include "desktop/gtk/app_scheme.hpp"
 #include "desktop/bridge/page_bridge.hpp"
 #include "desktop/bridge/page_verification_dialog.hpp"
-#include "desktop/bridge_channel.hpp"
-#include "desktop/desktop_host.hpp"
-#include "desktop/gtk_dialogs.hpp"
-#include "desktop/gtk_ui_loop.hpp"
-#include "desktop/gtk_update_prompts.hpp"
-#include "desktop/main_window.hpp"
+#include "desktop/gtk/bridge_channel.hpp"
+#include "desktop/gtk/desktop_host.hpp"
+#include "desktop/gtk/gtk_dialogs.hpp"
+#include "desktop/gtk/gtk_ui_loop.hpp"
+#include "desktop/gtk/gtk_update_prompts.hpp"
+#include "desktop/gtk/main_window.hpp"
 #include "desktop/scripted_dialogs.hpp"
 #include "desktop/update/update_check.hpp"
-#include "desktop/web_view_lockdown.hpp"
+#include "desktop/gtk/web_view_lockdown.hpp"
 #include "errors/exception.hpp"
 #include "host/program_layout.hpp"
 #include "log/log.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_app.hpp"
+#include "desktop/gtk/desktop_app.hpp"
 #include "desktop/desktop_options.hpp"
 #include "host/program_layout.hpp"
 #include "host/staged_file_registry.hpp"

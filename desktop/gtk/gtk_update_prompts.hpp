@@ -2,7 +2,7 @@
 
 #include <stop_token>
 
-#include "desktop/gtk_dialogs.hpp"
+#include "desktop/gtk/gtk_dialogs.hpp"
 #include "desktop/update/update_check.hpp"
 #include "tasks/ui_loop.hpp"
 

@@ -1,9 +1,9 @@
-#include "desktop/gtk_update_prompts.hpp"
+#include "desktop/gtk/gtk_update_prompts.hpp"
 
 #include <future>
 #include <memory>
 
-#include "desktop/loop_answer.hpp"
+#include "desktop/gtk/loop_answer.hpp"
 
 namespace ovicraft::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/bridge_channel.hpp"
+#include "desktop/gtk/bridge_channel.hpp"
 
 #include <memory>
 
