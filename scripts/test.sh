@@ -79,19 +79,26 @@ stage_cpp() {
   run_ctest build/ci || true
 }
 
+# counts STATUS LABEL SILENCE: adds the counts of the log's last "LABEL: N passed, M failed" line to
+# the stage's; without that line the stage counts one failure and says SILENCE. A run that
+# failed although its line counts no failure counts one.
+counts() {
+  local status=$1 label=$2 silence=$3 line
+  line=$(grep -E "^$label: [0-9]+ passed, [0-9]+ failed" "$log" | tail -n 1 || true)
+  if [[ -z $line ]]; then
+    stage_failed=$((stage_failed + 1))
+    note=$silence
+    return 0
+  fi
+  stage_passed=$((stage_passed + $(sed -E "s/^$label: ([0-9]+) passed.*/\1/" <<<"$line")))
+  stage_failed=$((stage_failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")))
+  if ((status != 0)) && [[ $line == *" 0 failed"* ]]; then stage_failed=$((stage_failed + 1)); fi
+}
+
 stage_page() {
   local status=0
   bash scripts/ui-test.sh 2>&1 | tee "$log" || status=$?
-  local line
-  line=$(grep -E '^page tests: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1 || true)
-  if [[ -z $line ]]; then
-    stage_failed=$((stage_failed + 1))
-    note="the page's test runner did not report"
-    return 0
-  fi
-  stage_passed=$((stage_passed + $(sed -E 's/^page tests: ([0-9]+) passed.*/\1/' <<<"$line")))
-  stage_failed=$((stage_failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")))
-  if ((status != 0)) && [[ $line == *" 0 failed"* ]]; then stage_failed=$((stage_failed + 1)); fi
+  counts "$status" "page tests" "the page's test runner did not report"
 }
 
 # unittest ends with "Ran N tests" and "OK" or "FAILED (failures=F, errors=E, ...)".
@@ -150,16 +157,7 @@ stage_fuzz() {
 stage_package() {
   local status=0
   OVICRAFT_PACKAGE_PRESET=ci bash scripts/package-check.sh 2>&1 | tee "$log" || status=$?
-  local line
-  line=$(grep -E '^package checks: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1 || true)
-  if [[ -z $line ]]; then
-    stage_failed=$((stage_failed + 1))
-    note="the package was not built or not checked"
-    return 0
-  fi
-  stage_passed=$((stage_passed + $(sed -E 's/^package checks: ([0-9]+) passed.*/\1/' <<<"$line")))
-  stage_failed=$((stage_failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")))
-  if ((status != 0)) && [[ $line == *" 0 failed"* ]]; then stage_failed=$((stage_failed + 1)); fi
+  counts "$status" "package checks" "the package was not built or not checked"
 }
 
 passed=0
