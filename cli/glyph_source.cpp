@@ -61,7 +61,8 @@ GlyphSourceKind glyphSourceKind(const std::string& path) {
     if (extension && std::ranges::find(PICTURE_EXTENSIONS, text::toLowerAscii(*extension)) != PICTURE_EXTENSIONS.end()) {
         return GlyphSourceKind::Picture;
     }
-    throw Exception(path + ": unknown file type " + (extension ? "'." + *extension + "'" : "(no extension)") +
+    // A path without an extension was taken for a C16 above.
+    throw Exception(path + ": unknown file type '." + extension.value_or("") + "'" +
                     "; expected a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg, .jpeg or .gif picture");
 }
 

@@ -165,7 +165,8 @@ TEST(GlyphCommand, BadInputIsNamedExitsOneAndWritesNothing) {
         {"unknown extension", "egg.txt", Bytes{'e', 'g', 'g'}, {},
          ": unknown file type '.txt'; expected a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg, .jpeg or .gif "
          "picture"},
-        {"no extension", "egg", Bytes{'e', 'g', 'g'}, {}, ": unknown file type (no extension)"},
+        {"no extension: read as a C16", "egg", Bytes{'e', 'g', 'g'}, {},
+         ": not a readable sprite file: cut short: 3 bytes, less than a C16 header"},
     };
     const Bytes earlier{'o', 'l', 'd'};
     const auto out = dir.write("out.c16", earlier).string();
