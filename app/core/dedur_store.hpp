@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/egg_compiler.hpp"
-#include "host/host_port.hpp"
 #include "project/project_file_system_holder.hpp"
 #include "state/compiler_listeners.hpp"
 #include "state/files_list_middleware.hpp"

@@ -6,7 +6,7 @@
 
 namespace ovicraft::project {
 
-ProjectFileSystemHolder::ProjectFileSystemHolder(host::HostPort& host) : host_(host), current_(freshFileSystem()) {}
+ProjectFileSystemHolder::ProjectFileSystemHolder(host::FilePort& host) : host_(host), current_(freshFileSystem()) {}
 
 std::shared_ptr<vfs::FileSystemWithInputFiles> ProjectFileSystemHolder::freshFileSystem() const {
     return std::make_shared<vfs::FileSystemWithInputFiles>(std::make_shared<vfs::UnscopedFileSystem>(host_));
@@ -36,7 +36,7 @@ void ProjectFileSystemHolder::addFile(const std::string& filename, bytes::Bytes 
 
 bool ProjectFileSystemHolder::addGnoSafe(const std::string& path) {
     try {
-        return host_.invoke("add_gno", {{"path", path}}).get<bool>();
+        return host_.addGno(path);
     } catch (const std::exception& failure) {
         log::Log::eWith(log::LOG_CONSOLE, [&] {
             return "Failed to add GNO file to the host's list of permitted files; " + describeFailure(failure);

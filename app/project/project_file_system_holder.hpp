@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bytes/bytes.hpp"
-#include "host/host_port.hpp"
+#include "host/file_port.hpp"
 #include "vfs/file.hpp"
 #include "vfs/file_system_with_input_files.hpp"
 
@@ -19,7 +19,7 @@ namespace ovicraft::project {
 // file system before a swap keeps using it to its end.
 class ProjectFileSystemHolder {
 public:
-    explicit ProjectFileSystemHolder(host::HostPort& host);
+    explicit ProjectFileSystemHolder(host::FilePort& host);
 
     std::shared_ptr<vfs::FileSystemWithInputFiles> vfs() const;
 
@@ -37,7 +37,7 @@ public:
 private:
     std::shared_ptr<vfs::FileSystemWithInputFiles> freshFileSystem() const;
 
-    host::HostPort& host_;
+    host::FilePort& host_;
     mutable std::mutex mutex_;
     std::shared_ptr<vfs::FileSystemWithInputFiles> current_;
     std::vector<std::string> order_;

@@ -23,7 +23,7 @@ void logConsoleError(std::string_view what, const std::exception& failure) {
 
 }  // namespace
 
-DedurConfig::DedurConfig(host::HostPort& host) : host_(host) {}
+DedurConfig::DedurConfig(host::FilePort& host) : host_(host) {}
 
 std::optional<std::string> DedurConfig::getLastProjectRoot() { return get(LAST_PROJECT_ROOT); }
 bool DedurConfig::setLastProjectRoot(const std::string& value) { return set(LAST_PROJECT_ROOT, value); }

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/host_port.hpp"
+#include "host/file_port.hpp"
 
 namespace ovicraft::settings {
 
@@ -23,7 +23,7 @@ class DedurConfig {
 public:
     static constexpr std::string_view CONFIG_FILE_NAME = "ovicraft.config.json";
 
-    explicit DedurConfig(host::HostPort& host);
+    explicit DedurConfig(host::FilePort& host);
 
     // Each getter answers nothing when its member is missing or is not a string; each
     // setter answers whether the file was written.
@@ -47,7 +47,7 @@ private:
     std::optional<std::string> readFile();
     void ensureDirectory();
 
-    host::HostPort& host_;
+    host::FilePort& host_;
     std::mutex mutex_;
     std::optional<nlohmann::ordered_json> saved_;  // the last object written successfully
 };

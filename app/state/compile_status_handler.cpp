@@ -39,7 +39,7 @@ std::string fileNameOf(const std::string& path) {
 
 }  // namespace
 
-CompileStatusHandler::CompileStatusHandler(tasks::TaskRunner& tasks, host::HostPort& host,
+CompileStatusHandler::CompileStatusHandler(tasks::TaskRunner& tasks, host::WindowPort& host,
                                            std::shared_ptr<project::ProjectFileSystemHolder> projectFiles)
     : tasks_(tasks), host_(host), projectFiles_(std::move(projectFiles)) {}
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "host/host_port.hpp"
+#include "host/window_port.hpp"
 #include "project/project_file_system_holder.hpp"
 #include "state/f_action.hpp"
 #include "tasks/task_runner.hpp"
@@ -13,7 +13,7 @@ namespace ovicraft::state {
 // failure. Added to the compiler listeners when the application starts.
 class CompileStatusHandler {
 public:
-    CompileStatusHandler(tasks::TaskRunner& tasks, host::HostPort& host,
+    CompileStatusHandler(tasks::TaskRunner& tasks, host::WindowPort& host,
                          std::shared_ptr<project::ProjectFileSystemHolder> projectFiles);
 
     void onCompileEggAction(const CompileEggAction& action);
@@ -24,7 +24,7 @@ private:
     void reportFailure(const std::string& message, const std::exception_ptr& cause);
 
     tasks::TaskRunner& tasks_;
-    host::HostPort& host_;
+    host::WindowPort& host_;
     std::shared_ptr<project::ProjectFileSystemHolder> projectFiles_;
 };
 

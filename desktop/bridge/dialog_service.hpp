@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_port.hpp"
+#include "host/dialog_options.hpp"
+#include "host/window_port.hpp"
 
 namespace ovicraft::desktop {
 

@@ -10,7 +10,7 @@
 
 namespace ovicraft::desktop {
 
-// The host port as the application core sees it in the window: the headless host's files,
+// The host as the application core sees it in the window: the headless host's files,
 // scope and native commands, with the window's message box and title. The core calls these
 // from background tasks; the dialog is shown on the UI loop and the task waits for it.
 class DesktopHost final : public host::HeadlessHost {

@@ -180,23 +180,17 @@ std::string HeadlessHost::resolveResource(const std::string& relativePath) {
     return resolved;
 }
 
-std::optional<std::vector<std::string>> HeadlessHost::openDialog(const OpenDialogOptions&) {
-    throw HostRejection("Dialogs are not available without a window");
-}
+bool HeadlessHost::isDirectory(const std::string& path) { return commands_.isDir(path); }
 
-std::optional<std::string> HeadlessHost::saveDialog(const SaveDialogOptions&) {
-    throw HostRejection("Dialogs are not available without a window");
-}
+bool HeadlessHost::addGno(const std::string& path) { return commands_.addGno(path); }
 
 void HeadlessHost::message(const std::string&, const MessageOptions&) {
     throw HostRejection("Dialogs are not available without a window");
 }
 
-std::string HeadlessHost::platform() { return "linux"; }
+std::string HeadlessHost::platform() const { return "linux"; }
 
-void HeadlessHost::exit(int code) { std::exit(code); }
-
-std::string HeadlessHost::version() { return std::string(APP_VERSION); }
+std::string HeadlessHost::version() const { return std::string(APP_VERSION); }
 
 void HeadlessHost::setTitle(const std::string& title) {
     std::lock_guard lock(titleMutex_);
@@ -206,12 +200,6 @@ void HeadlessHost::setTitle(const std::string& title) {
 std::string HeadlessHost::title() const {
     std::lock_guard lock(titleMutex_);
     return title_;
-}
-
-nlohmann::json HeadlessHost::invoke(const std::string& command, const nlohmann::json& arguments) {
-    auto answer = commands_.call(command, arguments);
-    if (const auto* rejected = std::get_if<CommandRejected>(&answer)) throw HostRejection(rejected->text);
-    return std::get<nlohmann::json>(std::move(answer));
 }
 
 }  // namespace ovicraft::host

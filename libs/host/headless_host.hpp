@@ -6,10 +6,11 @@
 #include <string>
 
 #include "host/file_access_scope.hpp"
-#include "host/host_port.hpp"
+#include "host/file_port.hpp"
 #include "host/native_commands.hpp"
 #include "host/regular_file_source.hpp"
 #include "host/staged_outputs.hpp"
+#include "host/window_port.hpp"
 #include "tasks/task_pool.hpp"
 
 namespace ovicraft::host {
@@ -30,7 +31,7 @@ HostFolders defaultHostFolders();
 // file service works on the normalised path that the scope admitted, and refuses a path
 // holding a NUL byte before anything else. Reads take in regular files only (never
 // blocking on a FIFO, never larger than MAX_READ_BYTES); writes follow StagedOutputs.
-class HeadlessHost : public HostPort {
+class HeadlessHost : public FilePort, public WindowPort {
 public:
     explicit HeadlessHost(HostFolders folders, std::ostream& diagnostics = std::cout);
 
@@ -61,16 +62,16 @@ public:
     std::string appConfigDirectory() override;
     std::string resolveResource(const std::string& relativePath) override;
 
-    std::optional<std::vector<std::string>> openDialog(const OpenDialogOptions& options) override;
-    std::optional<std::string> saveDialog(const SaveDialogOptions& options) override;
-    void message(const std::string& text, const MessageOptions& options) override;
+    bool isDirectory(const std::string& path) override;
+    bool addGno(const std::string& path) override;
 
-    std::string platform() override;
-    [[noreturn]] void exit(int code) override;
-    std::string version() override;
+    // A message is refused: there is no window to show it in. The title is kept (title()).
+    void message(const std::string& text, const MessageOptions& options) override;
     void setTitle(const std::string& title) override;
 
-    nlohmann::json invoke(const std::string& command, const nlohmann::json& arguments) override;
+    // What the page asks of its host: the system and the program's version.
+    std::string platform() const;
+    std::string version() const;
 
 private:
     // The normalised path, or a HostRejection naming the path as given.

@@ -34,10 +34,11 @@ public:
     // Waits for the answer.
     CommandAnswer call(const std::string& command, const nlohmann::json& arguments);
 
-private:
+    // The two commands themselves, for the host's typed file services: answered in the call.
     bool isDir(const std::string& path);
     bool addGno(const std::string& path);
 
+private:
     FileAccessScope& scope_;
     tasks::TaskPool& pool_;
     std::ostream& diagnostics_;

@@ -47,7 +47,7 @@ public:
     // old one's place: then the old one stays as it was (CancelledException). A file system
     // that cannot wait that long checks once, before writing.
     virtual void writeUnlessStopped(const std::string& path, bytes::ByteSpan data, const std::stop_token& stop);
-    // The same for content made as it is written (see HostPort::writeStreamed). A file system
+    // The same for content made as it is written (see FilePort::writeStreamed). A file system
     // that cannot write in pieces gathers them and calls writeUnlessStopped.
     virtual void writeStreamUnlessStopped(const std::string& path, const bytes::ByteProducer& produce,
                                           const std::stop_token& stop);

@@ -78,7 +78,7 @@ bool UnscopedFileSystem::isDirectory(const std::string& original) {
         path = fixed;
     }
     try {
-        return host_.invoke("is_dir", {{"path", path}}).get<bool>();
+        return host_.isDirectory(path);
     } catch (const std::exception&) {
         try {
             return host_.exists(path + "/");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/host_port.hpp"
+#include "host/file_port.hpp"
 #include "vfs/file_system.hpp"
 
 namespace ovicraft::vfs {
@@ -12,7 +12,7 @@ namespace ovicraft::vfs {
 // holding a NUL byte is refused by every operation (FileException) before it is used.
 class UnscopedFileSystem final : public FileSystem {
 public:
-    explicit UnscopedFileSystem(host::HostPort& host) : host_(host) {}
+    explicit UnscopedFileSystem(host::FilePort& host) : host_(host) {}
 
     bool fileExists(const std::string& path) override;
     bool isDirectory(const std::string& path) override;
@@ -36,7 +36,7 @@ private:
     std::string resolved(const std::string& path);
     bytes::Bytes readChecked(const std::string& path, const char* missing, const char* directory);
 
-    host::HostPort& host_;
+    host::FilePort& host_;
 };
 
 // Expands a leading "~/"; no home folder is known to the application, so it fails.

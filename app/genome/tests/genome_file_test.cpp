@@ -191,7 +191,7 @@ TEST_F(GenomeFileTest, CompanionIsReadOnceTheHostAdmitsIt) {
 class RefusingHost final : public host::HeadlessHost {
 public:
     using HeadlessHost::HeadlessHost;
-    nlohmann::json invoke(const std::string&, const nlohmann::json&) override { return false; }
+    bool addGno(const std::string&) override { return false; }
 };
 
 TEST_F(GenomeFileTest, NoCompanionWhenTheHostRefusesIt) {

@@ -53,13 +53,11 @@ TEST_F(HolderTest, AddGnoSafeAdmitsTheCompanionOrAnswersFalse) {
     EXPECT_EQ(holder.vfs()->read(gno), text("notes"));
 }
 
-// A host whose native commands all fail.
+// A host whose grant of the companion fails.
 class RefusingHost final : public host::HeadlessHost {
 public:
     using HeadlessHost::HeadlessHost;
-    nlohmann::json invoke(const std::string&, const nlohmann::json&) override {
-        throw host::HostRejection("command add_gno not found");
-    }
+    bool addGno(const std::string&) override { throw host::HostRejection("the scope is closed"); }
 };
 
 TEST_F(HolderTest, AddGnoSafeTurnsARefusalIntoFalseWithOneConsoleLine) {
@@ -71,7 +69,7 @@ TEST_F(HolderTest, AddGnoSafeTurnsARefusalIntoFalseWithOneConsoleLine) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
               "%@CONSOLE%Failed to add GNO file to the host's list of permitted files; "
-              "HostRejection: command add_gno not found");
+              "HostRejection: the scope is closed");
 }
 
 TEST_F(HolderTest, StaysConsistentWhenAddingAndSwappingFromTwoThreads) {

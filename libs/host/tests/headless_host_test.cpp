@@ -74,9 +74,12 @@ TEST_F(HeadlessHostTest, CompanionAdmittedThroughAddGnoCanBeRead) {
     root.write("breeds/base.gno", "notes");
     host.scope().allowFile(path("breeds/base.gen"));
     EXPECT_NE(rejection([&] { host.readBytes(path("breeds/base.gno")); }), "(no rejection)");
-    EXPECT_EQ(host.invoke("add_gno", {{"path", path("breeds/base.gno")}}), nlohmann::json(true));
+    EXPECT_TRUE(host.addGno(path("breeds/base.gno")));
     EXPECT_EQ(host.readBytes(path("breeds/base.gno")), text("notes"));
-    EXPECT_THROW(host.invoke("nope", nlohmann::json::object()), HostRejection);
+    EXPECT_TRUE(host.isDirectory(path("breeds")));
+    EXPECT_FALSE(host.isDirectory(path("breeds/base.gno")));
+    // The page's native commands answer an unknown name with a rejection.
+    EXPECT_TRUE(std::holds_alternative<CommandRejected>(host.commands().call("nope", nlohmann::json::object())));
 }
 
 TEST_F(HeadlessHostTest, PickedFolderGrantsEverythingBelowIt) {
@@ -150,8 +153,6 @@ TEST_F(HeadlessHostTest, ResourcesResolveInsideTheResourceFolderOnly) {
 }
 
 TEST_F(HeadlessHostTest, WindowlessServices) {
-    EXPECT_EQ(rejection([&] { host.openDialog({}); }), "Dialogs are not available without a window");
-    EXPECT_EQ(rejection([&] { host.saveDialog({}); }), "Dialogs are not available without a window");
     EXPECT_EQ(rejection([&] { host.message("hi", {}); }), "Dialogs are not available without a window");
     EXPECT_EQ(host.platform(), "linux");
     EXPECT_EQ(host.version(), APP_VERSION);
@@ -165,7 +166,7 @@ TEST_F(HeadlessHostTest, WindowlessServices) {
 TEST_F(HeadlessHostTest, PathsWithANulByteAreRefusedByEveryService) {
     root.write("dir/secret.txt", "secret");
     const auto smuggled = path("dir/secret.txt") + "\0.gno"s;
-    EXPECT_EQ(host.invoke("add_gno", {{"path", smuggled}}), nlohmann::json(false));
+    EXPECT_FALSE(host.addGno(smuggled));
     EXPECT_NE(diagnostics.str().find("Failed to add gno path Path contains a NUL byte"), std::string::npos)
         << diagnostics.str();
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "bytes/bytes.hpp"
 #include "host/dir_entry.hpp"
 #include "host/file_head.hpp"
@@ -14,39 +12,14 @@
 
 namespace ovicraft::host {
 
-struct DialogFilter {
-    std::string name;
-    std::vector<std::string> extensions;  // without dots
-};
-
-struct OpenDialogOptions {
-    std::string title;
-    std::optional<std::string> defaultPath;
-    bool directory = false;
-    bool multiple = false;
-    bool recursive = false;  // a picked folder grants everything below it
-    std::vector<DialogFilter> filters;
-};
-
-struct SaveDialogOptions {
-    std::string title;
-    std::optional<std::string> defaultPath;
-    std::vector<DialogFilter> filters;
-};
-
-struct MessageOptions {
-    std::optional<std::string> title;
-    std::optional<std::string> type;  // e.g. "error"
-};
-
-// The services the host grants the application core. Every file service is checked
-// against the host's file-access scope; a call outside it is rejected with a
-// HostRejection naming the path. Services may be called from worker threads.
-class HostPort {
+// The file services the host grants the application core (the file systems and the settings
+// go through it). Every file service is checked against the host's file-access scope; a call
+// outside it is rejected with a HostRejection naming the path. Services may be called from
+// worker threads.
+class FilePort {
 public:
-    virtual ~HostPort() = default;
+    virtual ~FilePort() = default;
 
-    // host.fs
     // Paths holding a NUL byte are refused by every file service.
     // The whole content of a regular file; anything else (FIFO, socket, device, directory)
     // is refused without waiting on it.
@@ -75,34 +48,25 @@ public:
     // it is already inside. Rejected when the path cannot be resolved.
     virtual std::string realPath(const std::string& path) = 0;
 
-    // host.path
     virtual std::string appConfigDirectory() = 0;
     virtual std::string resolveResource(const std::string& relativePath) = 0;
 
-    // host.dialog: no result when the user cancels.
-    virtual std::optional<std::vector<std::string>> openDialog(const OpenDialogOptions& options) = 0;
-    virtual std::optional<std::string> saveDialog(const SaveDialogOptions& options) = 0;
-    virtual void message(const std::string& text, const MessageOptions& options) = 0;
-
-    // host.os, host.process, host.app, host.window
-    virtual std::string platform() = 0;
-    [[noreturn]] virtual void exit(int code) = 0;
-    virtual std::string version() = 0;
-    virtual void setTitle(const std::string& title) = 0;
-
-    // host.invoke: a native command by name with a JSON object of arguments. Blocks until
-    // the command answers; a rejection raises HostRejection with its text.
-    virtual nlohmann::json invoke(const std::string& command, const nlohmann::json& arguments) = 0;
+    // Whether the path names a folder (links followed); false for anything else or when it
+    // cannot be looked at, which is told on the host's diagnostics.
+    virtual bool isDirectory(const std::string& path) = 0;
+    // Grants the genome's notes file beside it (PATH, or PATH.gno when it does not end so) to
+    // the file-access scope; false, told on the diagnostics, when the scope refuses.
+    virtual bool addGno(const std::string& path) = 0;
 };
 
-inline FileHead HostPort::readHead(const std::string& path, std::size_t maxBytes) {
+inline FileHead FilePort::readHead(const std::string& path, std::size_t maxBytes) {
     FileHead head{readBytes(path), 0};
     head.size = head.bytes.size();
     if (head.bytes.size() > maxBytes) head.bytes.resize(maxBytes);
     return head;
 }
 
-inline void HostPort::writeStreamed(const std::string& path, const bytes::ByteProducer& produce,
+inline void FilePort::writeStreamed(const std::string& path, const bytes::ByteProducer& produce,
                                     const std::stop_token& stop) {
     writeBytes(path, bytes::gathered(produce), stop);
 }
