@@ -1,7 +1,7 @@
 #include <array>
 
 #include "cli/cli_command.hpp"
-#include "genome_maker/built_in_genomes.hpp"
+#include "version/built_in_genomes.hpp"
 
 namespace ovicraft::cli {
 

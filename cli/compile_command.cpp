@@ -74,7 +74,7 @@ CompileOptions readOptions(const ParsedArguments& args) {
     options.slot = args.value("--slot");
     if (options.slot) parseSlot(*options.slot);
     options.name = args.value("--name");
-    options.genome = args.value("--genome").value_or(std::string(genome_maker::DEFAULT_GENOME));
+    options.genome = args.value("--genome").value_or(std::string(DEFAULT_GENOME));
     if (const auto genus = args.value("--genus")) options.genus = parseGenus(*genus);
     options.genomeName = args.value("--genome-name");
     options.male = glyphChoice(args, "male");
@@ -95,7 +95,7 @@ genome::GenomeFile genomeFileOf(const CompileOptions& options) {
     const auto extension = paths::PathUtil::getExtension(options.genome);
     if (!extension || text::toLowerAscii(*extension) != "gen") {
         throw UsageError("--genome '" + options.genome + "' is neither a built-in genome (" +
-                         std::string(genome_maker::BUILT_IN_GENOME_LIST) + ") nor a .gen file");
+                         std::string(BUILT_IN_GENOME_LIST) + ") nor a .gen file");
     }
     cliHost().scope().allowFile(options.genome);
     // A companion .gno beside it is admitted when the compile asks for it.

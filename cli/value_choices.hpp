@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "genome_maker/built_in_genomes.hpp"
+#include "version/built_in_genomes.hpp"
 
 namespace ovicraft::cli {
 
 // Words that option values may be, shared by the commands that read them and the shell
 // completion made from the command table.
-using genome_maker::BUILT_IN_GENOMES;  // --genome, besides a .gen file
+using ovicraft::BUILT_IN_GENOMES;  // --genome, besides a .gen file
 inline constexpr std::string_view GENUS_NAMES[] = {"norn", "grendel", "ettin", "geat"};  // genus 0 to 3
 
 }  // namespace ovicraft::cli
