@@ -9,10 +9,15 @@ target_compile_options(ovicraft_options INTERFACE
 if(OVICRAFT_WERROR)
   target_compile_options(ovicraft_options INTERFACE -Werror)
 endif()
-if(OVICRAFT_SANITIZE)
+if(OVICRAFT_SANITIZE OR OVICRAFT_BUILD_FUZZ)
   target_compile_options(ovicraft_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(ovicraft_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(OVICRAFT_BUILD_FUZZ)
+  # Coverage for libFuzzer in every library; only the fuzz targets link its main, so the
+  # tests and programs of the same tree run as usual.
+  target_compile_options(ovicraft_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 if(OVICRAFT_SANITIZE_THREAD)
   if(OVICRAFT_SANITIZE OR OVICRAFT_BUILD_FUZZ)
@@ -20,12 +25,6 @@ if(OVICRAFT_SANITIZE_THREAD)
   endif()
   target_compile_options(ovicraft_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(ovicraft_options INTERFACE -fsanitize=thread)
-endif()
-if(OVICRAFT_BUILD_FUZZ)
-  # Instrument the libraries for coverage; the fuzz targets add the libFuzzer main.
-  target_compile_options(ovicraft_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(ovicraft_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 # ovicraft_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
@@ -37,6 +36,11 @@ function(ovicraft_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${OVICRAFT_INCLUDE_ROOT})
     target_link_libraries(${name} PUBLIC ovicraft_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    if(OVICRAFT_BUILD_FUZZ)
+      # What the fuzz targets drive is optimised a little, so that a short run gets far; the
+      # tests of the same tree stay unoptimised and quick to build.
+      target_compile_options(${name} PRIVATE -O1)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${OVICRAFT_INCLUDE_ROOT})

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one CMake preset: bash scripts/build.sh [dev|ci|asan|tsan|fuzz|release] [ninja targets...]
+# Configures and builds one CMake preset: bash scripts/build.sh [dev|ci|asan|tsan|release] [ninja targets...]
 # The release tree (the Debian package) and the CI tree (whose tests vouch for the package, and
 # which the test script packages) are compiled and linked with Debian's build flags and all
 # its hardening (stack protector, fortified functions, full RELRO) on top of the preset's.

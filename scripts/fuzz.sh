@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given seconds (default 30),
+# Builds the libFuzzer targets (in the AddressSanitizer tree, with clang) and runs each for the given seconds (default 30),
 # as many at once as there are cores, starting from the seeds the tests wrote
 # (OVICRAFT_FUZZ_SEEDS) and the corpus kept in build/fuzz-corpus. Ends with
 # "fuzz targets: N ran for S s each, M failed". A longer campaign: bash scripts/fuzz.sh 3600 [target]
@@ -9,8 +9,8 @@ seconds=${1:-30}
 only=${2:-}
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "fuzz.sh: seconds must be a whole number above 0, not '$seconds'" >&2; exit 2; }
 
-bash scripts/build.sh fuzz
-mapfile -t targets < <(grep -v '^$' build/fuzz/fuzz-targets.txt || true)
+bash scripts/build.sh asan fuzz_targets
+mapfile -t targets < <(grep -v '^$' build/asan/fuzz-targets.txt || true)
 if [[ -n $only ]]; then
   if [[ " ${targets[*]} " != *" $only "* ]]; then
     echo "fuzz.sh: no fuzz target '$only'; the targets are: ${targets[*]}" >&2
@@ -24,7 +24,7 @@ seeds=${OVICRAFT_FUZZ_SEEDS:-$PWD/build/fuzz-seeds}
 fuzz_one() {
   local target=$1 artifacts=build/fuzz-artifacts/$1
   mkdir -p "build/fuzz-corpus/$target" "$seeds/$target" "$artifacts"
-  "build/fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "build/asan/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$artifacts/" -print_final_stats=0 \
     "build/fuzz-corpus/$target" "$seeds/$target" >"$artifacts/log.txt" 2>&1
 }

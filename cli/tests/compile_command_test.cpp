@@ -178,8 +178,12 @@ TEST(CompileCommand, TheAgentIsWrittenWithoutBeingHeldWhole) {
     const auto peak = peakMebibytesOf({OVICRAFT_EXECUTABLE, "compile", project.str(), "--genome", "cfe", "-o", out});
     ASSERT_LT(peak, 254) << "the compile failed";
     EXPECT_GT(fs::file_size(out), 8 * bigSize);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // gcc
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing of the compile";
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing of the compile";
+#endif
 #endif
     EXPECT_LT(peak - atStart, 32) << "an agent of " << (fs::file_size(out) >> 20) << " MiB";
 }

@@ -226,9 +226,10 @@ TEST_F(HeadlessHostTest, ReadsTakeInRegularFilesOnlyAndNeverBlock) {
         {"proj/folder", "a directory"},
     };
     for (const auto& [name, kind] : refused) {
-        EXPECT_EQ(rejection([&] { host.readBytes(path(name)); }),
+        const auto file = path(name);
+        EXPECT_EQ(rejection([&] { host.readBytes(file); }),
                   "Cannot read " + path(name) + ": it is " + kind + ", not a regular file");
-        EXPECT_EQ(rejection([&] { host.openForReading(path(name)); }),
+        EXPECT_EQ(rejection([&] { host.openForReading(file); }),
                   "Cannot read " + path(name) + ": it is " + kind + ", not a regular file");
     }
     EXPECT_EQ(rejection([&] { host.readBytes(path("proj/gone.c16")); }), "File <" + path("proj/gone.c16") + "> does not exist");
@@ -336,7 +337,8 @@ TEST_F(HeadlessHostTest, WritesRefuseWhatIsNotARegularFileAndLeaveItUntouched) {
         {"out/null.agents", "a device"},
     };
     for (const auto& [name, kind] : refused) {
-        EXPECT_EQ(rejection([&] { host.writeBytes(path(name), text("x")); }),
+        const auto file = path(name);
+        EXPECT_EQ(rejection([&] { host.writeBytes(file, text("x")); }),
                   "Cannot write " + path(name) + ": it is " + kind + ", not a regular file; it was left untouched");
     }
     EXPECT_TRUE(fs::is_directory(path("out/folder.agents")));
