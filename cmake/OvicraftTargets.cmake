@@ -36,17 +36,16 @@ function(ovicraft_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${OVICRAFT_INCLUDE_ROOT})
     target_link_libraries(${name} PUBLIC ovicraft_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    if(OVICRAFT_BUILD_FUZZ)
-      # What the fuzz targets drive is optimised a little, so that a short run gets far; the
-      # tests of the same tree stay unoptimised and quick to build.
-      target_compile_options(${name} PRIVATE -O1)
-    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${OVICRAFT_INCLUDE_ROOT})
     target_link_libraries(${name} INTERFACE ovicraft_options ${ARG_DEPS})
   endif()
 endfunction()
+
+# Compile options of the test executables alone, after the build type's: the CI tree builds
+# the code it ships optimised and its tests lighter, which halves their share of its build.
+set(OVICRAFT_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test executables")
 
 # A test that runs longer than this is stopped and fails, so that a hang cannot stall CI.
 # (Sanitizer builds run several times slower than the dev build.)
@@ -64,6 +63,7 @@ function(ovicraft_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ovicraft_options ovicraft_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${OVICRAFT_TEST_COMPILE_OPTIONS})
   set(properties ENVIRONMENT "OVICRAFT_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" TIMEOUT ${OVICRAFT_TEST_TIMEOUT})
   if(ARG_THREADS)
     list(APPEND properties LABELS threads)
