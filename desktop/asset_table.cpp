@@ -30,9 +30,12 @@ const Asset* findAsset(std::string_view path) {
 
 bytes::Bytes decompressAsset(const Asset& asset) { return decompress(asset.compressed, asset.size, asset.path); }
 
-WindowIcon windowIcon() {
-    const auto icon = windowIconAsset();
-    return {icon.width, icon.height, decompress(icon.compressed, icon.size, "window icon")};
+std::vector<WindowIcon> windowIcons() {
+    std::vector<WindowIcon> icons;
+    for (const auto& icon : windowIconAssets()) {
+        icons.push_back({icon.width, icon.height, decompress(icon.compressed, icon.size, "window icon")});
+    }
+    return icons;
 }
 
 }  // namespace ovicraft::desktop

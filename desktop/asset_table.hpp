@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "bytes/bytes.hpp"
 
@@ -26,7 +27,8 @@ struct CompressedIcon {
 
 // The table compiled into the program (generated at build time from ui/).
 std::span<const Asset> assetTable();
-CompressedIcon windowIconAsset();
+// The window's icons, smallest first.
+std::span<const CompressedIcon> windowIconAssets();
 
 // The asset under the path, or none.
 const Asset* findAsset(std::string_view path);
@@ -40,6 +42,7 @@ struct WindowIcon {
     bytes::Bytes rgba;
 };
 
-WindowIcon windowIcon();
+// Throws Exception when an icon does not decompress to its size.
+std::vector<WindowIcon> windowIcons();
 
 }  // namespace ovicraft::desktop

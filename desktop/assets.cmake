@@ -1,6 +1,6 @@
 # The page's assets: every file of ui/index.html and ui/src/, plus PNG renderings of the SVG
 # icons and logos (made here by rsvg-convert), packed by asset_packer into a generated source
-# file with the window icon.
+# file with the window's icons.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(ui_dir ${PROJECT_SOURCE_DIR}/ui)
 set(rendered_dir ${CMAKE_CURRENT_BINARY_DIR}/rendered)
@@ -44,16 +44,24 @@ foreach(svg IN LISTS logo_svgs)
   endif()
 endforeach()
 
-set(window_icon ${rendered_dir}/window-icon.png)
+# The window's icons, one rendering per size: scaling one large picture at start-up took the
+# window tens of milliseconds.
 set(window_icon_svg ${ui_dir}/src/images/logo/logo-egg-only.svg)
-add_custom_command(OUTPUT ${window_icon}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${rendered_dir}
-  COMMAND ${RSVG_CONVERT} --width 512 --height 512 --output ${window_icon} ${window_icon_svg}
-  DEPENDS ${window_icon_svg} VERBATIM)
+set(window_icons)
+set(window_icon_arguments)
+foreach(size IN LISTS OVICRAFT_WINDOW_ICON_SIZES)
+  set(png ${rendered_dir}/window-icon-${size}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${rendered_dir}
+    COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${window_icon_svg}
+    DEPENDS ${window_icon_svg} VERBATIM)
+  list(APPEND window_icons ${png})
+  list(APPEND window_icon_arguments --icon ${png})
+endforeach()
 
 set(asset_table_source ${CMAKE_CURRENT_BINARY_DIR}/asset_table_data.cpp)
 add_custom_command(OUTPUT ${asset_table_source}
-  COMMAND asset_packer ${asset_table_source} ${window_icon} ${asset_arguments}
-  DEPENDS asset_packer ${ui_files} ${rendered_files} ${window_icon}
+  COMMAND asset_packer ${asset_table_source} ${window_icon_arguments} ${asset_arguments}
+  DEPENDS asset_packer ${ui_files} ${rendered_files} ${window_icons}
   COMMENT "Packing the page's assets"
   VERBATIM)

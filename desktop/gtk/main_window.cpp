@@ -1,5 +1,7 @@
 #include "desktop/gtk/main_window.hpp"
 
+#include <utility>
+
 #include "desktop/asset_table.hpp"
 #include "log/log.hpp"
 #include "version/version.hpp"
@@ -11,30 +13,22 @@ namespace {
 constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 600;
 
-// The sizes the package installs. X11 carries a window's icons in one property that GTK 3 caps
-// at 262,144 words: the 512-pixel picture alone is over it and would be dropped silently, so the
-// window gets the installed sizes up to 256, scaled from it, which together stay well under the cap.
-constexpr int PACKAGED_ICON_SIZES[] = {OVICRAFT_ICON_SIZES};
-constexpr int LARGEST_WINDOW_ICON = 256;
-
+// The icons come rendered in every size the window carries (the packaged sizes up to 256, which
+// X11's icon property can hold together), so none is scaled here.
 void setIcon(GtkWindow* window) {
     try {
-        auto* icon = new WindowIcon(windowIcon());
-        GBytes* pixels = g_bytes_new_with_free_func(icon->rgba.data(), icon->rgba.size(),
-                                                    [](gpointer data) { delete static_cast<WindowIcon*>(data); }, icon);
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon->width, icon->height,
-                                                      icon->width * 4);
         GList* icons = nullptr;
-        for (const int size : PACKAGED_ICON_SIZES) {
-            if (size > LARGEST_WINDOW_ICON) continue;
-            if (GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, size, size, GDK_INTERP_HYPER)) {
-                icons = g_list_append(icons, scaled);
-            }
+        for (auto& icon : windowIcons()) {
+            auto* owned = new WindowIcon(std::move(icon));
+            GBytes* pixels = g_bytes_new_with_free_func(
+                owned->rgba.data(), owned->rgba.size(), [](gpointer data) { delete static_cast<WindowIcon*>(data); },
+                owned);
+            icons = g_list_append(icons, gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, owned->width,
+                                                                   owned->height, owned->width * 4));
+            g_bytes_unref(pixels);
         }
         gtk_window_set_icon_list(window, icons);
         g_list_free_full(icons, g_object_unref);
-        g_object_unref(pixbuf);
-        g_bytes_unref(pixels);
     } catch (const std::exception& error) {
         log::Log::w(error.what());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "desktop/asset_table.hpp"
 #include "support/temp_dir.hpp"
@@ -77,19 +78,25 @@ TEST(AssetTable, KnowsNothingElse) {
     }
 }
 
-TEST(AssetTable, CarriesA512By512RgbaWindowIcon) {
-    const auto icon = windowIcon();
-    EXPECT_EQ(icon.width, 512);
-    EXPECT_EQ(icon.height, 512);
-    ASSERT_EQ(icon.rgba.size(), 1'048'576u);
-    // Drawn, not blank: some pixels are opaque and some transparent.
-    bool opaque = false, transparent = false;
-    for (std::size_t k = 3; k < icon.rgba.size(); k += 4) {
-        opaque = opaque || icon.rgba[k] == 255;
-        transparent = transparent || icon.rgba[k] == 0;
+TEST(AssetTable, CarriesTheWindowIconRenderedInEverySizeTheWindowUses) {
+    const std::vector<int> sizes{OVICRAFT_WINDOW_ICON_SIZES};
+    const auto icons = windowIcons();
+    ASSERT_EQ(icons.size(), sizes.size());
+    for (std::size_t n = 0; n < icons.size(); ++n) {
+        const auto& icon = icons[n];
+        SCOPED_TRACE(sizes[n]);
+        EXPECT_EQ(icon.width, sizes[n]);
+        EXPECT_EQ(icon.height, sizes[n]);
+        ASSERT_EQ(icon.rgba.size(), static_cast<std::size_t>(sizes[n] * sizes[n] * 4));
+        // Drawn, not blank: some pixels are opaque and some transparent.
+        bool opaque = false, transparent = false;
+        for (std::size_t k = 3; k < icon.rgba.size(); k += 4) {
+            opaque = opaque || icon.rgba[k] == 255;
+            transparent = transparent || icon.rgba[k] == 0;
+        }
+        EXPECT_TRUE(opaque);
+        EXPECT_TRUE(transparent);
     }
-    EXPECT_TRUE(opaque);
-    EXPECT_TRUE(transparent);
 }
 
 }  // namespace

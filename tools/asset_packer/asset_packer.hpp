@@ -14,7 +14,7 @@ struct PackedAsset {
     bytes::Bytes content;
 };
 
-// The window icon as straight RGBA rows.
+// One of the window's icons as straight RGBA rows.
 struct PackedIcon {
     int width = 0;
     int height = 0;
@@ -27,7 +27,7 @@ std::string_view mediaTypeOf(std::string_view path);
 bytes::Bytes brotliCompress(bytes::ByteSpan data);
 
 // The C++ source of the asset table: every asset Brotli-compressed, with its media type and
-// size, and the window icon.
-std::string assetTableSource(const std::vector<PackedAsset>& assets, const PackedIcon& icon);
+// size, and the window's icons in the order given.
+std::string assetTableSource(const std::vector<PackedAsset>& assets, const std::vector<PackedIcon>& icons);
 
 }  // namespace ovicraft::tools

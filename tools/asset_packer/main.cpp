@@ -1,5 +1,5 @@
-// asset_packer OUTPUT.cpp ICON.png ASSET_PATH=FILE...
-// Writes the asset table of the page's files and the window icon (a PNG decoded to RGBA here,
+// asset_packer OUTPUT.cpp [--icon ICON.png]... ASSET_PATH=FILE...
+// Writes the asset table of the page's files and the window's icons (PNGs decoded to RGBA here,
 // so the program carries the pixels and no decoder is needed to show them).
 #include <fstream>
 #include <iostream>
@@ -29,13 +29,16 @@ ovicraft::tools::PackedIcon iconFrom(const std::string& pngPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: asset_packer OUTPUT.cpp ICON.png ASSET_PATH=FILE...\n";
+    if (argc < 2) {
+        std::cerr << "usage: asset_packer OUTPUT.cpp [--icon ICON.png]... ASSET_PATH=FILE...\n";
         return 2;
     }
     try {
+        std::vector<ovicraft::tools::PackedIcon> icons;
+        int k = 2;
+        for (; k + 1 < argc && std::string(argv[k]) == "--icon"; k += 2) icons.push_back(iconFrom(argv[k + 1]));
         std::vector<ovicraft::tools::PackedAsset> assets;
-        for (int k = 3; k < argc; ++k) {
+        for (; k < argc; ++k) {
             const std::string argument = argv[k];
             const auto split = argument.find('=');
             if (split == std::string::npos || !argument.starts_with('/')) {
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
             }
             assets.push_back({argument.substr(0, split), readWhole(argument.substr(split + 1))});
         }
-        const auto source = ovicraft::tools::assetTableSource(assets, iconFrom(argv[2]));
+        const auto source = ovicraft::tools::assetTableSource(assets, icons);
         ovicraft::tools::writeBuildOutput(argv[1], source);
     } catch (const std::exception& error) {
         std::cerr << "asset_packer: " << error.what() << '\n';
