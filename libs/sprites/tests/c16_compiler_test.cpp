@@ -21,10 +21,10 @@ using image::RgbaImage;
 using image::TRANSPARENT_BLACK;
 using testing::readerOf;
 
-constexpr auto CLEAR = SpriteBlack::Transparent;
+constexpr auto CLEAR_BLACK = SpriteBlack::Transparent;
 constexpr auto KEPT = SpriteBlack::Opaque;
 
-Bytes compile(const std::vector<RgbaImage>& images, SpriteBlack black = CLEAR,
+Bytes compile(const std::vector<RgbaImage>& images, SpriteBlack black = CLEAR_BLACK,
               ColorEncoding encoding = ColorEncoding::X_565) {
     return C16Compiler{}.compileSpriteFromLoadedImages(images, black, encoding);
 }
@@ -72,13 +72,13 @@ TEST(C16Compiler, DecidesTransparencyByAlphaCutoffAndBlack) {
         std::vector<std::uint16_t> line;
     };
     const Case cases[] = {
-        {{255, 255, 255, 99}, CLEAR, {0x0002, 0}},
-        {{255, 255, 255, 100}, CLEAR, {0x0003, 0xFFFF, 0}},
-        {{0, 0, 0, 255}, CLEAR, {0x0002, 0}},
+        {{255, 255, 255, 99}, CLEAR_BLACK, {0x0002, 0}},
+        {{255, 255, 255, 100}, CLEAR_BLACK, {0x0003, 0xFFFF, 0}},
+        {{0, 0, 0, 255}, CLEAR_BLACK, {0x0002, 0}},
         {{0, 0, 0, 255}, KEPT, {0x0003, 0x0000, 0}},
         {{0, 0, 0, 99}, KEPT, {0x0002, 0}},
         // Dark enough to quantise to the word 0; reads back as opaque black.
-        {{7, 3, 7, 255}, CLEAR, {0x0003, 0x0000, 0}},
+        {{7, 3, 7, 255}, CLEAR_BLACK, {0x0003, 0x0000, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(firstLine(compile({RgbaImage(1, 1, {c.pixel})}, c.black)), c.line)
@@ -165,13 +165,13 @@ TEST(C16Compiler, WritesColumnlessFramesAndRefusesLinelessOnes) {
 TEST(C16Compiler, ReportsProgressAndStopsWhenAsked) {
     std::vector<std::pair<int, int>> calls;
     const std::vector<RgbaImage> images(3, RgbaImage(1, 1));
-    C16Compiler{}.compileSpriteFromLoadedImages(images, CLEAR, ColorEncoding::X_565, [&](int done, int total) {
+    C16Compiler{}.compileSpriteFromLoadedImages(images, CLEAR_BLACK, ColorEncoding::X_565, [&](int done, int total) {
         calls.emplace_back(done, total);
         return true;
     });
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     try {
-        C16Compiler{}.compileSpriteFromLoadedImages(images, CLEAR, ColorEncoding::X_565,
+        C16Compiler{}.compileSpriteFromLoadedImages(images, CLEAR_BLACK, ColorEncoding::X_565,
                                                     [](int done, int) { return done < 2; });
         ADD_FAILURE();
     } catch (const SpriteCompilerCancelledException& e) {
@@ -213,7 +213,7 @@ RgbaImage randomImage(std::mt19937& random, std::int32_t width, std::int32_t hei
 TEST(C16Compiler, RoundTripsThroughTheReader) {
     std::mt19937 random(1234);
     for (const auto encoding : {ColorEncoding::X_565, ColorEncoding::X_555}) {
-        for (const auto black : {CLEAR, KEPT}) {
+        for (const auto black : {CLEAR_BLACK, KEPT}) {
             const bool keepBlack = black == KEPT;
             std::vector<RgbaImage> images;
             for (int f = 0; f < 4; ++f) {
@@ -246,7 +246,7 @@ TEST(C16Compiler, RoundTripsThroughTheReader) {
             }
             if (!keepBlack) {
                 // Small files make better seeds: the fuzzer's input size follows its seeds.
-                const auto seed = compile({randomImage(random, 12, 5), randomImage(random, 7, 9)}, CLEAR, encoding);
+                const auto seed = compile({randomImage(random, 12, 5), randomImage(random, 7, 9)}, CLEAR_BLACK, encoding);
                 ovicraft::testing::writeFuzzSeed("fuzz_c16",
                                                  "random-" + std::string(colorEncodingName(encoding)) + ".c16", seed);
             }
