@@ -232,8 +232,6 @@ TEST_F(GenomeCommandTest, LogLinesStayOffStandardErrorUnlessVerbose) {
     EXPECT_EQ(quiet.out, "Wrote " + path("out.gen") + "\n");
 }
 
-}  // namespace
-
 TEST_F(GenomeCommandTest, InfoReadsABuiltInGenome) {
     const char* binary = std::getenv("OVICRAFT_TEST_BINARY_DIR");
     ASSERT_NE(binary, nullptr);
@@ -245,3 +243,5 @@ TEST_F(GenomeCommandTest, InfoReadsABuiltInGenome) {
     EXPECT_EQ(info["kinds"]["Creature::Appearance"], 6);
     ASSERT_EQ(info["genusGenes"].size(), 1u);
 }
+
+}  // namespace
