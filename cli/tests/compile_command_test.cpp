@@ -18,6 +18,13 @@
 #include "sprite_fixtures.hpp"
 
 namespace ovicraft::cli::testing {
+// gcc says AddressSanitizer with __SANITIZE_ADDRESS__, clang 14 only through __has_feature.
+#if defined(__has_feature)
+#define ASAN_BY_CLANG __has_feature(address_sanitizer)
+#else
+#define ASAN_BY_CLANG 0
+#endif
+
 namespace {
 
 using ovicraft::testing::readFileBytes;
@@ -178,12 +185,8 @@ TEST(CompileCommand, TheAgentIsWrittenWithoutBeingHeldWhole) {
     const auto peak = peakMebibytesOf({OVICRAFT_EXECUTABLE, "compile", project.str(), "--genome", "cfe", "-o", out});
     ASSERT_LT(peak, 254) << "the compile failed";
     EXPECT_GT(fs::file_size(out), 8 * bigSize);
-#if defined(__SANITIZE_ADDRESS__)  // gcc
+#if defined(__SANITIZE_ADDRESS__) || ASAN_BY_CLANG
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing of the compile";
-#elif defined(__has_feature)  // clang
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing of the compile";
-#endif
 #endif
     EXPECT_LT(peak - atStart, 32) << "an agent of " << (fs::file_size(out) >> 20) << " MiB";
 }
