@@ -1,6 +1,19 @@
 #include "genetics/gene.hpp"
 
+#include "genetics/gene_arena.hpp"
+
 namespace ovicraft::genetics {
+
+Gene::Gene(std::shared_ptr<detail::KeptRecord> record, Checked)
+    : record_(std::move(record)), keptIndex_(record_->memberIndex) {}
+
+const detail::Shared<GeneVariant>::type& Gene::shared() const { return record_ ? record_->member() : value_; }
+
+bytes::ByteSpan Gene::recordAsRead() const { return record_ ? record_->record : bytes::ByteSpan(); }
+
+const Boxed<std::vector<bytes::Bytes>>& Gene::unexpectedInvalidTrailingData() const {
+    return record_ ? record_->unexpectedInvalidTrailingData : base().unexpectedInvalidTrailingData;
+}
 
 const GeneBase& Gene::base() const {
     return visit([](const auto& member) -> const GeneBase& { return member; });
@@ -45,17 +58,26 @@ Gene Gene::withNote(std::optional<GeneNote> note) const {
 }
 
 bool Gene::operator==(const Gene& other) const {
-    if (value_.index() != other.value_.index()) return false;
+    if (memberIndex() != other.memberIndex()) return false;
+    if (record_ && record_ == other.record_) return true;
+    const auto& theirShared = other.shared();
     return std::visit(
-        [&other](const auto& mine) {
-            const auto& theirs = std::get<std::decay_t<decltype(mine)>>(other.value_);
+        [&theirShared](const auto& mine) {
+            const auto& theirs = std::get<std::decay_t<decltype(mine)>>(theirShared);
             return mine == theirs || *mine == *theirs;
         },
-        value_);
+        shared());
 }
 
-// Copies share their member, so a shared one is copied before it is changed.
+// Copies share their member, so a shared one is copied before it is changed. A kept record is
+// still the parser's alone when it is given its stray bytes, and is decoded only later.
 void Gene::appendUnexpectedTrailingData(bytes::ByteSpan data) {
+    if (record_) {
+        auto& trailing = record_->unexpectedInvalidTrailingData;
+        if (!trailing) trailing.emplace();
+        trailing->emplace_back(data.begin(), data.end());
+        return;
+    }
     std::visit(
         [data](auto& shared) {
             if (shared.use_count() > 1) shared = std::make_shared<typename std::decay_t<decltype(shared)>::element_type>(*shared);

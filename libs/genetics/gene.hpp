@@ -40,8 +40,21 @@ template <class... Members>
 struct Shared<std::variant<Members...>> {
     using type = std::variant<std::shared_ptr<Members>...>;
 };
+// The position of T among the variant's members.
+template <class T, class Variant>
+struct IndexOf;
+template <class T, class... Members>
+struct IndexOf<T, std::variant<Members...>> {
+    static constexpr std::size_t value = [] {
+        constexpr bool matches[] = {std::is_same_v<T, Members>...};
+        std::size_t index = 0;
+        while (!matches[index]) ++index;
+        return index;
+    }();
+};
 class GenomeWalk;
 class GeneArena;
+struct KeptRecord;
 }  // namespace detail
 
 template <class T>
@@ -52,7 +65,9 @@ concept GeneMember = detail::IsAlternative<T, GeneVariant>::value;
 // can be written as a well-formed record. Being immutable, the member is shared between
 // copies: copying a genome's genes costs no copy of their bodies. A parsed genome's members
 // live in one arena per parse (detail::GeneArena) that its genes share, so a parse of
-// thousands of genes makes a few dozen allocations rather than one per gene.
+// thousands of genes makes a few dozen allocations rather than one per gene. Most parsed genes
+// are kept as the record that was read and decoded only when their member is first asked for
+// (which kind a gene is needs no decoding); such a gene, unchanged, is written back as it was read.
 class Gene {
 public:
     // Fails with GeneFormatException (or, for an old lobe of an unknown version,
@@ -63,21 +78,26 @@ public:
 
     template <GeneMember Member>
     bool is() const {
-        return std::holds_alternative<std::shared_ptr<Member>>(value_);
+        return memberIndex() == detail::IndexOf<Member, GeneVariant>::value;
     }
     template <GeneMember Member>
     const Member* getIf() const {
-        const auto* shared = std::get_if<std::shared_ptr<Member>>(&value_);
-        return shared != nullptr ? shared->get() : nullptr;
+        if (!is<Member>()) return nullptr;
+        return std::get<std::shared_ptr<Member>>(shared()).get();
     }
     // Calls `visitor` with the member, as a const reference of its own type.
     template <class Visitor>
     decltype(auto) visit(Visitor&& visitor) const {
         return std::visit([&visitor](const auto& shared) -> decltype(auto) { return visitor(std::as_const(*shared)); },
-                          value_);
+                          shared());
     }
     // The position of the member's type in GeneVariant.
-    std::size_t memberIndex() const { return value_.index(); }
+    std::size_t memberIndex() const { return record_ ? keptIndex_ : value_.index(); }
+
+    // The record as a parse read it, from the type byte to the end of the body, for a parsed
+    // gene kept undecoded; empty for every other gene (made in memory, edited, or decoded at
+    // once because its body could fail its checks).
+    bytes::ByteSpan recordAsRead() const;
 
     // The members every kind shares.
     const GeneBase& base() const;
@@ -87,9 +107,7 @@ public:
     const GeneHeader& geneHeader() const { return base().geneHeader; }
     std::optional<std::uint8_t> geneVariant() const { return base().geneVariant(); }
     const Boxed<GeneNote>& note() const { return base().note; }
-    const Boxed<std::vector<bytes::Bytes>>& unexpectedInvalidTrailingData() const {
-        return base().unexpectedInvalidTrailingData;
-    }
+    const Boxed<std::vector<bytes::Bytes>>& unexpectedInvalidTrailingData() const;
 
     std::uint8_t geneType() const;
     std::uint8_t geneSubType() const;
@@ -115,6 +133,10 @@ private:
     struct Checked {};
     template <GeneMember Member>
     Gene(std::shared_ptr<Member> checked, Checked) : value_(std::move(checked)) {}
+    Gene(std::shared_ptr<detail::KeptRecord> record, Checked);
+
+    // The member, decoding a kept record the first time.
+    const detail::Shared<GeneVariant>::type& shared() const;
 
     template <class Member>
     static std::shared_ptr<Member> checkedShare(Member&& member) {
@@ -122,7 +144,10 @@ private:
         return std::make_shared<Member>(std::move(member));
     }
 
+    // Either the member, or (then value_ is unused) the kept record it is decoded from.
     detail::Shared<GeneVariant>::type value_;
+    std::shared_ptr<detail::KeptRecord> record_;
+    std::size_t keptIndex_ = 0;  // the kept record's member index, asked for without a call
 };
 
 }  // namespace ovicraft::genetics

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "bytes/io_exception.hpp"
 #include "bytes/windows_1252.hpp"
@@ -459,40 +462,116 @@ std::optional<std::size_t> fixedBodyLength(std::uint8_t type, std::uint8_t subTy
     }
 }
 
-template <class Source>
-Gene readBody(Source& in, GeneBase&& base, std::uint8_t type, std::uint8_t subType, GeneArena& arena) {
+// Calls `visitor` with std::type_identity of the member that reads a body of that type,
+// subtype and version.
+template <class Visitor>
+decltype(auto) withMemberKind(std::uint8_t type, std::uint8_t subType, std::int32_t version, Visitor&& visitor) {
+    using std::type_identity;
     switch (type) {
         case C::GENE_TYPE_BRAIN:
             switch (subType) {
                 case C::GENE_SUBTYPE_BRAIN_LOBE:
-                    if (base.version < C::C2E_VERSION) return arena.keep(oldBrainLobe(in, std::move(base)));
-                    return arena.keep(newBrainLobe(in, std::move(base)));
-                case C::GENE_SUBTYPE_BRAIN_ORGAN: return arena.keep(organ(in, std::move(base), type, subType));
-                default: return arena.keep(brainTract(in, std::move(base)));
+                    if (version < C::C2E_VERSION) return visitor(type_identity<OldBrainLobeGene>{});
+                    return visitor(type_identity<NewBrainLobeGene>{});
+                case C::GENE_SUBTYPE_BRAIN_ORGAN: return visitor(type_identity<OrganGene>{});
+                default: return visitor(type_identity<BrainTractGene>{});
             }
         case C::GENE_TYPE_BIOCHEMICAL:
             switch (subType) {
-                case C::GENE_SUBTYPE_BIOCHEMICAL_RECEPTOR: return arena.keep(receptor(in, std::move(base)));
-                case C::GENE_SUBTYPE_BIOCHEMICAL_EMITTER: return arena.keep(emitter(in, std::move(base)));
-                case C::GENE_SUBTYPE_BIOCHEMICAL_REACTION: return arena.keep(reaction(in, std::move(base)));
-                case C::GENE_SUBTYPE_BIOCHEMICAL_HALF_LIVES: return arena.keep(halfLives(in, std::move(base)));
+                case C::GENE_SUBTYPE_BIOCHEMICAL_RECEPTOR: return visitor(type_identity<BiochemicalReceptorGene>{});
+                case C::GENE_SUBTYPE_BIOCHEMICAL_EMITTER: return visitor(type_identity<BiochemicalEmitterGene>{});
+                case C::GENE_SUBTYPE_BIOCHEMICAL_REACTION: return visitor(type_identity<BiochemicalReactionGene>{});
+                case C::GENE_SUBTYPE_BIOCHEMICAL_HALF_LIVES: return visitor(type_identity<BiochemicalHalfLivesGene>{});
                 case C::GENE_SUBTYPE_BIOCHEMICAL_INITIAL_CONCENTRATION:
-                    return arena.keep(initialConcentration(in, std::move(base)));
-                default: return arena.keep(neuroEmitter(in, std::move(base)));
+                    return visitor(type_identity<BiochemicalInitialConcentrationGene>{});
+                default: return visitor(type_identity<NeuroEmitterGene>{});
             }
         case C::GENE_TYPE_CREATURE:
             switch (subType) {
-                case C::GENE_SUBTYPE_CREATURE_STIMULUS: return arena.keep(stimulus(in, std::move(base)));
-                case C::GENE_SUBTYPE_CREATURE_GENUS: return arena.keep(genus(in, std::move(base)));
-                case C::GENE_SUBTYPE_CREATURE_APPEARANCE: return arena.keep(appearance(in, std::move(base)));
-                case C::GENE_SUBTYPE_CREATURE_POSE: return arena.keep(pose(in, std::move(base)));
-                case C::GENE_SUBTYPE_CREATURE_GAIT: return arena.keep(gait(in, std::move(base)));
-                case C::GENE_SUBTYPE_CREATURE_INSTINCT: return arena.keep(instinct(in, std::move(base)));
-                case C::GENE_SUBTYPE_CREATURE_PIGMENT: return arena.keep(pigment(in, std::move(base)));
-                case C::GENE_SUBTYPE_CREATURE_PIGMENT_BLEED: return arena.keep(pigmentBleed(in, std::move(base)));
-                default: return arena.keep(facialExpression(in, std::move(base)));
+                case C::GENE_SUBTYPE_CREATURE_STIMULUS: return visitor(type_identity<CreatureStimulusGene>{});
+                case C::GENE_SUBTYPE_CREATURE_GENUS: return visitor(type_identity<GenusGene>{});
+                case C::GENE_SUBTYPE_CREATURE_APPEARANCE: return visitor(type_identity<AppearanceGene>{});
+                case C::GENE_SUBTYPE_CREATURE_POSE: return visitor(type_identity<PoseGene>{});
+                case C::GENE_SUBTYPE_CREATURE_GAIT: return visitor(type_identity<GaitGene>{});
+                case C::GENE_SUBTYPE_CREATURE_INSTINCT: return visitor(type_identity<InstinctGene>{});
+                case C::GENE_SUBTYPE_CREATURE_PIGMENT: return visitor(type_identity<PigmentGene>{});
+                case C::GENE_SUBTYPE_CREATURE_PIGMENT_BLEED: return visitor(type_identity<PigmentBleedGene>{});
+                default: return visitor(type_identity<FacialExpressionGene>{});
             }
-        default: return arena.keep(organ(in, std::move(base), type, subType));
+        default: return visitor(type_identity<OrganGene>{});
+    }
+}
+
+template <class Member, class Source>
+Member readMember(Source& in, GeneBase&& base, std::uint8_t type, std::uint8_t subType) {
+    if constexpr (std::is_same_v<Member, OldBrainLobeGene>) return oldBrainLobe(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, NewBrainLobeGene>) return newBrainLobe(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, OrganGene>) return organ(in, std::move(base), type, subType);
+    else if constexpr (std::is_same_v<Member, BrainTractGene>) return brainTract(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, BiochemicalReceptorGene>) return receptor(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, BiochemicalEmitterGene>) return emitter(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, BiochemicalReactionGene>) return reaction(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, BiochemicalHalfLivesGene>) return halfLives(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, BiochemicalInitialConcentrationGene>) {
+        return initialConcentration(in, std::move(base));
+    } else if constexpr (std::is_same_v<Member, NeuroEmitterGene>) return neuroEmitter(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, CreatureStimulusGene>) return stimulus(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, GenusGene>) return genus(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, AppearanceGene>) return appearance(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, PoseGene>) return pose(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, GaitGene>) return gait(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, InstinctGene>) return instinct(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, PigmentGene>) return pigment(in, std::move(base));
+    else if constexpr (std::is_same_v<Member, PigmentBleedGene>) return pigmentBleed(in, std::move(base));
+    else return facialExpression(in, std::move(base));
+}
+
+// Reads the body into its member and hands the member to `keep`.
+template <class Source, class Keep>
+auto readBody(Source& in, GeneBase&& base, std::uint8_t type, std::uint8_t subType, Keep&& keep) {
+    return withMemberKind(type, subType, base.version, [&](auto kind) {
+        return keep(readMember<typename decltype(kind)::type>(in, std::move(base), type, subType));
+    });
+}
+
+std::size_t memberIndexOf(std::uint8_t type, std::uint8_t subType, std::int32_t version) {
+    return withMemberKind(type, subType, version, [](auto kind) -> std::size_t {
+        return IndexOf<typename decltype(kind)::type, GeneVariant>::value;
+    });
+}
+
+// Whether the member that reads this body writes it back byte for byte. A text field (genus
+// monikers, pose, tract lobe names) may not as soon as it holds a byte above ASCII: such a byte
+// may decode to fewer characters, which fails the member's checks, or come back as another
+// byte. And four members keep fewer bits of one byte than it holds, and their writes drop the
+// rest on purpose. A body for which this is false is decoded at once.
+bool writesBackAsRead(std::uint8_t type, std::uint8_t subType, std::int32_t version, bytes::ByteSpan body) {
+    // The text from `offset`, `length` bytes long (to the end when absent), is ASCII.
+    const auto asciiText = [body](std::size_t offset, std::optional<std::size_t> length = std::nullopt) {
+        const auto text = body.subspan(offset, length.value_or(body.size() - offset));
+        return std::all_of(text.begin(), text.end(), [](std::uint8_t b) { return b < 0x80; });
+    };
+    // The byte at `offset` has no bit set beyond those of `kept`, the bits its member keeps.
+    const auto keepsAllOf = [body](std::size_t offset, std::uint8_t kept) { return (body[offset] & ~kept) == 0; };
+    switch (type) {
+        case C::GENE_TYPE_BRAIN:
+            // A tract's lobe names follow its update time and its three source bounds.
+            if (subType == C::GENE_SUBTYPE_BRAIN_TRACT) return asciiText(2, 4) && asciiText(12, 4);
+            // A version-3 lobe keeps initRuleAlways as a boolean.
+            if (subType == C::GENE_SUBTYPE_BRAIN_LOBE && version >= C::C2E_VERSION) return keepsAllOf(17, 0x01);
+            return true;
+        case C::GENE_TYPE_BIOCHEMICAL:
+            if (subType == C::GENE_SUBTYPE_BIOCHEMICAL_RECEPTOR) return keepsAllOf(7, 0x03);
+            if (subType == C::GENE_SUBTYPE_BIOCHEMICAL_EMITTER) return keepsAllOf(7, 0x07);
+            return true;
+        case C::GENE_TYPE_CREATURE:
+            // After the genus, or the pose number, the rest is text.
+            if (subType == C::GENE_SUBTYPE_CREATURE_GENUS || subType == C::GENE_SUBTYPE_CREATURE_POSE) {
+                return asciiText(1);
+            }
+            if (subType == C::GENE_SUBTYPE_CREATURE_STIMULUS) return keepsAllOf(4, 0xF7);
+            return true;
+        default: return true;
     }
 }
 
@@ -529,17 +608,80 @@ RecordHead readHead(Source& in, std::int64_t typeOffset, std::int32_t version) {
     return head;
 }
 
+std::size_t headLengthOf(std::int32_t version) { return 6 + (version > 1 ? 1 : 0) + (version > 2 ? 1 : 0); }
+
+// What the fast path needs of a kind, looked up instead of worked out for every record.
+struct KindLayout {
+    std::size_t bodyLength = 0;  // 0: not fixed
+    std::size_t memberIndex = 0;
+};
+using KindLayouts = std::array<std::array<KindLayout, 9>, SUBTYPE_COUNTS.size()>;  // [type][subtype]
+
+KindLayouts kindLayoutsOf(std::int32_t version) {
+    KindLayouts layouts{};
+    for (std::uint8_t type = 0; type < SUBTYPE_COUNTS.size(); ++type) {
+        for (std::uint8_t subType = 0; subType < SUBTYPE_COUNTS[type]; ++subType) {
+            layouts[type][subType] = {fixedBodyLength(type, subType, version).value_or(0),
+                                      memberIndexOf(type, subType, version)};
+        }
+    }
+    return layouts;
+}
+
+// The layouts of versions 1 to 3; none for the versions no game wrote.
+const KindLayouts* kindLayouts(std::int32_t version) {
+    static const std::array<KindLayouts, 3> layouts = {kindLayoutsOf(1), kindLayoutsOf(2), kindLayoutsOf(3)};
+    return version >= 1 && version <= 3 ? &layouts[static_cast<std::size_t>(version - 1)] : nullptr;
+}
+
 }  // namespace
 
 Gene readGeneRecord(Reader& reader, std::int32_t version, std::int32_t geneIndex, GeneArena& arena) {
     const auto typeOffset = reader.position();
-    const std::size_t headLength = 6 + (version > 1 ? 1 : 0) + (version > 2 ? 1 : 0);
+    const auto headLength = headLengthOf(version);
     const auto head = readBlockOrStream(reader, typeOffset, headLength,
                                         [&](auto& in) { return readHead(in, typeOffset, version); });
     const auto bodyOffset = typeOffset + static_cast<std::int64_t>(headLength);
     return readBlockOrStream(reader, bodyOffset, fixedBodyLength(head.type, head.subType, version), [&](auto& in) {
-        return readBody(in, GeneBase{version, geneIndex, head.number, head.header}, head.type, head.subType, arena);
+        return readBody(in, GeneBase{version, geneIndex, head.number, head.header}, head.type, head.subType,
+                        [&arena](auto&& member) { return arena.keep(std::move(member)); });
     });
+}
+
+std::optional<Gene> keepRecordAsRead(GeneArena& arena, std::size_t offset, std::int32_t version,
+                                     std::int32_t geneIndex, std::size_t& length) {
+    const auto* layouts = kindLayouts(version);
+    const auto rest = arena.file().subspan(std::min(offset, arena.file().size()));
+    const auto headLength = headLengthOf(version);
+    if (layouts == nullptr || rest.size() < headLength) return std::nullopt;
+    const std::uint8_t type = rest[0];
+    const std::uint8_t subType = rest[1];
+    if (type >= SUBTYPE_COUNTS.size() || subType >= SUBTYPE_COUNTS[type]) return std::nullopt;
+    const auto& layout = (*layouts)[type][subType];
+    if (layout.bodyLength == 0 || rest.size() - headLength < layout.bodyLength) return std::nullopt;
+    if (!writesBackAsRead(type, subType, version, rest.subspan(headLength, layout.bodyLength))) return std::nullopt;
+    length = headLength + layout.bodyLength;
+    return arena.keepRecord(offset, headLength, layout.bodyLength, version, geneIndex, layout.memberIndex);
+}
+
+const Shared<GeneVariant>::type& KeptRecord::member() const {
+    if (decoded_.load(std::memory_order_acquire)) return member_;
+    // Decoding is short and rare enough for one lock over every record.
+    static std::mutex decoding;
+    const std::lock_guard lock(decoding);
+    if (!decoded_.load(std::memory_order_relaxed)) {
+        BlockSource in(record, 0);
+        const auto head = readHead(in, 0, version);
+        GeneBase base{version, geneIndex, head.number, head.header};
+        base.unexpectedInvalidTrailingData = unexpectedInvalidTrailingData;
+        member_ = readBody(in, std::move(base), head.type, head.subType, [](auto&& member) -> Shared<GeneVariant>::type {
+            using Member = std::decay_t<decltype(member)>;
+            if constexpr (requires { member.checkInvariants(); }) member.checkInvariants();
+            return std::make_shared<Member>(std::move(member));
+        });
+        decoded_.store(true, std::memory_order_release);
+    }
+    return member_;
 }
 
 }  // namespace ovicraft::genetics::detail

@@ -17,6 +17,19 @@ GenomeRecordWriter::GenomeRecordWriter(bytes::ByteStreamWriterEx& writer, std::i
     if (version > 1) writer.write(std::array<std::uint8_t, 4>{'d', 'n', 'a', static_cast<std::uint8_t>('0' + version)});
 }
 
+void GenomeRecordWriter::writeAsRead(bytes::ByteSpan record, const Boxed<std::vector<bytes::Bytes>>& trailing) {
+    // Counted like any record, so that a gene made in memory after it is numbered alike.
+    ++runningIndex_[(record[0] & 15) * 16 + (record[1] & 15)];
+    writer_.writeUInt32BE(GeneConstants::GENE_MARKER);
+    writer_.write(record);
+    writeTrailing(trailing);
+}
+
+void GenomeRecordWriter::writeTrailing(const Boxed<std::vector<bytes::Bytes>>& trailing) {
+    if (!writeUnexpectedTrailingData_ || !trailing) return;
+    for (const auto& stray : *trailing) writer_.write(stray);
+}
+
 bytes::ByteStreamWriterEx& GenomeRecordWriter::end(std::optional<std::int32_t> originalSize, bool pad) {
     writer_.writeUInt32BE(GeneConstants::GEND_MARKER);
     if (pad) {

@@ -42,8 +42,13 @@ public:
     // Writes the header of `version`; a version other than 1, 2 or 3 fails with ovicraft::Exception.
     GenomeRecordWriter(bytes::ByteStreamWriterEx& writer, std::int32_t version, bool writeUnexpectedTrailingData);
 
+    // A parsed gene kept as it was read is written from its bytes, without being decoded.
     void write(const Gene& gene) {
-        gene.visit([this](const auto& member) { write(member); });
+        if (const auto record = gene.recordAsRead(); !record.empty()) {
+            writeAsRead(record, gene.unexpectedInvalidTrailingData());
+        } else {
+            gene.visit([this](const auto& member) { write(member); });
+        }
     }
 
     // One record: marker, type, subtype, number and header in one write (the header's last
@@ -68,9 +73,7 @@ public:
         if (header.gameVersion > 2) head[length++] = header.geneVariant.value_or(0);
         writer_.write(std::span(head).first(length));
         gene.writeData(writer_);
-        if (writeUnexpectedTrailingData_ && gene.unexpectedInvalidTrailingData) {
-            for (const auto& stray : *gene.unexpectedInvalidTrailingData) writer_.write(stray);
-        }
+        writeTrailing(gene.unexpectedInvalidTrailingData);
     }
 
     // Writes "gend" and, when `pad` is true, zero bytes up to the padding target counted from
@@ -78,6 +81,10 @@ public:
     bytes::ByteStreamWriterEx& end(std::optional<std::int32_t> originalSize, bool pad);
 
 private:
+    // The marker, then the record from its type byte on, numbered as it was read.
+    void writeAsRead(bytes::ByteSpan record, const Boxed<std::vector<bytes::Bytes>>& trailing);
+    void writeTrailing(const Boxed<std::vector<bytes::Bytes>>& trailing);
+
     bytes::ByteStreamWriterEx& writer_;
     std::size_t start_;
     bool writeUnexpectedTrailingData_;

@@ -15,7 +15,11 @@ namespace detail {
 class GenomeWalk {
 public:
     GenomeWalk(bytes::ByteStreamReaderEx& reader, std::int32_t version, ParseMode mode, ParseNotes& notes)
-        : reader_(reader), version_(version), lenient_(mode == ParseMode::Lenient), notes_(notes) {}
+        : reader_(reader),
+          version_(version),
+          lenient_(mode == ParseMode::Lenient),
+          notes_(notes),
+          arena_(reader.toByteArray()) {}
 
     std::vector<Gene> run() {
         // Most gene records take 14 to 30 bytes and a few several hundred: one slot per 32
@@ -23,6 +27,7 @@ public:
         genes_.reserve(std::min<std::size_t>(reader_.size() / 32, 1 << 16));
         bool endReached = false;
         while (true) {
+            if (!endReached) keepRecordsAsRead();
             const auto offset = reader_.offsetToNextTokenOrNull(
                 {GeneConstants::GENE_MARKER, GeneConstants::GEXT_MARKER, GeneConstants::GEND_MARKER});
             if (!lenient_ && !endReached && offset != 0) failStep();
@@ -49,6 +54,24 @@ private:
     static std::uint32_t token(bytes::ByteSpan four) {
         return (static_cast<std::uint32_t>(four[0]) << 24) | (static_cast<std::uint32_t>(four[1]) << 16) |
                (static_cast<std::uint32_t>(four[2]) << 8) | four[3];
+    }
+
+    // The common case, without the reader's general walk: the run of whole records from where
+    // the walk stands that can be kept undecoded. Stops at anything else and leaves the walk there.
+    void keepRecordsAsRead() {
+        const auto file = arena_.file();
+        const auto position = reader_.position();
+        if (position < 0 || static_cast<std::size_t>(position) > file.size()) return;
+        auto at = static_cast<std::size_t>(position);
+        std::size_t length = 0;
+        while (file.size() - at >= 4 && token(file.subspan(at, 4)) == GeneConstants::GENE_MARKER) {
+            auto gene = keepRecordAsRead(arena_, at + 4, version_, static_cast<std::int32_t>(genes_.size()), length);
+            if (!gene) break;
+            genes_.push_back(std::move(*gene));
+            ++readPerMember_[genes_.back().memberIndex()];
+            at += 4 + length;
+        }
+        reader_.setPosition(static_cast<std::int64_t>(at));
     }
 
     void readGene() {

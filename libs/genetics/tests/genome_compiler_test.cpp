@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "genetics/genome_compiler.hpp"
+#include "genetics/genome_exceptions.hpp"
 #include "genetics/genome_parser.hpp"
 #include "support/failure_of.hpp"
 #include "genetics/tests/genome_fixture.hpp"
@@ -15,6 +17,38 @@ using fixtures::ascii;
 using fixtures::concat;
 using testing::failureOf;
 using fixtures::GenomeBytes;
+
+// A parsed gene nobody changed is written from the bytes it was read from, without being
+// decoded. Whatever those bytes, that must be exactly what writing its member gives: random
+// bodies of every kind and version, half of them ASCII only so that text kinds are kept too.
+TEST(GenomeCompiler, AGeneWrittenAsItWasReadIsWhatItsMemberWrites) {
+    std::mt19937 random(20261217);
+    for (const std::int32_t version : {1, 2, 3}) {
+        for (const auto& kind : fixtures::everyKind(version)) {
+            // The pigment's length depends on what follows it, so it is always decoded at once.
+            if (kind.name == "Creature::Pigment") continue;
+            SCOPED_TRACE("version " + std::to_string(version) + " " + kind.name);
+            int keptAsRead = 0;
+            for (int round = 0; round < 300; ++round) {
+                Bytes body(kind.body.size());
+                for (auto& b : body) b = static_cast<std::uint8_t>(random() & (round % 2 == 0 ? 0xFF : 0x7F));
+                Genome genome;
+                try {
+                    genome = GenomeParser::parseGenome(GenomeBytes(version).gene(kind.type, kind.subType, body).end().bytes());
+                } catch (const GeneFormatException&) {
+                    continue;  // a text field that is not a whole number of characters
+                }
+                ASSERT_EQ(genome.size(), 1u);
+                if (!genome[0].recordAsRead().empty()) ++keptAsRead;
+                auto decoded = genome;
+                decoded.genes[0] = genome[0].withNote(std::nullopt);
+                ASSERT_TRUE(decoded[0].recordAsRead().empty());
+                ASSERT_EQ(GenomeCompiler::compile(genome, false), GenomeCompiler::compile(decoded, false));
+            }
+            EXPECT_GT(keptAsRead, 0);
+        }
+    }
+}
 
 // Genes made in memory are numbered per type and subtype, counting every gene of the pair;
 // a gene that carries its own number keeps it even when it is out of sequence.
