@@ -1,18 +1,15 @@
 #include "genetics/gene.hpp"
 
-#include "genetics/gene_arena.hpp"
-
 namespace ovicraft::genetics {
 
-Gene::Gene(std::shared_ptr<detail::KeptRecord> record, Checked)
-    : record_(std::move(record)), keptIndex_(record_->memberIndex) {}
+Gene::Gene(std::shared_ptr<detail::KeptRecord> record, Checked) : record_(std::move(record)) {}
 
 const detail::Shared<GeneVariant>::type& Gene::shared() const { return record_ ? record_->member() : value_; }
 
-bytes::ByteSpan Gene::recordAsRead() const { return record_ ? record_->record : bytes::ByteSpan(); }
+bytes::ByteSpan Gene::recordAsRead() const { return record_ ? record_->record() : bytes::ByteSpan(); }
 
 const Boxed<std::vector<bytes::Bytes>>& Gene::unexpectedInvalidTrailingData() const {
-    return record_ ? record_->unexpectedInvalidTrailingData : base().unexpectedInvalidTrailingData;
+    return record_ ? record_->unexpectedInvalidTrailingData() : base().unexpectedInvalidTrailingData;
 }
 
 const GeneBase& Gene::base() const {
@@ -73,9 +70,7 @@ bool Gene::operator==(const Gene& other) const {
 // still the parser's alone when it is given its stray bytes, and is decoded only later.
 void Gene::appendUnexpectedTrailingData(bytes::ByteSpan data) {
     if (record_) {
-        auto& trailing = record_->unexpectedInvalidTrailingData;
-        if (!trailing) trailing.emplace();
-        trailing->emplace_back(data.begin(), data.end());
+        record_->appendUnexpectedTrailingData(data);
         return;
     }
     std::visit(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,11 +9,14 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "bytes/byte_stream_writer_ex.hpp"
+#include "bytes/bytes.hpp"
 #include "genetics/appearance_gene.hpp"
 #include "genetics/biochemical_genes.hpp"
 #include "genetics/brain_lobe_genes.hpp"
+#include "genetics/boxed.hpp"
 #include "genetics/brain_tract_gene.hpp"
 #include "genetics/creature_genes.hpp"
 #include "genetics/gene_base.hpp"
@@ -54,7 +58,57 @@ struct IndexOf<T, std::variant<Members...>> {
 };
 class GenomeWalk;
 class GeneArena;
-struct KeptRecord;
+
+// A gene record a parse kept as it read it: its type, subtype, number and header (already
+// checked) and a body whose every byte was there and which its member writes back unchanged.
+// The member is decoded from those bytes the first time anyone asks for it, once, whichever
+// thread asks; until then the record costs no decoding, and a gene nobody changed is written
+// back from its bytes. Kept small: a parse keeps thousands.
+class KeptRecord {
+public:
+    // `record` runs from the type byte to the end of the body, in the arena's copy of the file.
+    KeptRecord(bytes::ByteSpan record, std::int32_t version, std::int32_t geneIndex, std::size_t memberIndex)
+        : data_(record.data()),
+          geneIndex_(geneIndex),
+          length_(static_cast<std::uint16_t>(record.size())),
+          version_(static_cast<std::uint8_t>(version)),
+          memberIndex_(static_cast<std::uint8_t>(memberIndex)) {}
+    // Only the parser moves a record, into its arena's blocks, before anyone can decode it.
+    KeptRecord(KeptRecord&& other) noexcept
+        : data_(other.data_),
+          geneIndex_(other.geneIndex_),
+          length_(other.length_),
+          version_(other.version_),
+          memberIndex_(other.memberIndex_),
+          trailing_(std::move(other.trailing_)) {}
+    KeptRecord(const KeptRecord&) = delete;
+    KeptRecord& operator=(const KeptRecord&) = delete;
+    KeptRecord& operator=(KeptRecord&&) = delete;
+    ~KeptRecord() = default;
+
+    bytes::ByteSpan record() const { return {data_, length_}; }
+    std::size_t memberIndex() const { return memberIndex_; }
+    // Stray bytes a lenient parse found after the record; the decoded member carries a copy.
+    const Boxed<std::vector<bytes::Bytes>>& unexpectedInvalidTrailingData() const { return trailing_; }
+    // Only while the parser still holds the record alone, before anything can decode it.
+    void appendUnexpectedTrailingData(bytes::ByteSpan data) {
+        if (!trailing_) trailing_.emplace();
+        trailing_->emplace_back(data.begin(), data.end());
+    }
+
+    // The member, decoded on the first call (defined beside the record reader).
+    const Shared<GeneVariant>::type& member() const;
+
+private:
+    const std::uint8_t* data_;
+    std::int32_t geneIndex_;
+    std::uint16_t length_;
+    std::uint8_t version_;
+    std::uint8_t memberIndex_;
+    mutable std::atomic<bool> decoded_ = false;
+    Boxed<std::vector<bytes::Bytes>> trailing_;
+    mutable std::unique_ptr<Shared<GeneVariant>::type> member_;
+};
 }  // namespace detail
 
 template <class T>
@@ -92,7 +146,7 @@ public:
                           shared());
     }
     // The position of the member's type in GeneVariant.
-    std::size_t memberIndex() const { return record_ ? keptIndex_ : value_.index(); }
+    std::size_t memberIndex() const { return record_ ? record_->memberIndex() : value_.index(); }
 
     // The record as a parse read it, from the type byte to the end of the body, for a parsed
     // gene kept undecoded; empty for every other gene (made in memory, edited, or decoded at
@@ -147,7 +201,6 @@ private:
     // Either the member, or (then value_ is unused) the kept record it is decoded from.
     detail::Shared<GeneVariant>::type value_;
     std::shared_ptr<detail::KeptRecord> record_;
-    std::size_t keptIndex_ = 0;  // the kept record's member index, asked for without a call
 };
 
 }  // namespace ovicraft::genetics

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <atomic>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "bytes/bytes.hpp"
-#include "genetics/boxed.hpp"
 #include "genetics/gene.hpp"
 
 namespace ovicraft::genetics::detail {
@@ -41,44 +39,6 @@ struct StoresOf<std::variant<Members...>> {
     using type = std::tuple<StableStore<Members>...>;
 };
 
-// A gene record a parse kept as it read it: its type, subtype, number and header (already
-// checked) and a body whose every byte was there and which its member writes back unchanged.
-// The member is decoded from those bytes the first time anyone asks for it, once, whichever
-// thread asks; until then the record costs no decoding, and a gene nobody changed is written
-// back from its bytes.
-struct KeptRecord {
-    KeptRecord(bytes::ByteSpan bytes, std::size_t head, std::int32_t layout, std::int32_t index, std::size_t kind)
-        : record(bytes), headLength(head), version(layout), geneIndex(index), memberIndex(kind) {}
-    // Only the parser moves a record, into its arena's blocks, before anyone can decode it.
-    KeptRecord(KeptRecord&& other) noexcept
-        : record(other.record),
-          headLength(other.headLength),
-          version(other.version),
-          geneIndex(other.geneIndex),
-          memberIndex(other.memberIndex),
-          unexpectedInvalidTrailingData(std::move(other.unexpectedInvalidTrailingData)) {}
-    KeptRecord(const KeptRecord&) = delete;
-    KeptRecord& operator=(const KeptRecord&) = delete;
-    KeptRecord& operator=(KeptRecord&&) = delete;
-    ~KeptRecord() = default;
-
-    // From the type byte to the end of the body, in the arena's copy of the file.
-    bytes::ByteSpan record;
-    std::size_t headLength;
-    std::int32_t version;
-    std::int32_t geneIndex;
-    std::size_t memberIndex;
-    // Stray bytes a lenient parse found after the record; the decoded member carries a copy.
-    Boxed<std::vector<bytes::Bytes>> unexpectedInvalidTrailingData;
-
-    // The member, decoded on the first call (defined beside the record reader).
-    const Shared<GeneVariant>::type& member() const;
-
-private:
-    mutable std::atomic<bool> decoded_ = false;
-    mutable Shared<GeneVariant>::type member_;
-};
-
 // The genes of one parse, kept in a few blocks per member kind instead of one allocation
 // each: every gene handed out shares the ownership of the whole arena, so the arena lives
 // as long as any of its genes (a gene kept alone keeps its genome's blocks alive with it).
@@ -99,12 +59,11 @@ public:
     // The copy of the file the parse reads.
     bytes::ByteSpan file() const { return stores_->file; }
 
-    // Keeps the record found at `offset` of the file, `headLength + bodyLength` bytes long,
-    // undecoded.
-    Gene keepRecord(std::size_t offset, std::size_t headLength, std::size_t bodyLength, std::int32_t version,
-                    std::int32_t geneIndex, std::size_t memberIndex) {
-        const auto record = bytes::ByteSpan(stores_->file).subspan(offset, headLength + bodyLength);
-        auto& kept = stores_->records.add(KeptRecord(record, headLength, version, geneIndex, memberIndex));
+    // Keeps the record found at `offset` of the file, `length` bytes long, undecoded.
+    Gene keepRecord(std::size_t offset, std::size_t length, std::int32_t version, std::int32_t geneIndex,
+                    std::size_t memberIndex) {
+        const auto record = bytes::ByteSpan(stores_->file).subspan(offset, length);
+        auto& kept = stores_->records.add(KeptRecord(record, version, geneIndex, memberIndex));
         return Gene(std::shared_ptr<KeptRecord>(stores_, &kept), Gene::Checked{});
     }
 

@@ -661,27 +661,28 @@ std::optional<Gene> keepRecordAsRead(GeneArena& arena, std::size_t offset, std::
     if (layout.bodyLength == 0 || rest.size() - headLength < layout.bodyLength) return std::nullopt;
     if (!writesBackAsRead(type, subType, version, rest.subspan(headLength, layout.bodyLength))) return std::nullopt;
     length = headLength + layout.bodyLength;
-    return arena.keepRecord(offset, headLength, layout.bodyLength, version, geneIndex, layout.memberIndex);
+    return arena.keepRecord(offset, length, version, geneIndex, layout.memberIndex);
 }
 
 const Shared<GeneVariant>::type& KeptRecord::member() const {
-    if (decoded_.load(std::memory_order_acquire)) return member_;
+    if (decoded_.load(std::memory_order_acquire)) return *member_;
     // Decoding is short and rare enough for one lock over every record.
     static std::mutex decoding;
     const std::lock_guard lock(decoding);
     if (!decoded_.load(std::memory_order_relaxed)) {
-        BlockSource in(record, 0);
-        const auto head = readHead(in, 0, version);
-        GeneBase base{version, geneIndex, head.number, head.header};
-        base.unexpectedInvalidTrailingData = unexpectedInvalidTrailingData;
-        member_ = readBody(in, std::move(base), head.type, head.subType, [](auto&& member) -> Shared<GeneVariant>::type {
-            using Member = std::decay_t<decltype(member)>;
-            if constexpr (requires { member.checkInvariants(); }) member.checkInvariants();
-            return std::make_shared<Member>(std::move(member));
-        });
+        BlockSource in(record(), 0);
+        const auto head = readHead(in, 0, version_);
+        GeneBase base{version_, geneIndex_, head.number, head.header};
+        base.unexpectedInvalidTrailingData = trailing_;
+        member_ = std::make_unique<Shared<GeneVariant>::type>(readBody(
+            in, std::move(base), head.type, head.subType, [](auto&& member) -> Shared<GeneVariant>::type {
+                using Member = std::decay_t<decltype(member)>;
+                if constexpr (requires { member.checkInvariants(); }) member.checkInvariants();
+                return std::make_shared<Member>(std::move(member));
+            }));
         decoded_.store(true, std::memory_order_release);
     }
-    return member_;
+    return *member_;
 }
 
 }  // namespace ovicraft::genetics::detail
