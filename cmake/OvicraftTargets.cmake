@@ -14,11 +14,6 @@ if(OVICRAFT_SANITIZE OR OVICRAFT_BUILD_FUZZ)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(ovicraft_options INTERFACE -fsanitize=address,undefined)
 endif()
-if(OVICRAFT_BUILD_FUZZ)
-  # Coverage for libFuzzer in every library; only the fuzz targets link its main, so the
-  # tests and programs of the same tree run as usual.
-  target_compile_options(ovicraft_options INTERFACE -fsanitize=fuzzer-no-link)
-endif()
 if(OVICRAFT_SANITIZE_THREAD)
   if(OVICRAFT_SANITIZE OR OVICRAFT_BUILD_FUZZ)
     message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer")
