@@ -15,7 +15,10 @@ for bench in build/dev/bench/bench_*; do
   # benchmark's floor; neither measures anything itself.
   if [[ $name == bench_breed || $name == bench_floor_window ]] || ! wanted "$name"; then continue; fi
   echo "== $name"
-  "$bench" --benchmark_min_time=0.5
+  # Each benchmark and its floor run in turns, five times over, and the medians are compared:
+  # a machine that slows down part-way then weighs on both.
+  "$bench" --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true
 done
 if wanted compile; then
   echo "== compile"
