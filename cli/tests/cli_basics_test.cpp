@@ -103,6 +103,29 @@ TEST(CliBasics, NoCommandLoadsTheWindowsLibraries) {
     }
 }
 
+// The picture codecs (gdk-pixbuf, with GLib and GIO) are loaded when a picture is read or
+// written, so that a command that needs none starts without them.
+TEST(CliBasics, ThePictureCodecsAreLoadedOnlyForAPicture) {
+    ProcessOptions options;
+    options.env = {"LD_DEBUG=libs"};
+    const auto loadsCodecs = [&](const std::vector<std::string>& args) {
+        const auto result = run(args, options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("calling init: "), std::string::npos) << "the loader said nothing";
+        return result.err.find("libgdk_pixbuf-2.0.so") != std::string::npos;
+    };
+    EXPECT_FALSE(loadsCodecs({"--version"}));
+    EXPECT_FALSE(loadsCodecs({"scan", OVICRAFT_SAMPLE_BREED_DIR}));
+
+    std::optional<std::filesystem::path> sprite;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(OVICRAFT_SAMPLE_BREED_DIR)) {
+        if (entry.path().extension() == ".c16") sprite = entry.path();
+    }
+    ASSERT_TRUE(sprite.has_value());
+    TempDir dir;
+    EXPECT_TRUE(loadsCodecs({"glyph", sprite->string(), "-o", dir.str() + "/egg.c16", "--png", dir.str() + "/egg.png"}));
+}
+
 TEST(CliBasics, UnknownOptionOrCommandIsUsageError) {
     for (const char* bad : {"--frobnicate", "frobnicate"}) {
         const auto result = run({bad});

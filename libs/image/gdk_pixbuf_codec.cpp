@@ -1,6 +1,6 @@
-// The picture codecs on gdk-pixbuf. This is the only file that knows the library, so it can be
-// replaced without touching the callers of image_codec.hpp.
-#include <gdk-pixbuf/gdk-pixbuf.h>
+// The picture codecs on gdk-pixbuf. This is the only file that uses the library (through
+// pixbuf_library.hpp, which loads it), so it can be replaced without touching the callers of
+// image_codec.hpp.
 
 #include <algorithm>
 #include <array>
@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "image/image_codec.hpp"
+#include "image/pixbuf_library.hpp"
 
 namespace ovicraft::image {
 
 namespace {
+
+using detail::pixbufLibrary;
 
 const char* loaderName(ImageFormat format) {
     switch (format) {
@@ -50,7 +53,7 @@ std::string formatName(ImageFormat format) {
 struct ErrorHolder {
     GError* error = nullptr;
     ~ErrorHolder() {
-        if (error != nullptr) g_error_free(error);
+        if (error != nullptr) pixbufLibrary().errorFree(error);
     }
     std::string text() const {
         return error != nullptr && error->message != nullptr ? error->message : "unknown error";
@@ -63,8 +66,8 @@ struct LoaderHolder {
     bool closed = false;
     ~LoaderHolder() {
         if (loader == nullptr) return;
-        if (!closed) gdk_pixbuf_loader_close(loader, nullptr);
-        g_object_unref(loader);
+        if (!closed) pixbufLibrary().loaderClose(loader, nullptr);
+        pixbufLibrary().objectUnref(loader);
     }
 };
 
@@ -83,7 +86,7 @@ void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     check->height = height;
     if (static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) > check->maxPixels) {
         check->tooLarge = true;
-        gdk_pixbuf_loader_set_size(loader, 0, 0);
+        pixbufLibrary().loaderSetSize(loader, 0, 0);
     }
 }
 
@@ -97,9 +100,9 @@ struct RowsDecoded {
 
 void onAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
     auto* rows = static_cast<RowsDecoded*>(data);
-    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    GdkPixbuf* pixbuf = pixbufLibrary().loaderGetPixbuf(loader);
     try {
-        rows->seen.assign(pixbuf != nullptr ? static_cast<std::size_t>(gdk_pixbuf_get_height(pixbuf)) : 0, false);
+        rows->seen.assign(pixbuf != nullptr ? static_cast<std::size_t>(pixbufLibrary().getHeight(pixbuf)) : 0, false);
     } catch (const std::bad_alloc&) {
         rows->outOfMemory = true;
     }
@@ -187,17 +190,18 @@ bool pngIsCut(bytes::ByteSpan bytes) {
 }
 
 RgbaImage toRgbaImage(GdkPixbuf* pixbuf) {
-    const int width = gdk_pixbuf_get_width(pixbuf);
-    const int height = gdk_pixbuf_get_height(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) != 0;
-    const auto rowstride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf));
-    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+    const auto& gdk = pixbufLibrary();
+    const int width = gdk.getWidth(pixbuf);
+    const int height = gdk.getHeight(pixbuf);
+    const int channels = gdk.getNChannels(pixbuf);
+    const bool alpha = gdk.getHasAlpha(pixbuf) != 0;
+    const auto rowstride = static_cast<std::size_t>(gdk.getRowstride(pixbuf));
+    if (gdk.getBitsPerSample(pixbuf) != 8 || gdk.getColorspace(pixbuf) != GDK_COLORSPACE_RGB ||
         channels != (alpha ? 4 : 3)) {
         throw ImageException("Unsupported decoded pixel layout");
     }
     RgbaImage image(width, height);
-    const guint8* data = gdk_pixbuf_read_pixels(pixbuf);
+    const guint8* data = gdk.readPixels(pixbuf);
     for (int y = 0; y < height; ++y) {
         // The last row may end right after its pixels, without the rowstride's padding.
         const guint8* row = data + static_cast<std::size_t>(y) * rowstride;
@@ -210,29 +214,29 @@ RgbaImage toRgbaImage(GdkPixbuf* pixbuf) {
 }
 
 RgbaImage decodeWithLoader(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels) {
+    const auto& gdk = pixbufLibrary();
     const auto name = formatName(format);
     if (format == ImageFormat::BMP) checkBmpHeaderSizes(bytes);
     ErrorHolder error;
     LoaderHolder holder;
-    holder.loader = gdk_pixbuf_loader_new_with_type(loaderName(format), &error.error);
+    holder.loader = gdk.loaderNewWithType(loaderName(format), &error.error);
     if (holder.loader == nullptr) throw ImageException("No " + name + " decoder available: " + error.text());
 
     SizeCheck check{.maxPixels = maxPixels};
-    g_signal_connect(holder.loader, "size-prepared", G_CALLBACK(onSizePrepared), &check);
+    gdk.signalConnectData(holder.loader, "size-prepared", G_CALLBACK(onSizePrepared), &check, nullptr, GConnectFlags{});
     RowsDecoded rows;
-    g_signal_connect(holder.loader, "area-prepared", G_CALLBACK(onAreaPrepared), &rows);
-    g_signal_connect(holder.loader, "area-updated", G_CALLBACK(onAreaUpdated), &rows);
-    const bool written =
-        bytes.empty() || gdk_pixbuf_loader_write(holder.loader, bytes.data(), bytes.size(), &error.error);
+    gdk.signalConnectData(holder.loader, "area-prepared", G_CALLBACK(onAreaPrepared), &rows, nullptr, GConnectFlags{});
+    gdk.signalConnectData(holder.loader, "area-updated", G_CALLBACK(onAreaUpdated), &rows, nullptr, GConnectFlags{});
+    const bool written = bytes.empty() || gdk.loaderWrite(holder.loader, bytes.data(), bytes.size(), &error.error);
     if (!written && !check.tooLarge) throw ImageException("Failed to decode " + name + " image: " + error.text());
     holder.closed = true;
-    const bool closed = gdk_pixbuf_loader_close(holder.loader, written ? &error.error : nullptr);
+    const bool closed = gdk.loaderClose(holder.loader, written ? &error.error : nullptr);
     if (check.tooLarge) {
         throw ImageException(name + " image of " + std::to_string(check.width) + " by " + std::to_string(check.height) +
                              " pixels is too large to load");
     }
     if (!closed) throw ImageException("Failed to decode " + name + " image: " + error.text());
-    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(holder.loader);
+    GdkPixbuf* pixbuf = gdk.loaderGetPixbuf(holder.loader);
     if (pixbuf == nullptr) throw ImageException("Failed to decode " + name + " image: no picture in the file");
     if (rows.outOfMemory) throw std::bad_alloc();
     if (fillsEveryRow(format) && rows.count < rows.seen.size()) {
@@ -264,22 +268,22 @@ RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t ma
 bytes::Bytes encodePng(const RgbaImage& image) {
     if (image.empty()) throw ImageException("Cannot encode an empty image as PNG");
     if (image.width > INT_MAX / 4) throw ImageException("Image is too wide to encode as PNG");
+    const auto& gdk = pixbufLibrary();
     // gdk-pixbuf takes a non-const buffer but only reads it when saving.
     auto* data = const_cast<guchar*>(reinterpret_cast<const guchar*>(image.pixels.data()));
     std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> pixbuf(
-        gdk_pixbuf_new_from_data(data, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4, nullptr,
-                                 nullptr),
-        &g_object_unref);
+        gdk.newFromData(data, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4, nullptr, nullptr),
+        gdk.objectUnref);
     if (!pixbuf) throw ImageException("Failed to prepare image for PNG encoding");
     gchar* buffer = nullptr;
     gsize size = 0;
     ErrorHolder error;
-    if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", &error.error, nullptr)) {
+    if (!gdk.saveToBuffer(pixbuf.get(), &buffer, &size, "png", &error.error, nullptr)) {
         throw ImageException("Failed to encode PNG image: " + error.text());
     }
     bytes::Bytes out(reinterpret_cast<const std::uint8_t*>(buffer),
                      reinterpret_cast<const std::uint8_t*>(buffer) + size);
-    g_free(buffer);
+    gdk.free(buffer);
     return out;
 }
 
