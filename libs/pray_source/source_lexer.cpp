@@ -1,0 +1,107 @@
+#include "pray_source/source_lexer.hpp"
+
+#include <cstdio>
+#include <utility>
+
+#include "bytes/utf8.hpp"
+#include "pray_source/pray_source_exception.hpp"
+
+namespace ovicraft::pray_source {
+
+namespace {
+
+bool isWordCharacter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-' ||
+           c == U'_' || c == U'.';
+}
+
+// A character as a message shows it: printable ASCII as itself, anything else as U+XXXX.
+std::string shown(char32_t c) {
+    if (c >= 0x21 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return code;
+}
+
+}  // namespace
+
+SourceLexer::SourceLexer(std::u32string_view text, std::string sourceName)
+    : text_(text), sourceName_(std::move(sourceName)) {}
+
+std::string SourceLexer::located(const SourcePosition& position, const std::string& message) const {
+    return sourceName_ + ":" + std::to_string(position.line) + ":" + std::to_string(position.column) + ": " + message;
+}
+
+// Line ends are LF and CR LF; a CR alone is a space.
+char32_t SourceLexer::advance() {
+    const char32_t c = text_[at_++];
+    if (c == U'\n') {
+        ++position_.line;
+        position_.column = 1;
+    } else {
+        ++position_.column;
+    }
+    return c;
+}
+
+void SourceLexer::skipLayout() {
+    while (at_ < text_.size()) {
+        const char32_t c = text_[at_];
+        if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n') {
+            advance();
+        } else if (c == U'(' && at_ + 1 < text_.size() && text_[at_ + 1] == U'-') {
+            const auto start = position_;
+            advance();
+            advance();
+            while (!(at_ + 1 < text_.size() && text_[at_] == U'-' && text_[at_ + 1] == U')')) {
+                if (at_ >= text_.size()) throw PraySourceException(located(start, "the comment is never closed with '-)'"));
+                advance();
+            }
+            advance();
+            advance();
+        } else {
+            return;
+        }
+    }
+}
+
+SourceToken SourceLexer::next() {
+    skipLayout();
+    const auto start = position_;
+    if (at_ >= text_.size()) return {SourceToken::Kind::End, "", start};
+    const char32_t c = text_[at_];
+    if (c == U'"') return string(start);
+    if (c == U'@') {
+        advance();
+        return {SourceToken::Kind::At, "@", start};
+    }
+    if (isWordCharacter(c)) return word(start);
+    throw PraySourceException(located(start, "unexpected character " + shown(c)));
+}
+
+SourceToken SourceLexer::string(SourcePosition start) {
+    advance();  // the opening quote
+    std::string value;
+    while (true) {
+        if (at_ >= text_.size()) throw PraySourceException(located(start, "the string is never closed with '\"'"));
+        char32_t c = advance();
+        if (c == U'"') break;
+        if (c == U'\\') {
+            if (at_ >= text_.size()) throw PraySourceException(located(start, "the string is never closed with '\"'"));
+            c = advance();
+            if (c == U'n') c = U'\n';
+            else if (c == U'r') c = U'\r';
+            else if (c == U't') c = U'\t';
+        }
+        bytes::appendUtf8(value, c);
+    }
+    return {SourceToken::Kind::String, std::move(value), start};
+}
+
+SourceToken SourceLexer::word(SourcePosition start) {
+    std::string value;
+    while (at_ < text_.size() && isWordCharacter(text_[at_])) value.push_back(static_cast<char>(advance()));
+    return {SourceToken::Kind::Word, std::move(value), start};
+}
+
+}  // namespace ovicraft::pray_source

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pray_source/pray_source.hpp"
+
+namespace ovicraft::pray_source {
+
+// The tokens of a PRAY source. Layout is free: spaces, tabs, line ends and `(- … -)` comments
+// (which may span lines) only separate tokens.
+struct SourceToken {
+    enum class Kind {
+        String,  // "…", escapes decoded: \n \r \t, and a backslash keeps the character after it
+        Word,    // letters, digits, '-', '_' and '.': keywords, block types and integers
+        At,      // @
+        End,
+    };
+    Kind kind = Kind::End;
+    std::string text;  // UTF-8
+    SourcePosition position;
+};
+
+class SourceLexer {
+public:
+    // `sourceName` names the source in messages.
+    SourceLexer(std::u32string_view text, std::string sourceName);
+
+    // The next token; fails with PraySourceException on a character no token starts with, an
+    // unterminated string or an unterminated comment.
+    SourceToken next();
+
+    // "NAME:LINE:COLUMN: message".
+    std::string located(const SourcePosition& position, const std::string& message) const;
+
+private:
+    void skipLayout();
+    char32_t advance();
+    SourceToken string(SourcePosition start);
+    SourceToken word(SourcePosition start);
+
+    std::u32string_view text_;
+    std::string sourceName_;
+    std::size_t at_ = 0;
+    SourcePosition position_;
+};
+
+}  // namespace ovicraft::pray_source

@@ -1,0 +1,182 @@
+#include "pray_source/source_parser.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "bytes/windows_1252.hpp"
+#include "pray_source/pray_source_exception.hpp"
+#include "pray_source/source_lexer.hpp"
+#include "pray_source/source_text.hpp"
+
+namespace ovicraft::pray_source {
+
+namespace {
+
+constexpr std::size_t BLOCK_TYPE_LENGTH = 4;
+// The block header's name field holds 128 bytes.
+constexpr std::size_t MAX_BLOCK_NAME_BYTES = 128;
+
+using Kind = SourceToken::Kind;
+
+std::string describe(const SourceToken& token) {
+    switch (token.kind) {
+        case Kind::String: return "the string \"" + token.text + "\"";
+        case Kind::Word: return "'" + token.text + "'";
+        case Kind::At: return "'@'";
+        case Kind::End: return "the end of the file";
+    }
+    return "";
+}
+
+bool isInteger(const std::string& word) {
+    const std::size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
+    return word.size() > digits && word.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+class Parser {
+public:
+    Parser(std::u32string_view text, const std::string& sourceName) : lexer_(text, sourceName) {}
+
+    PraySource run() {
+        const auto marker = lexer_.next();
+        if (marker.kind != Kind::String || marker.text != "en-GB") {
+            fail(marker, "expected the language marker \"en-GB\" first, found " + describe(marker));
+        }
+        for (auto token = lexer_.next(); token.kind != Kind::End; token = lexer_.next()) {
+            if (token.kind == Kind::Word && token.text == "group") {
+                group(token);
+            } else if (token.kind == Kind::Word && token.text == "inline") {
+                inlineBlock(token);
+            } else if (token.kind == Kind::String) {
+                tag(token);
+            } else {
+                fail(token, "expected 'group', 'inline' or a tag, found " + describe(token));
+            }
+        }
+        return std::move(source_);
+    }
+
+private:
+    [[noreturn]] void fail(const SourceToken& token, const std::string& message) const {
+        throw PraySourceException(lexer_.located(token.position, message));
+    }
+
+    void group(const SourceToken& keyword) {
+        SourceGroup block;
+        block.position = keyword.position;
+        block.type = blockType("group");
+        block.name = blockName("group");
+        source_.blocks.emplace_back(std::move(block));
+        open_ = &std::get<SourceGroup>(source_.blocks.back());
+    }
+
+    void inlineBlock(const SourceToken& keyword) {
+        SourceInline block;
+        block.position = keyword.position;
+        block.type = blockType("inline");
+        block.name = blockName("inline");
+        const auto file = lexer_.next();
+        if (file.kind != Kind::String || file.text.empty()) {
+            fail(file, "expected the quoted name of the file to inline, found " + describe(file));
+        }
+        block.file = file.text;
+        source_.blocks.emplace_back(std::move(block));
+        open_ = nullptr;
+    }
+
+    std::string blockType(const std::string& keyword) {
+        const auto type = lexer_.next();
+        if (type.kind != Kind::Word || type.text.size() != BLOCK_TYPE_LENGTH) {
+            fail(type, "expected a block type of four letters, digits, '-', '_' or '.' after '" + keyword +
+                           "', found " + describe(type));
+        }
+        return type.text;
+    }
+
+    std::string blockName(const std::string& keyword) {
+        const auto name = lexer_.next();
+        if (name.kind != Kind::String) fail(name, "expected the quoted block name after the '" + keyword +
+                                                      "' block type, found " + describe(name));
+        windows1252(name, "the block name");
+        if (bytes::encodeWindowsCP1252(name.text).size() > MAX_BLOCK_NAME_BYTES) {
+            fail(name, "the block name is longer than the " + std::to_string(MAX_BLOCK_NAME_BYTES) +
+                           " bytes a PRAY block name can hold");
+        }
+        return name.text;
+    }
+
+    void tag(const SourceToken& key) {
+        if (open_ == nullptr) {
+            fail(key, "the tag \"" + key.text + "\" is outside a group: tags follow a 'group' line");
+        }
+        windows1252(key, "the tag name");
+        SourceTag tag{key.text, readValue(key), key.position};
+        for (const auto& earlier : open_->tags) {
+            if (earlier.name == tag.name && earlier.value.index() == tag.value.index()) {
+                source_.warnings.push_back(lexer_.located(key.position, "the tag \"" + tag.name +
+                                                                            "\" is given again in this group (first on line " +
+                                                                            std::to_string(earlier.position.line) + ")"));
+                break;
+            }
+        }
+        open_->tags.push_back(std::move(tag));
+    }
+
+    SourceTagValue readValue(const SourceToken& key) {
+        const auto value = lexer_.next();
+        if (value.kind == Kind::String) {
+            windows1252(value, "the value of \"" + key.text + "\"");
+            return value.text;
+        }
+        if (value.kind == Kind::Word && isInteger(value.text)) return integer(value);
+        if (value.kind == Kind::At) {
+            const auto file = lexer_.next();
+            if (file.kind != Kind::String || file.text.empty()) {
+                fail(file, "expected the quoted name of a file after '@', found " + describe(file));
+            }
+            return FileReference{file.text};
+        }
+        fail(value.kind == Kind::End ? key : value,
+             "expected a number, a string or '@ \"file\"' as the value of \"" + key.text + "\", found " +
+                 describe(value));
+    }
+
+    std::int32_t integer(const SourceToken& token) const {
+        std::int64_t value = 0;
+        const auto* first = token.text.data();
+        const auto* last = first + token.text.size();
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || end != last || value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
+            fail(token, "the integer " + token.text + " is outside the range of a tag's value (-2147483648 to 2147483647)");
+        }
+        return static_cast<std::int32_t>(value);
+    }
+
+    void windows1252(const SourceToken& token, const std::string& what) const {
+        if (const auto outside = bytes::firstCharacterOutsideWindowsCP1252(token.text)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*outside));
+            fail(token, what + " holds " + code + ", which a PRAY file (Windows-1252) cannot hold");
+        }
+    }
+
+    SourceLexer lexer_;
+    PraySource source_;
+    SourceGroup* open_ = nullptr;
+};
+
+}  // namespace
+
+PraySource parsePraySource(bytes::ByteSpan bytes, const std::string& sourceName) {
+    const auto text = decodeSourceText(bytes);
+    if (!text) {
+        throw PraySourceException(sourceName + ":1:1: the text starts with a UTF-16 byte-order mark but is not UTF-16");
+    }
+    return Parser(*text, sourceName).run();
+}
+
+}  // namespace ovicraft::pray_source
