@@ -11,8 +11,8 @@ namespace ovicraft::pray_source {
 namespace {
 
 bool isWordCharacter(char32_t c) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-' ||
-           c == U'_' || c == U'.';
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-' || c == U'_' ||
+           c == U'.';
 }
 
 // A character as a message shows it: printable ASCII as itself, anything else as U+XXXX.
@@ -54,7 +54,8 @@ void SourceLexer::skipLayout() {
             advance();
             advance();
             while (!(at_ + 1 < text_.size() && text_[at_] == U'-' && text_[at_ + 1] == U')')) {
-                if (at_ >= text_.size()) throw PraySourceException(located(start, "the comment is never closed with '-)'"));
+                if (at_ >= text_.size())
+                    throw PraySourceException(located(start, "the comment is never closed with '-)'"));
                 advance();
             }
             advance();
@@ -89,9 +90,12 @@ SourceToken SourceLexer::string(SourcePosition start) {
         if (c == U'\\') {
             if (at_ >= text_.size()) throw PraySourceException(located(start, "the string is never closed with '\"'"));
             c = advance();
-            if (c == U'n') c = U'\n';
-            else if (c == U'r') c = U'\r';
-            else if (c == U't') c = U'\t';
+            if (c == U'n')
+                c = U'\n';
+            else if (c == U'r')
+                c = U'\r';
+            else if (c == U't')
+                c = U'\t';
         }
         bytes::appendUtf8(value, c);
     }

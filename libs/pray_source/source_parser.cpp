@@ -98,8 +98,9 @@ private:
 
     std::string blockName(const std::string& keyword) {
         const auto name = lexer_.next();
-        if (name.kind != Kind::String) fail(name, "expected the quoted block name after the '" + keyword +
-                                                      "' block type, found " + describe(name));
+        if (name.kind != Kind::String) {
+            fail(name, "expected the quoted block name after the '" + keyword + "' block type, found " + describe(name));
+        }
         windows1252(name, "the block name");
         if (bytes::encodeWindowsCP1252(name.text).size() > MAX_BLOCK_NAME_BYTES) {
             fail(name, "the block name is longer than the " + std::to_string(MAX_BLOCK_NAME_BYTES) +
@@ -116,9 +117,9 @@ private:
         SourceTag tag{key.text, readValue(key), key.position};
         for (const auto& earlier : open_->tags) {
             if (earlier.name == tag.name && earlier.value.index() == tag.value.index()) {
-                source_.warnings.push_back(lexer_.located(key.position, "the tag \"" + tag.name +
-                                                                            "\" is given again in this group (first on line " +
-                                                                            std::to_string(earlier.position.line) + ")"));
+                source_.warnings.push_back(lexer_.located(
+                    key.position, "the tag \"" + tag.name + "\" is given again in this group (first on line " +
+                                      std::to_string(earlier.position.line) + ")"));
                 break;
             }
         }
@@ -139,9 +140,8 @@ private:
             }
             return FileReference{file.text};
         }
-        fail(value.kind == Kind::End ? key : value,
-             "expected a number, a string or '@ \"file\"' as the value of \"" + key.text + "\", found " +
-                 describe(value));
+        fail(value.kind == Kind::End ? key : value, "expected a number, a string or '@ \"file\"' as the value of \"" +
+                                                        key.text + "\", found " + describe(value));
     }
 
     std::int32_t integer(const SourceToken& token) const {
@@ -151,7 +151,8 @@ private:
         const auto [end, error] = std::from_chars(first, last, value);
         if (error != std::errc() || end != last || value < std::numeric_limits<std::int32_t>::min() ||
             value > std::numeric_limits<std::int32_t>::max()) {
-            fail(token, "the integer " + token.text + " is outside the range of a tag's value (-2147483648 to 2147483647)");
+            fail(token,
+                 "the integer " + token.text + " is outside the range of a tag's value (-2147483648 to 2147483647)");
         }
         return static_cast<std::int32_t>(value);
     }

@@ -21,7 +21,8 @@ std::optional<std::u32string> decodeUtf16(bytes::ByteSpan bytes, bool bigEndian)
     for (std::size_t at = 0; at < bytes.size(); at += 2) {
         const char32_t unit = bigEndian ? (bytes[at] << 8 | bytes[at + 1]) : (bytes[at + 1] << 8 | bytes[at]);
         if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size()) {
-            const char32_t low = bigEndian ? (bytes[at + 2] << 8 | bytes[at + 3]) : (bytes[at + 3] << 8 | bytes[at + 2]);
+            const char32_t low =
+                bigEndian ? (bytes[at + 2] << 8 | bytes[at + 3]) : (bytes[at + 3] << 8 | bytes[at + 2]);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 text.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 at += 2;

@@ -1,3 +1,5 @@
+#include "pray_source/source_parser.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "pray_source/pray_source_exception.hpp"
-#include "pray_source/source_parser.hpp"
 #include "support/fuzz_seeds.hpp"
 
 namespace ovicraft::pray_source {
@@ -84,8 +85,8 @@ TEST(PraySourceParser, DecodesUtf8Windows1252AndUtf16) {
 TEST(PraySourceParser, ATagGivenTwiceInOneGroupIsAWarning) {
     const auto source = parse("\"en-GB\"\ngroup AGNT \"A\"\n\"Key\" 1\n\"Key\" \"one\"\n\"Key\" 2\n");
     EXPECT_EQ(groupAt(source, 0).tags.size(), 3u);
-    EXPECT_EQ(source.warnings,
-              std::vector<std::string>{"agent.txt:5:1: the tag \"Key\" is given again in this group (first on line 3)"});
+    EXPECT_EQ(source.warnings, std::vector<std::string>{
+                                   "agent.txt:5:1: the tag \"Key\" is given again in this group (first on line 3)"});
 }
 
 TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
@@ -100,10 +101,12 @@ TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
         {"\"en-GB\"\n\"Key\" 1", "agent.txt:2:1: the tag \"Key\" is outside a group: tags follow a 'group' line"},
         {"\"en-GB\"\ninline FILE \"a\" \"a.bin\"\n\"Key\" 1",
          "agent.txt:3:1: the tag \"Key\" is outside a group: tags follow a 'group' line"},
-        {head + "\"Key\"", "agent.txt:3:1: expected a number, a string or '@ \"file\"' as the value of \"Key\", "
-                           "found the end of the file"},
-        {head + "\"Key\" word", "agent.txt:3:7: expected a number, a string or '@ \"file\"' as the value of \"Key\", "
-                                "found 'word'"},
+        {head + "\"Key\"",
+         "agent.txt:3:1: expected a number, a string or '@ \"file\"' as the value of \"Key\", "
+         "found the end of the file"},
+        {head + "\"Key\" word",
+         "agent.txt:3:7: expected a number, a string or '@ \"file\"' as the value of \"Key\", "
+         "found 'word'"},
         {head + "\"Key\" 2147483648",
          "agent.txt:3:7: the integer 2147483648 is outside the range of a tag's value (-2147483648 to 2147483647)"},
         {head + "\"Key\" -2147483649",
@@ -117,8 +120,10 @@ TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
          "agent.txt:2:7: expected a block type of four letters, digits, '-', '_' or '.' after 'group', found 'AGN'"},
         {"\"en-GB\"\ninline FILEX \"A\" \"a\"",
          "agent.txt:2:8: expected a block type of four letters, digits, '-', '_' or '.' after 'inline', found 'FILEX'"},
-        {"\"en-GB\"\ngroup AGNT B", "agent.txt:2:12: expected the quoted block name after the 'group' block type, found 'B'"},
-        {"\"en-GB\"\ninline FILE \"A\"", "agent.txt:2:16: expected the quoted name of the file to inline, found the end of the file"},
+        {"\"en-GB\"\ngroup AGNT B",
+         "agent.txt:2:12: expected the quoted block name after the 'group' block type, found 'B'"},
+        {"\"en-GB\"\ninline FILE \"A\"",
+         "agent.txt:2:16: expected the quoted name of the file to inline, found the end of the file"},
         {"\"en-GB\"\ngroup AGNT \"" + std::string(129, 'n') + "\"",
          "agent.txt:2:12: the block name is longer than the 128 bytes a PRAY block name can hold"},
         {head + "\"Key \xE2\x82\xAC\xE2\x98\x83\" 1",
