@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "bytes/windows_1252.hpp"
@@ -71,6 +72,7 @@ private:
         block.name = blockName("group");
         source_.blocks.emplace_back(std::move(block));
         open_ = &std::get<SourceGroup>(source_.blocks.back());
+        firstLines_.clear();
     }
 
     void inlineBlock(const SourceToken& keyword) {
@@ -99,7 +101,8 @@ private:
     std::string blockName(const std::string& keyword) {
         const auto name = lexer_.next();
         if (name.kind != Kind::String) {
-            fail(name, "expected the quoted block name after the '" + keyword + "' block type, found " + describe(name));
+            fail(name,
+                 "expected the quoted block name after the '" + keyword + "' block type, found " + describe(name));
         }
         windows1252(name, "the block name");
         if (bytes::encodeWindowsCP1252(name.text).size() > MAX_BLOCK_NAME_BYTES) {
@@ -115,13 +118,14 @@ private:
         }
         windows1252(key, "the tag name");
         SourceTag tag{key.text, readValue(key), key.position};
-        for (const auto& earlier : open_->tags) {
-            if (earlier.name == tag.name && earlier.value.index() == tag.value.index()) {
-                source_.warnings.push_back(lexer_.located(
-                    key.position, "the tag \"" + tag.name + "\" is given again in this group (first on line " +
-                                      std::to_string(earlier.position.line) + ")"));
-                break;
-            }
+        // Integer and string tags of one name are two tags, so the kind is part of the key; a
+        // value read from a file is a string tag.
+        const char kind = std::holds_alternative<std::int32_t>(tag.value) ? 'i' : 's';
+        const auto [first, isNew] = firstLines_.try_emplace(kind + tag.name, key.position.line);
+        if (!isNew) {
+            source_.warnings.push_back(lexer_.located(
+                key.position, "the tag \"" + tag.name + "\" is given again in this group (first on line " +
+                                  std::to_string(first->second) + ")"));
         }
         open_->tags.push_back(std::move(tag));
     }
@@ -168,11 +172,19 @@ private:
     SourceLexer lexer_;
     PraySource source_;
     SourceGroup* open_ = nullptr;
+    // The line where each tag of the open group was first given, by kind and name.
+    std::unordered_map<std::string, std::size_t> firstLines_;
 };
 
 }  // namespace
 
 PraySource parsePraySource(bytes::ByteSpan bytes, const std::string& sourceName) {
+    // Checked before the text is decoded, which takes four bytes a character.
+    if (bytes.size() > MAX_SOURCE_BYTES) {
+        throw PraySourceException(sourceName + ": the source is " + std::to_string(bytes.size()) +
+                                  " bytes long, more than the " + std::to_string(MAX_SOURCE_BYTES) +
+                                  " bytes a PRAY source may have");
+    }
     const auto text = decodeSourceText(bytes);
     if (!text) {
         throw PraySourceException(sourceName + ":1:1: the text starts with a UTF-16 byte-order mark but is not UTF-16");

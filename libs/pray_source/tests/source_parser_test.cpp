@@ -82,11 +82,16 @@ TEST(PraySourceParser, DecodesUtf8Windows1252AndUtf16) {
               "agent.txt:1:1: the text starts with a UTF-16 byte-order mark but is not UTF-16");
 }
 
+// An integer and a string tag of one name are two tags; a name may come again in another group.
 TEST(PraySourceParser, ATagGivenTwiceInOneGroupIsAWarning) {
-    const auto source = parse("\"en-GB\"\ngroup AGNT \"A\"\n\"Key\" 1\n\"Key\" \"one\"\n\"Key\" 2\n");
-    EXPECT_EQ(groupAt(source, 0).tags.size(), 3u);
-    EXPECT_EQ(source.warnings, std::vector<std::string>{
-                                   "agent.txt:5:1: the tag \"Key\" is given again in this group (first on line 3)"});
+    const auto source = parse(
+        "\"en-GB\"\ngroup AGNT \"A\"\n\"Key\" 1\n\"Key\" \"one\"\n\"Key\" 2\n\"Key\" @ \"key.txt\"\n"
+        "group AGNT \"B\"\n\"Key\" 3\n");
+    EXPECT_EQ(groupAt(source, 0).tags.size(), 4u);
+    EXPECT_EQ(source.warnings,
+              (std::vector<std::string>{
+                  "agent.txt:5:1: the tag \"Key\" is given again in this group (first on line 3)",
+                  "agent.txt:6:1: the tag \"Key\" is given again in this group (first on line 4)"}));
 }
 
 TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
@@ -132,6 +137,8 @@ TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
     for (const auto& c : cases) {
         EXPECT_EQ(failureOf(bytesOf(c.source)), c.message) << c.source;
     }
+    EXPECT_EQ(failureOf(bytes::Bytes(MAX_SOURCE_BYTES + 1, ' ')),
+              "agent.txt: the source is 16777217 bytes long, more than the 16777216 bytes a PRAY source may have");
     // 128 bytes are allowed, and a name is measured in Windows-1252: the euro sign is one byte.
     const auto longest = parse("\"en-GB\"\ngroup AGNT \"\xE2\x82\xAC" + std::string(127, 'n') + "\"");
     EXPECT_EQ(groupAt(longest, 0).name.size(), 130u);
