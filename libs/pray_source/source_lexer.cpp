@@ -5,6 +5,7 @@
 
 #include "bytes/utf8.hpp"
 #include "pray_source/pray_source_exception.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::pray_source {
 
@@ -29,7 +30,8 @@ SourceLexer::SourceLexer(std::u32string_view text, std::string sourceName)
     : text_(text), sourceName_(std::move(sourceName)) {}
 
 std::string SourceLexer::located(const SourcePosition& position, const std::string& message) const {
-    return sourceName_ + ":" + std::to_string(position.line) + ":" + std::to_string(position.column) + ": " + message;
+    return text::escapeNameForTerminal(sourceName_) + ":" + std::to_string(position.line) + ":" +
+           std::to_string(position.column) + ": " + message;
 }
 
 // Line ends are LF and CR LF; a CR alone is a space.

@@ -11,6 +11,7 @@
 #include "pray_source/pray_source_exception.hpp"
 #include "pray_source/source_lexer.hpp"
 #include "pray_source/source_text.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::pray_source {
 
@@ -24,7 +25,7 @@ using Kind = SourceToken::Kind;
 
 std::string describe(const SourceToken& token) {
     switch (token.kind) {
-        case Kind::String: return "the string \"" + token.text + "\"";
+        case Kind::String: return "the string \"" + text::escapeForTerminal(token.text) + "\"";
         case Kind::Word: return "'" + token.text + "'";
         case Kind::At: return "'@'";
         case Kind::End: return "the end of the file";
@@ -114,7 +115,8 @@ private:
 
     void tag(const SourceToken& key) {
         if (open_ == nullptr) {
-            fail(key, "the tag \"" + key.text + "\" is outside a group: tags follow a 'group' line");
+            fail(key, "the tag \"" + text::escapeForTerminal(key.text) +
+                          "\" is outside a group: tags follow a 'group' line");
         }
         windows1252(key, "the tag name");
         SourceTag tag{key.text, readValue(key), key.position};
@@ -123,9 +125,10 @@ private:
         const char kind = std::holds_alternative<std::int32_t>(tag.value) ? 'i' : 's';
         const auto [first, isNew] = firstLines_.try_emplace(kind + tag.name, key.position.line);
         if (!isNew) {
-            source_.warnings.push_back(lexer_.located(
-                key.position, "the tag \"" + tag.name + "\" is given again in this group (first on line " +
-                                  std::to_string(first->second) + ")"));
+            source_.warnings.push_back(
+                lexer_.located(key.position, "the tag \"" + text::escapeForTerminal(tag.name) +
+                                                 "\" is given again in this group (first on line " +
+                                                 std::to_string(first->second) + ")"));
         }
         open_->tags.push_back(std::move(tag));
     }
@@ -133,7 +136,7 @@ private:
     SourceTagValue readValue(const SourceToken& key) {
         const auto value = lexer_.next();
         if (value.kind == Kind::String) {
-            windows1252(value, "the value of \"" + key.text + "\"");
+            windows1252(value, "the value of \"" + text::escapeForTerminal(key.text) + "\"");
             return value.text;
         }
         if (value.kind == Kind::Word && isInteger(value.text)) return integer(value);
@@ -145,7 +148,8 @@ private:
             return FileReference{file.text};
         }
         fail(value.kind == Kind::End ? key : value, "expected a number, a string or '@ \"file\"' as the value of \"" +
-                                                        key.text + "\", found " + describe(value));
+                                                        text::escapeForTerminal(key.text) + "\", found " +
+                                                        describe(value));
     }
 
     std::int32_t integer(const SourceToken& token) const {
@@ -181,13 +185,14 @@ private:
 PraySource parsePraySource(bytes::ByteSpan bytes, const std::string& sourceName) {
     // Checked before the text is decoded, which takes four bytes a character.
     if (bytes.size() > MAX_SOURCE_BYTES) {
-        throw PraySourceException(sourceName + ": the source is " + std::to_string(bytes.size()) +
-                                  " bytes long, more than the " + std::to_string(MAX_SOURCE_BYTES) +
-                                  " bytes a PRAY source may have");
+        throw PraySourceException(text::escapeNameForTerminal(sourceName) + ": the source is " +
+                                  std::to_string(bytes.size()) + " bytes long, more than the " +
+                                  std::to_string(MAX_SOURCE_BYTES) + " bytes a PRAY source may have");
     }
     const auto text = decodeSourceText(bytes);
     if (!text) {
-        throw PraySourceException(sourceName + ":1:1: the text starts with a UTF-16 byte-order mark but is not UTF-16");
+        throw PraySourceException(text::escapeNameForTerminal(sourceName) +
+                                  ":1:1: the text starts with a UTF-16 byte-order mark but is not UTF-16");
     }
     return Parser(*text, sourceName).run();
 }

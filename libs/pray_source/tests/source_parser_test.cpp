@@ -88,10 +88,9 @@ TEST(PraySourceParser, ATagGivenTwiceInOneGroupIsAWarning) {
         "\"en-GB\"\ngroup AGNT \"A\"\n\"Key\" 1\n\"Key\" \"one\"\n\"Key\" 2\n\"Key\" @ \"key.txt\"\n"
         "group AGNT \"B\"\n\"Key\" 3\n");
     EXPECT_EQ(groupAt(source, 0).tags.size(), 4u);
-    EXPECT_EQ(source.warnings,
-              (std::vector<std::string>{
-                  "agent.txt:5:1: the tag \"Key\" is given again in this group (first on line 3)",
-                  "agent.txt:6:1: the tag \"Key\" is given again in this group (first on line 4)"}));
+    EXPECT_EQ(source.warnings, (std::vector<std::string>{
+                                   "agent.txt:5:1: the tag \"Key\" is given again in this group (first on line 3)",
+                                   "agent.txt:6:1: the tag \"Key\" is given again in this group (first on line 4)"}));
 }
 
 TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
@@ -131,6 +130,11 @@ TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
          "agent.txt:2:16: expected the quoted name of the file to inline, found the end of the file"},
         {"\"en-GB\"\ngroup AGNT \"" + std::string(129, 'n') + "\"",
          "agent.txt:2:12: the block name is longer than the 128 bytes a PRAY block name can hold"},
+        // Control characters a source holds are shown escaped, never sent to the terminal.
+        {head + "\"\x1b[2J\" word",
+         "agent.txt:3:8: expected a number, a string or '@ \"file\"' as the value of \"\\x1b[2J\", found 'word'"},
+        {"\"en-GB\"\n\"\x1b]0;x\x07\" 1",
+         "agent.txt:2:1: the tag \"\\x1b]0;x\\x07\" is outside a group: tags follow a 'group' line"},
         {head + "\"Key \xE2\x82\xAC\xE2\x98\x83\" 1",
          "agent.txt:3:1: the tag name holds U+2603, which a PRAY file (Windows-1252) cannot hold"},
     };
