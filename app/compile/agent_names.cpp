@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "bytes/utf8.hpp"
 #include "bytes/windows_1252.hpp"
 #include "pray/pray_layout.hpp"
+#include "text/hex_text.hpp"
 #include "text/string_util.hpp"
 
 namespace ovicraft::compile {
@@ -21,8 +21,7 @@ bool isControl(char c) {
 }
 
 std::string characterText(char32_t c) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    const auto code = text::codePointName(c);
     if (c == bytes::REPLACEMENT_CHARACTER) return std::string("bytes that are not UTF-8 text (") + code + ")";
     std::string text = "\"";
     bytes::appendUtf8(text, c);

@@ -1,10 +1,10 @@
 #include "pray_source/source_lexer.hpp"
 
-#include <cstdio>
 #include <utility>
 
 #include "bytes/utf8.hpp"
 #include "pray_source/pray_source_exception.hpp"
+#include "text/hex_text.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::pray_source {
@@ -19,9 +19,7 @@ bool isWordCharacter(char32_t c) {
 // A character as a message shows it: printable ASCII as itself, anything else as U+XXXX.
 std::string shown(char32_t c) {
     if (c >= 0x21 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    return code;
+    return text::codePointName(c);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "pray_source/source_parser.hpp"
 
 #include <charconv>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 #include "pray_source/pray_source_exception.hpp"
 #include "pray_source/source_lexer.hpp"
 #include "pray_source/source_text.hpp"
+#include "text/hex_text.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::pray_source {
@@ -167,9 +167,8 @@ private:
 
     void windows1252(const SourceToken& token, const std::string& what) const {
         if (const auto outside = bytes::firstCharacterOutsideWindowsCP1252(token.text)) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*outside));
-            fail(token, what + " holds " + code + ", which a PRAY file (Windows-1252) cannot hold");
+            fail(token,
+                 what + " holds " + text::codePointName(*outside) + ", which a PRAY file (Windows-1252) cannot hold");
         }
     }
 

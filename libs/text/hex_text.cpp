@@ -1,5 +1,7 @@
 #include "text/hex_text.hpp"
 
+#include <cstdio>
+
 namespace ovicraft::text {
 
 std::string hexOf(std::span<const std::uint8_t> bytes, HexCase letters) {
@@ -11,6 +13,12 @@ std::string hexOf(std::span<const std::uint8_t> bytes, HexCase letters) {
         text += digits[byte & 0x0F];
     }
     return text;
+}
+
+std::string codePointName(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return code;
 }
 
 }  // namespace ovicraft::text

@@ -26,5 +26,12 @@ TEST(HexOf, TwoDigitsPerByteInOrder) {
     }
 }
 
+// Padded to four digits, never cut beyond them.
+TEST(CodePointName, UnicodeNotation) {
+    EXPECT_EQ(codePointName(U'\0'), "U+0000");
+    EXPECT_EQ(codePointName(U'\u00e9'), "U+00E9");
+    EXPECT_EQ(codePointName(U'\U0001F600'), "U+1F600");
+}
+
 }  // namespace
 }  // namespace ovicraft::text
