@@ -27,6 +27,11 @@ bool isInTable(char32_t cp) {
 // A C1 control has no code of its own: its byte stands for another character.
 bool isStorable(char32_t cp) { return cp != REPLACEMENT_CHARACTER && isInTable(cp) && !(cp >= 0x80 && cp < 0xA0); }
 
+// The C1 controls standing for the five codes Windows-1252 leaves undefined.
+bool isUndefinedCodeControl(char32_t cp) {
+    return cp >= 0x80 && cp < 0xA0 && HIGH_CONTROLS[cp - 0x80] == REPLACEMENT_CHARACTER;
+}
+
 std::u32string codePointsOf(std::string_view utf8) {
     return decodeUtf8(ByteSpan(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size())).codePoints;
 }
@@ -43,6 +48,16 @@ std::uint8_t encodeUnit(char32_t unit) {
 
 char32_t windows1252ToUnicode(std::uint8_t byte) {
     return byte >= 0x80 && byte <= 0x9F ? HIGH_CONTROLS[byte - 0x80] : byte;
+}
+
+std::string decodeWindowsCP1252Exactly(ByteSpan bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const std::uint8_t b : bytes) {
+        const char32_t cp = windows1252ToUnicode(b);
+        appendUtf8(out, cp == REPLACEMENT_CHARACTER ? char32_t{b} : cp);
+    }
+    return out;
 }
 
 std::string decodeToWindowsCP1252(ByteSpan bytes) {
@@ -79,6 +94,13 @@ void appendWindowsCP1252(Bytes& out, std::string_view utf8) {
 std::optional<char32_t> firstCharacterOutsideWindowsCP1252(std::string_view utf8) {
     for (const char32_t cp : codePointsOf(utf8)) {
         if (!isStorable(cp)) return cp;
+    }
+    return std::nullopt;
+}
+
+std::optional<char32_t> firstCharacterWithoutWindowsCP1252Byte(std::string_view utf8) {
+    for (const char32_t cp : codePointsOf(utf8)) {
+        if (!isStorable(cp) && !isUndefinedCodeControl(cp)) return cp;
     }
     return std::nullopt;
 }

@@ -31,4 +31,13 @@ std::string replaceOutsideWindowsCP1252(std::string_view utf8, char replacement)
 // The character Windows-1252 gives a byte (U+FFFD for the five undefined codes).
 char32_t windows1252ToUnicode(std::uint8_t byte);
 
+// Every byte as its Windows-1252 character, the five undefined codes (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) as the C1 controls of the same number, as Windows itself reads them: text that
+// encodeWindowsCP1252 turns back into exactly these bytes, whatever they were.
+std::string decodeWindowsCP1252Exactly(ByteSpan bytes);
+
+// As firstCharacterOutsideWindowsCP1252, except that the five C1 controls that
+// decodeWindowsCP1252Exactly makes of the undefined codes count as stored (as those codes).
+std::optional<char32_t> firstCharacterWithoutWindowsCP1252Byte(std::string_view utf8);
+
 }  // namespace ovicraft::bytes

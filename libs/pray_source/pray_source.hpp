@@ -34,12 +34,18 @@ struct SourceTag {
     bool operator==(const SourceTag&) const = default;
 };
 
+// How a block's data is stored. A comment `(- ovicraft: stored -)` or `(- ovicraft: compressed -)`
+// just before its `group` or `inline` line asks for one way, so that an unpacked agent builds
+// back with the flags it had; without one, the build compresses a block when that makes it smaller.
+enum class CompressionHint { Default, Stored, Compressed };
+
 // `group TYPE "Name"` and its tags, in source order (a name given twice is kept twice).
 struct SourceGroup {
     std::string type;
     std::string name;
     std::vector<SourceTag> tags;
     SourcePosition position;
+    CompressionHint compression = CompressionHint::Default;
 
     bool operator==(const SourceGroup&) const = default;
 };
@@ -50,6 +56,7 @@ struct SourceInline {
     std::string name;
     std::string file;
     SourcePosition position;
+    CompressionHint compression = CompressionHint::Default;
 
     bool operator==(const SourceInline&) const = default;
 };

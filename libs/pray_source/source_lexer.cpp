@@ -22,6 +22,14 @@ std::string shown(char32_t c) {
     return text::codePointName(c);
 }
 
+bool isLayout(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n'; }
+
+std::u32string_view trimmedLayout(std::u32string_view text) {
+    while (!text.empty() && isLayout(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isLayout(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
 
 SourceLexer::SourceLexer(std::u32string_view text, std::string sourceName)
@@ -47,27 +55,41 @@ char32_t SourceLexer::advance() {
 void SourceLexer::skipLayout() {
     while (at_ < text_.size()) {
         const char32_t c = text_[at_];
-        if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n') {
+        if (isLayout(c)) {
             advance();
         } else if (c == U'(' && at_ + 1 < text_.size() && text_[at_ + 1] == U'-') {
-            const auto start = position_;
-            advance();
-            advance();
-            while (!(at_ + 1 < text_.size() && text_[at_] == U'-' && text_[at_ + 1] == U')')) {
-                if (at_ >= text_.size())
-                    throw PraySourceException(located(start, "the comment is never closed with '-)'"));
-                advance();
-            }
-            advance();
-            advance();
+            comment();
         } else {
             return;
         }
     }
 }
 
+void SourceLexer::comment() {
+    const auto start = position_;
+    advance();
+    advance();
+    const auto bodyStart = at_;
+    while (!(at_ + 1 < text_.size() && text_[at_] == U'-' && text_[at_ + 1] == U')')) {
+        if (at_ >= text_.size()) throw PraySourceException(located(start, "the comment is never closed with '-)'"));
+        advance();
+    }
+    const auto body = trimmedLayout(text_.substr(bodyStart, at_ - bodyStart));
+    if (body == U"ovicraft: stored") hint_ = CompressionHint::Stored;
+    if (body == U"ovicraft: compressed") hint_ = CompressionHint::Compressed;
+    advance();
+    advance();
+}
+
 SourceToken SourceLexer::next() {
+    hint_ = CompressionHint::Default;
     skipLayout();
+    auto token = unhinted();
+    token.compression = hint_;
+    return token;
+}
+
+SourceToken SourceLexer::unhinted() {
     const auto start = position_;
     if (at_ >= text_.size()) return {SourceToken::Kind::End, "", start};
     const char32_t c = text_[at_];

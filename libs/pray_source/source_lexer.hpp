@@ -19,6 +19,7 @@ struct SourceToken {
     Kind kind = Kind::End;
     std::string text;  // UTF-8
     SourcePosition position;
+    CompressionHint compression = CompressionHint::Default;  // from a hint comment just before it
 };
 
 class SourceLexer {
@@ -35,6 +36,8 @@ public:
 
 private:
     void skipLayout();
+    void comment();
+    SourceToken unhinted();
     char32_t advance();
     SourceToken string(SourcePosition start);
     SourceToken word(SourcePosition start);
@@ -43,6 +46,7 @@ private:
     std::string sourceName_;
     std::size_t at_ = 0;
     SourcePosition position_;
+    CompressionHint hint_ = CompressionHint::Default;
 };
 
 }  // namespace ovicraft::pray_source

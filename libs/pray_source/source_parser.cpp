@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "bytes/windows_1252.hpp"
+#include "pray/pray_layout.hpp"
 #include "pray_source/pray_source_exception.hpp"
 #include "pray_source/source_lexer.hpp"
 #include "pray_source/source_text.hpp"
@@ -18,8 +19,6 @@ namespace ovicraft::pray_source {
 namespace {
 
 constexpr std::size_t BLOCK_TYPE_LENGTH = 4;
-// The block header's name field holds 128 bytes.
-constexpr std::size_t MAX_BLOCK_NAME_BYTES = 128;
 
 using Kind = SourceToken::Kind;
 
@@ -69,6 +68,7 @@ private:
     void group(const SourceToken& keyword) {
         SourceGroup block;
         block.position = keyword.position;
+        block.compression = keyword.compression;
         block.type = blockType("group");
         block.name = blockName("group");
         source_.blocks.emplace_back(std::move(block));
@@ -79,6 +79,7 @@ private:
     void inlineBlock(const SourceToken& keyword) {
         SourceInline block;
         block.position = keyword.position;
+        block.compression = keyword.compression;
         block.type = blockType("inline");
         block.name = blockName("inline");
         const auto file = lexer_.next();
@@ -106,9 +107,9 @@ private:
                  "expected the quoted block name after the '" + keyword + "' block type, found " + describe(name));
         }
         windows1252(name, "the block name");
-        if (bytes::encodeWindowsCP1252(name.text).size() > MAX_BLOCK_NAME_BYTES) {
-            fail(name, "the block name is longer than the " + std::to_string(MAX_BLOCK_NAME_BYTES) +
-                           " bytes a PRAY block name can hold");
+        if (bytes::encodeWindowsCP1252(name.text).size() > pray::MAX_BLOCK_NAME_LENGTH) {
+            fail(name, "the block name is longer than the " + std::to_string(pray::MAX_BLOCK_NAME_LENGTH) +
+                           " bytes a PRAY block name can hold (the name field keeps a NUL after it)");
         }
         return name.text;
     }
@@ -166,7 +167,7 @@ private:
     }
 
     void windows1252(const SourceToken& token, const std::string& what) const {
-        if (const auto outside = bytes::firstCharacterOutsideWindowsCP1252(token.text)) {
+        if (const auto outside = bytes::firstCharacterWithoutWindowsCP1252Byte(token.text)) {
             fail(token,
                  what + " holds " + text::codePointName(*outside) + ", which a PRAY file (Windows-1252) cannot hold");
         }

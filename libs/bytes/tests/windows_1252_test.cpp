@@ -57,6 +57,19 @@ TEST(Windows1252, EveryDefinedCharacterRoundTrips) {
     }
 }
 
+// Names and values read from a file must come back as the same bytes, the undefined codes
+// and UTF-8-looking runs included (the lenient decoding reads C3 A9 as one character).
+TEST(Windows1252, ExactDecodingGivesBackEveryByte) {
+    Bytes all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<std::uint8_t>(b));
+    const auto text = decodeWindowsCP1252Exactly(all);
+    EXPECT_EQ(encodeWindowsCP1252(text), all);
+    EXPECT_EQ(firstCharacterWithoutWindowsCP1252Byte(text), std::nullopt);
+    EXPECT_EQ(decodeWindowsCP1252Exactly(Bytes{0xC3, 0xA9, 0x81}), "\u00c3\u00a9\u0081");
+    EXPECT_EQ(firstCharacterWithoutWindowsCP1252Byte("a\u0085b"), 0x85);  // its byte is "…"
+    EXPECT_EQ(firstCharacterWithoutWindowsCP1252Byte("\u0100"), 0x100);
+}
+
 TEST(Windows1252, FindsTheFirstCharacterTheCodePageCannotStore) {
     const struct {
         std::string text;

@@ -93,6 +93,25 @@ TEST(PraySourceParser, ATagGivenTwiceInOneGroupIsAWarning) {
                                    "agent.txt:6:1: the tag \"Key\" is given again in this group (first on line 4)"}));
 }
 
+// An unpacked agent keeps each block's compression flag in a comment before the block, which
+// other builders skip as any comment; the five codes Windows-1252 leaves undefined come back
+// as the C1 controls an unpack writes for them.
+TEST(PraySourceParser, ReadsCompressionHintsAndUndefinedCodes) {
+    const auto source = parse(
+        "\"en-GB\"\n(- ovicraft: stored -)\ngroup AGNT \"A\"\n\"Key\" \"\xC2\x81\xC2\x9D\"\n"
+        "(-ovicraft: compressed-) inline FILE \"a\" \"a.bin\"\n"
+        "(- ovicraft: stored -)\n(- a note -)\ngroup DSAG \"B\"\n"
+        "group EGGS \"C\" (- ovicraft: stored -) \"Key\" 1\ngroup EGGS \"D\"\n");
+    using enum CompressionHint;
+    ASSERT_EQ(source.blocks.size(), 5u);
+    EXPECT_EQ(groupAt(source, 0).compression, Stored);
+    EXPECT_EQ(std::get<std::string>(groupAt(source, 0).tags.at(0).value), "\xC2\x81\xC2\x9D");
+    EXPECT_EQ(std::get<SourceInline>(source.blocks.at(1)).compression, Compressed);
+    EXPECT_EQ(groupAt(source, 2).compression, Stored);
+    EXPECT_EQ(groupAt(source, 3).compression, Default);
+    EXPECT_EQ(groupAt(source, 4).compression, Default);  // the hint before a tag belongs to no block
+}
+
 TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
     const std::string head = "\"en-GB\"\ngroup AGNT \"A\"\n";
     const struct {
@@ -128,8 +147,9 @@ TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
          "agent.txt:2:12: expected the quoted block name after the 'group' block type, found 'B'"},
         {"\"en-GB\"\ninline FILE \"A\"",
          "agent.txt:2:16: expected the quoted name of the file to inline, found the end of the file"},
-        {"\"en-GB\"\ngroup AGNT \"" + std::string(129, 'n') + "\"",
-         "agent.txt:2:12: the block name is longer than the 128 bytes a PRAY block name can hold"},
+        {"\"en-GB\"\ngroup AGNT \"" + std::string(128, 'n') + "\"",
+         "agent.txt:2:12: the block name is longer than the 127 bytes a PRAY block name can hold (the name field "
+         "keeps a NUL after it)"},
         // Control characters a source holds are shown escaped, never sent to the terminal.
         {head + "\"\x1b[2J\" word",
          "agent.txt:3:8: expected a number, a string or '@ \"file\"' as the value of \"\\x1b[2J\", found 'word'"},
@@ -137,15 +157,18 @@ TEST(PraySourceParser, EveryFaultNamesTheSourceLineAndColumn) {
          "agent.txt:2:1: the tag \"\\x1b]0;x\\x07\" is outside a group: tags follow a 'group' line"},
         {head + "\"Key \xE2\x82\xAC\xE2\x98\x83\" 1",
          "agent.txt:3:1: the tag name holds U+2603, which a PRAY file (Windows-1252) cannot hold"},
+        // A C1 control whose byte is a Windows-1252 character would come back as that character.
+        {head + "\"Key\" \"\xC2\x85\"",
+         "agent.txt:3:7: the value of \"Key\" holds U+0085, which a PRAY file (Windows-1252) cannot hold"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failureOf(bytesOf(c.source)), c.message) << c.source;
     }
     EXPECT_EQ(failureOf(bytes::Bytes(MAX_SOURCE_BYTES + 1, ' ')),
               "agent.txt: the source is 16777217 bytes long, more than the 16777216 bytes a PRAY source may have");
-    // 128 bytes are allowed, and a name is measured in Windows-1252: the euro sign is one byte.
-    const auto longest = parse("\"en-GB\"\ngroup AGNT \"\xE2\x82\xAC" + std::string(127, 'n') + "\"");
-    EXPECT_EQ(groupAt(longest, 0).name.size(), 130u);
+    // 127 bytes are allowed, and a name is measured in Windows-1252: the euro sign is one byte.
+    const auto longest = parse("\"en-GB\"\ngroup AGNT \"\xE2\x82\xAC" + std::string(126, 'n') + "\"");
+    EXPECT_EQ(groupAt(longest, 0).name.size(), 129u);
 }
 
 }  // namespace
