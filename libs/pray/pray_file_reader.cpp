@@ -30,11 +30,12 @@ std::uint32_t readField(ByteStreamReaderEx& reader, const std::string& what) {
     return reader.uInt32();
 }
 
-std::string readText(ByteStreamReaderEx& reader, std::uint32_t length, const std::string& what) {
+std::string readText(ByteStreamReaderEx& reader, std::uint32_t length, const std::string& what, TagText text) {
     if (!reader.hasBytes(length)) {
         throw PrayException(what + " of " + std::to_string(length) + " bytes runs past the end of the tag data (" +
                             std::to_string(remaining(reader)) + " bytes left)");
     }
+    if (text == TagText::Exact) return bytes::decodeWindowsCP1252Exactly(reader.bytesView(length));
     return reader.string(length);
 }
 
@@ -47,9 +48,9 @@ std::uint32_t readTagCount(ByteStreamReaderEx& reader, const std::string& kind) 
     return count;
 }
 
-std::string blockName(bytes::ByteSpan field) {
+bytes::ByteSpan nameBytes(bytes::ByteSpan field) {
     const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-    return bytes::decodeToWindowsCP1252(field.first(static_cast<std::size_t>(end - field.begin())));
+    return field.first(static_cast<std::size_t>(end - field.begin()));
 }
 
 // Names from the file go into messages that end up on terminals.
@@ -126,7 +127,7 @@ void streamBlockData(const StoredPrayBlock& block, bytes::ByteSource& stored,
 
 }  // namespace
 
-PrayFileTags parseTagBlockData(bytes::ByteSpan data) {
+PrayFileTags parseTagBlockData(bytes::ByteSpan data, TagText text) {
     auto reader = ByteStreamReaderEx::view(data);
     PrayFileTags tags;
     const auto intCount = readTagCount(reader, "integer");
@@ -134,7 +135,7 @@ PrayFileTags parseTagBlockData(bytes::ByteSpan data) {
     for (std::uint32_t k = 1; k <= intCount; ++k) {
         const auto what = "integer tag " + std::to_string(k);
         PrayFileIntTag tag;
-        tag.name = readText(reader, readField(reader, what), "the name of " + what);
+        tag.name = readText(reader, readField(reader, what), "the name of " + what, text);
         if (!reader.hasBytes(4)) throw PrayException("the tag data ends inside the value of " + what);
         tag.value = reader.int32();
         tags.intTags.push_back(std::move(tag));
@@ -144,8 +145,9 @@ PrayFileTags parseTagBlockData(bytes::ByteSpan data) {
     for (std::uint32_t k = 1; k <= stringCount; ++k) {
         const auto what = "string tag " + std::to_string(k);
         PrayFileStringTag tag;
-        tag.name = readText(reader, readField(reader, what), "the name of " + what);
-        tag.value = readText(reader, readField(reader, "the value length of " + what), "the value of " + what);
+        tag.name = readText(reader, readField(reader, what), "the name of " + what, text);
+        tag.value =
+            readText(reader, readField(reader, "the value length of " + what), "the value of " + what, text);
         tags.stringTags.push_back(std::move(tag));
     }
     if (remaining(reader) != 0) {
@@ -181,8 +183,12 @@ std::optional<StoredPrayBlock> PrayBlockReader::next() {
     std::array<std::uint8_t, BLOCK_HEADER_SIZE> header{};
     file_.read(header);
     auto reader = ByteStreamReaderEx::view(header);
-    block.type = bytes::decodeToWindowsCP1252(reader.bytesView(BLOCK_TYPE_SIZE));
-    block.name = blockName(reader.bytesView(BLOCK_NAME_FIELD_SIZE));
+    const auto type = reader.bytesView(BLOCK_TYPE_SIZE);
+    const auto name = nameBytes(reader.bytesView(BLOCK_NAME_FIELD_SIZE));
+    block.type = bytes::decodeToWindowsCP1252(type);
+    block.name = bytes::decodeToWindowsCP1252(name);
+    block.exactType = bytes::decodeWindowsCP1252Exactly(type);
+    block.exactName = bytes::decodeWindowsCP1252Exactly(name);
     block.storedLength = reader.uInt32();
     block.uncompressedLength = reader.uInt32();
     block.flags = reader.uInt32();

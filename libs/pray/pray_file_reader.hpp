@@ -25,6 +25,10 @@ struct StoredPrayBlock {
     std::size_t number = 0;  // from 1, in file order
     std::string type;
     std::string name;
+    // The same, each byte as its own character (bytes::decodeWindowsCP1252Exactly), for a writer
+    // that must give back the very bytes; `name` reads names that hold UTF-8 as UTF-8.
+    std::string exactType;
+    std::string exactName;
     std::uint32_t storedLength = 0;
     std::uint32_t uncompressedLength = 0;
     std::uint32_t flags = 0;
@@ -81,7 +85,11 @@ private:
     std::uint64_t dataStart_ = 0;
 };
 
+// How tag names and values are read: as readable text (UTF-8 in the data is kept as UTF-8), or
+// each byte as its own character, so that writing them back gives the same bytes.
+enum class TagText { Readable, Exact };
+
 // The tags of one tag block's (uncompressed) data; PrayException when they do not fit.
-PrayFileTags parseTagBlockData(bytes::ByteSpan data);
+PrayFileTags parseTagBlockData(bytes::ByteSpan data, TagText text = TagText::Readable);
 
 }  // namespace ovicraft::pray
