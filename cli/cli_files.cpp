@@ -65,6 +65,14 @@ void refuseOverwritingAnInput(std::span<const host::OutputFile> outputs, std::sp
     }
 }
 
+void refuseLinkAtUnnamedOutput(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return;
+    throw Exception("Cannot write " + path +
+                    ": it is a symbolic link, and an output that was not named is never written through a link; "
+                    "name the output file with -o");
+}
+
 bytes::Bytes readInputFile(const std::string& path) {
     cliHost().scope().allowFile(path);
     return cliHost().readBytes(path);
@@ -86,11 +94,15 @@ void writeOutputFiles(std::span<const host::OutputFile> files) {
 }
 
 void writeOutputFilesInFolder(const std::string& folder, std::span<const host::OutputFile> files) {
+    writeInFolder(folder, [&] { writeOutputFiles(files); });
+}
+
+void writeInFolder(const std::string& folder, const std::function<void()>& write) {
     cliHost().scope().allowDirectory(folder, true);
     const auto made = missingFolders(folder);
     try {
         cliHost().createDirectory(folder, true);
-        writeOutputFiles(files);
+        write();
     } catch (...) {
         for (const auto& path : made) ::rmdir(path.c_str());  // only empty ones go
         throw;

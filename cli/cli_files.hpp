@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -27,6 +28,10 @@ void refuseFolderAsOutputFile(const std::string& path);
 // Missing inputs and outputs that do not exist yet are no clash.
 void refuseOverwritingAnInput(std::span<const host::OutputFile> outputs, std::span<const std::string> inputs);
 
+// An output the user did not name is never written through a link: a downloaded project or
+// source can hold one with the output's name leading anywhere (~/.bashrc, say).
+void refuseLinkAtUnnamedOutput(const std::string& path);
+
 // Writes a file named on the command line (created or replaced atomically).
 void writeOutputFile(const std::string& path, bytes::ByteSpan data);
 
@@ -39,5 +44,9 @@ void writeOutputFiles(std::span<const host::OutputFile> files);
 // The same into `folder`, made (with its missing parents) when it is missing; when the
 // files cannot be written, the folders made for them are removed again.
 void writeOutputFilesInFolder(const std::string& folder, std::span<const host::OutputFile> files);
+
+// Makes `folder` (with its missing parents) when it is missing, admits it to the file-access
+// scope and runs `write`; when `write` fails, the folders made for it are removed again.
+void writeInFolder(const std::string& folder, const std::function<void()>& write);
 
 }  // namespace ovicraft::cli

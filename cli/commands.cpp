@@ -14,6 +14,8 @@ int runGenomeInfoCommand(const ParsedArguments& args, CliStreams& io);
 int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io);
 int runGlyphCommand(const ParsedArguments& args, CliStreams& io);
 int runSpriteExportCommand(const ParsedArguments& args, CliStreams& io);
+int runAgentBuildCommand(const ParsedArguments& args, CliStreams& io);
+int runAgentUnpackCommand(const ParsedArguments& args, CliStreams& io);
 
 namespace {
 
@@ -74,10 +76,28 @@ constexpr OptionSpec SPRITE_EXPORT_OPTIONS[] = {
     {"-o", "DIR", "the folder to write N.png into; made when missing", Required},
 };
 
+constexpr PositionalSpec AGENT_BUILD_ARGS[] = {
+    {"SOURCE", "a PRAY source (.txt) or a CAOS2PRAY script (.cos), told apart by content"}};
+constexpr OptionSpec AGENT_BUILD_OPTIONS[] = {
+    {"-o", "OUT.agents", "where to write the agent (one SOURCE only; by default the script's Pray-File or the "
+                         "source's name with .agents, beside the source)"},
+    {"--store", "", "store every block as it is (by default a block is compressed when that makes it smaller)"},
+    {"--allow-outside", "", "read files the source names outside its folder (absolute names, '..', links leading "
+                            "elsewhere; refused when not given)"},
+    {"--json", "", "print the result as JSON"},
+};
+
+constexpr PositionalSpec AGENT_UNPACK_ARGS[] = {{"AGENT", "the agent file (.agents) to unpack"}};
+constexpr OptionSpec AGENT_UNPACK_OPTIONS[] = {
+    {"-o", "DIR", "the folder to write the source and the agent's files into; made when missing", Required},
+    {"--force", "", "unpack into DIR although it exists"},
+    {"--json", "", "print the result as JSON"},
+};
+
 }  // namespace
 
 std::span<const CliCommand> cliCommands() {
-    static const std::array<CliCommand, 7> commands{{
+    static const std::array<CliCommand, 9> commands{{
         {{"compile", "compile a breed project folder into an egg agent (.agents)", COMPILE_ARGS, COMPILE_OPTIONS},
          runCompileCommand},
         {{"scan", "list a project's breed slots and the body parts each age and gender lacks", SCAN_ARGS, SCAN_OPTIONS},
@@ -95,6 +115,12 @@ std::span<const CliCommand> cliCommands() {
         {{"sprite export", "write a sprite's frames (or frame N) as DIR/0.png, DIR/1.png...", SPRITE_EXPORT_ARGS,
           SPRITE_EXPORT_OPTIONS},
          runSpriteExportCommand},
+        {{"agent build", "build agents (.agents) from PRAY sources and CAOS2PRAY scripts", AGENT_BUILD_ARGS,
+          AGENT_BUILD_OPTIONS},
+         runAgentBuildCommand},
+        {{"agent unpack", "write an agent's PRAY source and files into a folder, to build it again", AGENT_UNPACK_ARGS,
+          AGENT_UNPACK_OPTIONS},
+         runAgentUnpackCommand},
     }};
     return commands;
 }

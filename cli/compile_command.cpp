@@ -119,16 +119,6 @@ void dispatchGlyph(CliSession& session, const GlyphChoice& choice, bool male) {
         male, pickedGlyph(*choice.file, choice.frame, choice.name.value_or(""), male ? "--male-frame" : "--female-frame")});
 }
 
-// The output the user did not name is never written through a link: a downloaded project can
-// hold one with the agent's name leading anywhere (~/.bashrc, say).
-void refuseLinkAtUnnamedOutput(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return;
-    throw Exception("Cannot write " + path +
-                    ": it is a symbolic link, and an output that was not named is never written through a link; "
-                    "name the output file with -o");
-}
-
 double nowMilliseconds() {
     return static_cast<double>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())

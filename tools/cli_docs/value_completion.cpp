@@ -23,7 +23,9 @@ const std::vector<Rule>& rules() {
     static const std::vector<Rule> table{
         {"sprite export", "FILE", {{}, SPRITES, true}},
         {"compile", "FILE", {{}, SPRITES_AND_PICTURES, true}},
+        {"agent build", "SOURCE", {{}, {"txt", "cos"}, true}},
         {"", "SOURCE", {{}, SPRITES_AND_PICTURES, true}},
+        {"", "AGENT", {{}, {"agents", "agent"}, true}},
         {"", "PROJECT", {{}, {}, true}},
         {"", "DIR", {{}, {}, true}},
         {"", "FILE.agents", {{}, {"agents", "agent"}, true}},
