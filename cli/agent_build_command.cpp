@@ -98,10 +98,9 @@ void writeAll(std::vector<Build>& builds, const std::stop_token& stop) {
     host::StagedOutputs staged;
     for (auto& build : builds) {
         cliHost().scope().allowFile(build.output);
-        staged.stageStreamed(paths::normalisedAbsolutePath(build.output), build.output,
-                             [&](const bytes::ByteSink& sink) {
-                                 build.written = agent::writeAgent(build.plan, cliHost(), sink, stop);
-                             });
+        staged.stageStreamed(
+            paths::normalisedAbsolutePath(build.output), build.output,
+            [&](const bytes::ByteSink& sink) { build.written = agent::writeAgent(build.plan, cliHost(), sink, stop); });
     }
     staged.commit(stop);
 }

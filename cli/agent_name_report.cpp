@@ -61,8 +61,8 @@ std::vector<std::string> defaultEggNameProblems(CliSession& session, const std::
                 "glyph");
         }
     }
-    const auto found = compile::agentNameProblems(
-        compile::eggEntries(*state->projectFolder, eggName, sprites, atts, generated));
+    const auto found =
+        compile::agentNameProblems(compile::eggEntries(*state->projectFolder, eggName, sprites, atts, generated));
     problems.insert(problems.end(), found.begin(), found.end());
     return problems;
 }

@@ -68,8 +68,8 @@ private:
     }
 
     void add(const pray_source::SourceGroup& group) {
-        PlannedBlock block{group.type, group.name, storageOf(group.compression, options_.store),
-                           pray::PrayFileTags{}, "", where(group.position)};
+        PlannedBlock block{group.type,           group.name, storageOf(group.compression, options_.store),
+                           pray::PrayFileTags{}, "",         where(group.position)};
         for (const auto& tag : group.tags) {
             std::visit(
                 [&](const auto& value) {
@@ -102,8 +102,7 @@ private:
             faults_.push_back(where(position) + ": " + paths::nulBytePathMessage(name));
             return std::nullopt;
         }
-        const auto path =
-            paths::lexicallyNormal(paths::PathUtil::isAbsolute(name) ? name : folder_ + "/" + name);
+        const auto path = paths::lexicallyNormal(paths::PathUtil::isAbsolute(name) ? name : folder_ + "/" + name);
         const bool lexicallyInside = paths::isSameOrBelow(path, folder_);
         if (!lexicallyInside && !options_.allowOutside) {
             refuseOutside(name, path, position);
@@ -114,8 +113,8 @@ private:
         try {
             real = files_.realPath(path);
         } catch (const Exception&) {
-            faults_.push_back(where(position) + ": cannot find " + shownName(name) + " (looked for " +
-                              shownName(path) + ")");
+            faults_.push_back(where(position) + ": cannot find " + shownName(name) + " (looked for " + shownName(path) +
+                              ")");
             return std::nullopt;
         }
         if (!paths::isSameOrBelow(real, realFolder_)) {
@@ -157,8 +156,7 @@ private:
             std::string text;
             for (const char32_t c : *decoded) bytes::appendUtf8(text, c);
             if (const auto outside = bytes::firstCharacterWithoutWindowsCP1252Byte(text)) {
-                faults_.push_back(where(position) + ": " + shownName(name) + " holds " +
-                                  text::codePointName(*outside) +
+                faults_.push_back(where(position) + ": " + shownName(name) + " holds " + text::codePointName(*outside) +
                                   ", which a PRAY file (Windows-1252) cannot hold");
                 return std::nullopt;
             }

@@ -30,8 +30,8 @@ struct AgentPlan {
 };
 
 struct AgentBuildOptions {
-    bool store = false;          // every block stored, whatever its hint
-    bool allowOutside = false;   // files that lead outside the source's folder may be read
+    bool store = false;         // every block stored, whatever its hint
+    bool allowOutside = false;  // files that lead outside the source's folder may be read
     // Admits a file outside the source's folder to the host's file-access scope (with
     // allowOutside); the folder itself is admitted by the caller.
     std::function<void(const std::string& path)> admitOutside;

@@ -65,7 +65,8 @@ void AgentUnpacker::addTagBlock(const std::string& type, const std::string& name
     checkWritable(++blocks_, type, name);
     pray_source::SourceGroup group{type, name, {}, {}, hintOf(compressed)};
     for (const auto& tag : tags.intTags) group.tags.push_back({tag.name, tag.value, {}});
-    for (const auto& tag : tags.stringTags) group.tags.push_back({tag.name, stringValue(name, tag.name, tag.value), {}});
+    for (const auto& tag : tags.stringTags)
+        group.tags.push_back({tag.name, stringValue(name, tag.name, tag.value), {}});
     source_.blocks.emplace_back(std::move(group));
 }
 

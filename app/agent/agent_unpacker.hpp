@@ -26,8 +26,7 @@ public:
 
     // Fails with AgentBuildException when the block cannot be written in a PRAY source (a type
     // of other characters than letters, digits, '-', '_' and '.'; a name of more than 127 bytes).
-    void addTagBlock(const std::string& type, const std::string& name, const pray::PrayFileTags& tags,
-                     bool compressed);
+    void addTagBlock(const std::string& type, const std::string& name, const pray::PrayFileTags& tags, bool compressed);
     // The file name the block's data is to be written under.
     std::string addDataBlock(const std::string& type, const std::string& name, bool compressed);
 

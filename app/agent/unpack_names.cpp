@@ -14,8 +14,8 @@ constexpr std::size_t MAX_NAME_BYTES = 200;
 constexpr std::string_view EMPTY_NAME = "block";
 
 bool isUnsafe(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'/' || c == U'\\' || c == U'<' || c == U'>' ||
-           c == U':' || c == U'"' || c == U'|' || c == U'?' || c == U'*';
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'/' || c == U'\\' || c == U'<' || c == U'>' || c == U':' ||
+           c == U'"' || c == U'|' || c == U'?' || c == U'*';
 }
 
 bool isReservedOnWindows(std::string_view name) {
@@ -24,8 +24,7 @@ bool isReservedOnWindows(std::string_view name) {
     for (const auto device : DEVICES) {
         if (stem == device) return true;
     }
-    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' &&
-           stem[3] <= '9';
+    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' && stem[3] <= '9';
 }
 
 std::string cleaned(std::string_view wanted) {

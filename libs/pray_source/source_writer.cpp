@@ -37,7 +37,8 @@ std::string blockText(const SourceBlock& block) {
     }
     const auto& group = std::get<SourceGroup>(block);
     auto text = hintLine(group.compression) + "group " + group.type + " " + quotedSourceString(group.name) + "\n";
-    for (const auto& tag : group.tags) text += "    " + quotedSourceString(tag.name) + " " + valueText(tag.value) + "\n";
+    for (const auto& tag : group.tags)
+        text += "    " + quotedSourceString(tag.name) + " " + valueText(tag.value) + "\n";
     return text;
 }
 

@@ -29,7 +29,7 @@ TEST(UnpackNames, EveryNameBecomesOnePlainFileOfItsOwn) {
         {"com7.c16", "_com7.c16"},
         {"console.txt", "console.txt"},
         {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.c16", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.c16"},
-        {"\xC2\x81\xC2\x85", "__"},  // C1 controls
+        {"\xC2\x81\xC2\x85", "__"},    // C1 controls
         {"NORN.C16", "NORN (2).C16"},  // one file on a case-insensitive system
         {"norn.c16", "norn (3).c16"},
         {".hidden", ".hidden"},
