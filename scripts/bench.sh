@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark (or those named), printing their figures: the Google
 # Benchmark programs bench_<area>, then the whole-process compile benchmark, named `compile`,
-# the whole-process inspect benchmark, named `inspect`, the command line's start-up, named
+# the whole-process inspect benchmark, named `inspect`, the agent build benchmark, named
+# `agent_build`, the command line's start-up, named
 # `version`, and the window start-up benchmark, named `startup`.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -27,6 +28,10 @@ fi
 if wanted inspect; then
   echo "== inspect"
   bash bench/inspect_bench.sh
+fi
+if wanted agent_build; then
+  echo "== agent_build"
+  bash bench/agent_build_bench.sh
 fi
 if wanted version; then
   echo "== version"
