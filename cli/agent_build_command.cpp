@@ -36,20 +36,9 @@ struct Build {
     std::vector<agent::WrittenBlock> written;
 };
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // "agent.pray.txt" and "agent.txt" give "agent.agents" beside the source.
 std::string defaultOutput(const std::string& source) {
-    auto stem = fileNameOf(source);
+    auto stem = paths::fileNamePartOf(source);
     if (const auto dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
     if (text::toLowerAscii(stem).ends_with(".pray") && stem.size() > 5) stem.resize(stem.size() - 5);
     const auto slash = source.rfind('/');
@@ -75,7 +64,7 @@ ReadSource readSource(const std::string& path, const bytes::Bytes& bytes) {
 Build planBuild(const std::string& source, const std::optional<std::string>& output, bool store, bool allowOutside) {
     const auto bytes = readInputFile(source);
     auto read = readSource(source, bytes);
-    cliHost().scope().allowDirectory(paths::normalisedAbsolutePath(folderOf(source)), true);
+    cliHost().scope().allowDirectory(paths::normalisedAbsolutePath(paths::folderPartOf(source)), true);
     const agent::AgentBuildOptions options{store, allowOutside,
                                            [](const std::string& path) { cliHost().scope().allowFile(path); }};
     Build build{source, read.kind, agent::planAgent(source, read.source, cliHost(), options), "", false, {}};

@@ -22,14 +22,9 @@ namespace ovicraft::cli {
 
 namespace {
 
-std::string fileNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // "agent.agents" unpacks into "agent.txt".
 std::string sourceNameFor(const std::string& agent) {
-    auto stem = fileNameOf(paths::lexicallyNormal(agent));
+    auto stem = paths::fileNamePartOf(paths::lexicallyNormal(agent));
     if (const auto dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
     return (stem.empty() || stem == "." || stem == ".." ? "agent" : stem) + ".txt";
 }

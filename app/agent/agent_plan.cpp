@@ -19,12 +19,6 @@ namespace {
 using pray_source::CompressionHint;
 using pray_source::SourcePosition;
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string shownName(const std::string& name) { return "\"" + text::escapeNameForTerminal(name) + "\""; }
 
 pray::BlockStorage storageOf(CompressionHint hint, bool store) {
@@ -38,7 +32,7 @@ class Planner {
 public:
     Planner(const std::string& sourcePath, host::FilePort& files, const AgentBuildOptions& options)
         : sourcePath_(sourcePath),
-          folder_(paths::normalisedAbsolutePath(folderOf(sourcePath))),
+          folder_(paths::normalisedAbsolutePath(paths::folderPartOf(sourcePath))),
           files_(files),
           options_(options) {
         plan_.inputs.push_back(sourcePath);

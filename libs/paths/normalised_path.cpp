@@ -55,6 +55,17 @@ std::string normalisedAbsolutePath(std::string_view path) {
     return lexicallyNormal(currentDirectory() + "/" + std::string(path));
 }
 
+std::string folderPartOf(std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    return slash == 0 ? "/" : std::string(path.substr(0, slash));
+}
+
+std::string fileNamePartOf(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 bool isSameOrBelow(std::string_view path, std::string_view folder) {
     if (folder == "/") return true;
     return path == folder || (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');

@@ -15,6 +15,12 @@ std::string lexicallyNormal(std::string_view path);
 // lexicallyNormal of the path made absolute from the current directory.
 std::string normalisedAbsolutePath(std::string_view path);
 
+// The folder a path names its file in, by "/" only (a backslash is part of a Linux file name):
+// "." for a bare name, "/" for a file at the root.
+std::string folderPartOf(std::string_view path);
+// The part after the last "/" (the whole path when it has none).
+std::string fileNamePartOf(std::string_view path);
+
 // True when `path` is `folder` or lies below it (both normalised).
 bool isSameOrBelow(std::string_view path, std::string_view folder);
 

@@ -25,6 +25,23 @@ TEST(NormalisedPath, SameOrBelowComparesWholeComponents) {
     EXPECT_FALSE(isSameOrBelow("/a", "/a/b"));
 }
 
+// A backslash is part of a Linux file name, never a separator.
+TEST(NormalisedPath, SplitsFolderAndFileNameAtTheLastSlash) {
+    const struct {
+        std::string path, folder, name;
+    } cases[] = {
+        {"agent.txt", ".", "agent.txt"},
+        {"/agent.txt", "/", "agent.txt"},
+        {"src/sub/agent.txt", "src/sub", "agent.txt"},
+        {"a\\b.txt", ".", "a\\b.txt"},
+        {"src/", "src", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(folderPartOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(fileNamePartOf(c.path), c.name) << c.path;
+    }
+}
+
 TEST(NulByte, IsFoundAnywhereAndShownInTheMessage) {
     using namespace std::string_literals;
     EXPECT_TRUE(containsNulByte("/dir/secret.txt\0.gno"s));
