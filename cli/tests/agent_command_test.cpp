@@ -103,6 +103,18 @@ TEST(AgentBuild, ASourceGivesTheAgentItDescribes) {
     for (const auto& block : blocksOf(dir.path() / "stored.agents")) EXPECT_FALSE(block.compressed) << block;
 }
 
+// The smallest agent, byte for byte: its 26 bytes of tags would grow compressed, so they are
+// stored; the source ends without a line end.
+TEST(AgentBuild, ABlockThatWouldGrowIsStored) {
+    TempDir dir;
+    const auto source = dir.write("agent.txt", "\"en-GB\"\n\ngroup AGNT \"No Final Newline\"\n\"Agent Type\" 0");
+    const auto output = dir.path() / "agent.agents";
+    ASSERT_EQ(runOvicraft({"agent", "build", source.string()}).exitCode, 0);
+    EXPECT_EQ(fileBytes(output), text("PRAY") + storedBlock("AGNT", "No Final Newline",
+                                                            u32(1) + u32(10) + text("Agent Type") + u32(0) + u32(0)));
+    EXPECT_EQ(fileBytes(output).size(), 174u);
+}
+
 TEST(AgentBuild, FilesOutsideTheSourcesFolderAreReadOnlyWhenAllowed) {
     TempDir dir;
     dir.write("private.txt", "secret");
