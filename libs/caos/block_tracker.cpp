@@ -1,0 +1,164 @@
+#include "caos/block_tracker.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace ovicraft::caos {
+
+namespace {
+
+// Every word the tracker acts on, in lower case; the names it keeps point here.
+constexpr std::array<std::string_view, 20> KEYWORDS{"scrp", "rscr", "iscr", "endm", "doif", "elif", "else",
+                                                    "endi", "enum", "esee", "etch", "epas", "econ", "next",
+                                                    "reps", "repe", "loop", "untl", "ever", "subr"};
+
+// The keyword the word spells in any case, or an empty view.
+std::string_view keywordOf(std::string_view word) {
+    if (word.size() != 4) return {};
+    std::string lower(word);
+    for (auto& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (lower == "retn") return "retn";
+    if (lower == "gsub") return "gsub";
+    const auto it = std::ranges::find(KEYWORDS, lower);
+    return it == KEYWORDS.end() ? std::string_view{} : *it;
+}
+
+std::string opened(std::string_view name, std::uint32_t line) {
+    return std::string(name) + " at line " + std::to_string(line);
+}
+
+}  // namespace
+
+void BlockTracker::fault(const CaosToken& token, std::string message) {
+    faults_.push_back({token.line, token.column, std::move(message)});
+}
+
+std::ptrdiff_t BlockTracker::find(Block block) const {
+    for (auto k = static_cast<std::ptrdiff_t>(open_.size()) - 1; k >= 0; --k) {
+        const auto& entry = open_[static_cast<std::size_t>(k)];
+        if (entry.block == Block::Section) break;
+        if (entry.block == block) return k;
+    }
+    return -1;
+}
+
+// Closes the blocks above the first `keep`, innermost first, each a fault.
+void BlockTracker::unclosedUpTo(std::size_t keep, const CaosToken& token, std::string_view before) {
+    while (open_.size() > keep) {
+        const auto& entry = open_.back();
+        fault(token, opened(entry.name, entry.line) + " is not closed before " + std::string(before));
+        open_.pop_back();
+    }
+}
+
+void BlockTracker::closeFlowBlocks(const CaosToken& token, std::string_view before) {
+    const bool inSection = !open_.empty() && open_.front().block == Block::Section;
+    unclosedUpTo(inSection ? 1 : 0, token, before);
+}
+
+void BlockTracker::sectionStart(const CaosToken& token, std::string_view name) {
+    closeFlowBlocks(token, name);
+    // rscr and iscr end where the next section starts; only scrp needs its endm.
+    if (!open_.empty()) {
+        if (open_.front().name == "scrp") unclosedUpTo(0, token, name);
+        open_.clear();
+    }
+    open_.push_back({Block::Section, name, token.line, token.column});
+}
+
+void BlockTracker::endm(const CaosToken& token) {
+    closeFlowBlocks(token, "endm");
+    if (open_.empty()) {
+        fault(token, "endm without scrp, rscr or iscr");
+        return;
+    }
+    open_.clear();
+}
+
+void BlockTracker::close(const CaosToken& token, std::string_view name, Block block, std::string_view openers) {
+    const auto at = find(block);
+    if (at < 0) {
+        fault(token, std::string(name) + " without " + std::string(openers));
+        return;
+    }
+    unclosedUpTo(static_cast<std::size_t>(at) + 1, token, name);
+    open_.pop_back();
+}
+
+void BlockTracker::branch(const CaosToken& token, std::string_view name) {
+    const auto at = find(Block::Doif);
+    if (at < 0) {
+        fault(token, std::string(name) + " without doif");
+        return;
+    }
+    unclosedUpTo(static_cast<std::size_t>(at) + 1, token, name);
+    auto& doif = open_.back();
+    if (doif.hadElse) fault(token, std::string(name) + " after the else of " + opened("doif", doif.line));
+    if (name == "else") doif.hadElse = true;
+}
+
+// A retn inside a doif (or any block) within a subr returns early; it closes a subr only
+// when the subr is the innermost open block.
+void BlockTracker::retn(const CaosToken& token) {
+    if (!open_.empty() && open_.back().block == Block::Subr) {
+        open_.pop_back();
+    } else if (find(Block::Subr) < 0) {
+        fault(token, "retn without subr");
+    }
+}
+
+std::size_t BlockTracker::word(const CaosToken& token) {
+    const auto level = depth();
+    // A label is a name, whatever it spells.
+    if (labelNext_) {
+        labelNext_ = false;
+        return level;
+    }
+    const auto name = keywordOf(token.text);
+    if (name.empty()) return level;
+    if (name == "scrp" || name == "rscr" || name == "iscr") {
+        sectionStart(token, name);
+        return 0;
+    }
+    if (name == "endm") {
+        endm(token);
+        return depth();
+    }
+    if (name == "doif") open_.push_back({Block::Doif, name, token.line, token.column});
+    if (name == "enum" || name == "esee" || name == "etch" || name == "epas" || name == "econ") {
+        open_.push_back({Block::Enum, name, token.line, token.column});
+    }
+    if (name == "reps") open_.push_back({Block::Reps, name, token.line, token.column});
+    if (name == "loop") open_.push_back({Block::Loop, name, token.line, token.column});
+    if (name == "subr") {
+        open_.push_back({Block::Subr, name, token.line, token.column});
+        labelNext_ = true;
+    }
+    if (name == "gsub") labelNext_ = true;
+    if (depth() > level || name == "gsub") return level;
+
+    if (name == "elif" || name == "else") {
+        branch(token, name);
+        return depth() > 0 && open_.back().block == Block::Doif ? depth() - 1 : depth();
+    }
+    if (name == "endi") close(token, name, Block::Doif, "doif");
+    if (name == "next") close(token, name, Block::Enum, "enum, esee, etch, epas or econ");
+    if (name == "repe") close(token, name, Block::Reps, "reps");
+    if (name == "untl" || name == "ever") close(token, name, Block::Loop, "loop");
+    if (name == "retn") retn(token);
+    return std::min(level, depth());
+}
+
+void BlockTracker::finish() {
+    for (const auto& entry : open_) {
+        if (entry.name == "rscr" || entry.name == "iscr") continue;
+        faults_.push_back(
+            {entry.line, entry.column, opened(entry.name, entry.line) + " is not closed before the end of the file"});
+    }
+    open_.clear();
+}
+
+}  // namespace ovicraft::caos
