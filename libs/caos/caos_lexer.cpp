@@ -82,14 +82,14 @@ std::string lexErrorMessage(const CaosToken& token) {
     return "unknown fault";
 }
 
-void checkCaosSize(std::string_view text, std::string_view name) {
-    if (text.size() > MAX_CAOS_SIZE) {
-        throw CaosException(text::escapeNameForTerminal(name) + ": the script is " + std::to_string(text.size()) +
+void checkCaosSize(std::uint64_t size, std::string_view name) {
+    if (size > MAX_CAOS_SIZE) {
+        throw CaosException(text::escapeNameForTerminal(name) + ": the script is " + std::to_string(size) +
                             " bytes, more than the " + std::to_string(MAX_CAOS_SIZE >> 20) + " MiB a script may be");
     }
 }
 
-CaosLexer::CaosLexer(std::string_view text, std::string_view name) : text_(text) { checkCaosSize(text, name); }
+CaosLexer::CaosLexer(std::string_view text, std::string_view name) : text_(text) { checkCaosSize(text.size(), name); }
 
 CaosToken CaosLexer::make(CaosTokenKind kind, std::size_t length) {
     CaosToken token{kind, text_.substr(pos_, length), line_, column_};

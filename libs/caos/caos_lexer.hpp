@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,9 @@ namespace ovicraft::caos {
 // Scripts larger than this are refused before they are lexed: real ones are a few hundred KiB.
 inline constexpr std::size_t MAX_CAOS_SIZE = std::size_t{16} << 20;
 
-// Throws CaosException naming `name` when the script is larger than MAX_CAOS_SIZE.
-void checkCaosSize(std::string_view text, std::string_view name);
+// Throws CaosException naming `name` when a script of `size` bytes is larger than MAX_CAOS_SIZE;
+// a reader calls it before it reads the script.
+void checkCaosSize(std::uint64_t size, std::string_view name);
 
 // Tokens of a CAOS script, one at a time, so that a large script is never held twice.
 // At each position the rules are tried in this order: comment, newline, whitespace, float,
