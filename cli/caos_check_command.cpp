@@ -17,7 +17,9 @@ namespace {
 std::vector<std::string> faultsOfScript(const std::string& path) {
     const auto text = readCaosScript(path);
     std::vector<std::string> faults;
-    for (const auto& fault : caos::checkCaos(text, path)) faults.push_back(caos::faultText(path, fault));
+    const auto found = caos::checkCaos(text, path);
+    for (const auto& fault : found.listed) faults.push_back(caos::faultText(path, fault));
+    if (found.unlisted > 0) faults.push_back(caos::unlistedText(path, found.unlisted));
     return faults;
 }
 

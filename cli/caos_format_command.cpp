@@ -41,7 +41,8 @@ int runCaosFormatCommand(const ParsedArguments& args, CliStreams& io) {
     for (const auto& path : args.positionals) {
         auto original = readCaosScript(path);
         const auto faults = caos::lexicalFaults(original, path);
-        for (const auto& fault : faults) io.err << caos::faultText(path, fault) << '\n';
+        for (const auto& fault : faults.listed) io.err << caos::faultText(path, fault) << '\n';
+        if (faults.unlisted > 0) io.err << caos::unlistedText(path, faults.unlisted) << '\n';
         if (!faults.empty()) {
             ++unformatted;
             continue;

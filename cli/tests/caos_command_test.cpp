@@ -52,6 +52,19 @@ TEST_F(CaosCommandTest, CheckListsEveryFaultOfEveryFileAndFailsWhenAnyIsWrong) {
     EXPECT_NE(bad.err.find("missing.cos"), std::string::npos) << bad.err;
 }
 
+// A file larger than a script may be is refused by its size, before it is read.
+TEST_F(CaosCommandTest, AScriptTooLargeIsRefusedByItsSize) {
+    dir.write("huge.cos", "");
+    fs::resize_file(dir.path() / "huge.cos", (std::uintmax_t{16} << 20) + 1);
+    for (const auto* command : {"check", "format"}) {
+        const auto result = run({"caos", command, path("huge.cos")});
+        EXPECT_EQ(result.exitCode, 1) << command;
+        EXPECT_NE(result.err.find(path("huge.cos") + ": the script is 16777217 bytes, more than the 16 MiB"),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
 TEST_F(CaosCommandTest, FormatWritesToStandardOutputToOutOrOverEachFile) {
     dir.write("untidy.cos", UNTIDY);
     const auto printed = run({"caos", "format", path("untidy.cos")});

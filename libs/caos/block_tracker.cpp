@@ -9,9 +9,9 @@ namespace ovicraft::caos {
 namespace {
 
 // Every word the tracker acts on, in lower case; the names it keeps point here.
-constexpr std::array<std::string_view, 20> KEYWORDS{"scrp", "rscr", "iscr", "endm", "doif", "elif", "else",
-                                                    "endi", "enum", "esee", "etch", "epas", "econ", "next",
-                                                    "reps", "repe", "loop", "untl", "ever", "subr"};
+constexpr std::array<std::string_view, 22> KEYWORDS{"scrp", "rscr", "iscr", "endm", "doif", "elif", "else", "endi",
+                                                    "enum", "esee", "etch", "epas", "econ", "next", "reps", "repe",
+                                                    "loop", "untl", "ever", "subr", "retn", "gsub"};
 
 // The keyword the word spells in any case, or an empty view.
 std::string_view keywordOf(std::string_view word) {
@@ -20,8 +20,6 @@ std::string_view keywordOf(std::string_view word) {
     for (auto& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    if (lower == "retn") return "retn";
-    if (lower == "gsub") return "gsub";
     const auto it = std::ranges::find(KEYWORDS, lower);
     return it == KEYWORDS.end() ? std::string_view{} : *it;
 }
@@ -32,8 +30,15 @@ std::string opened(std::string_view name, std::uint32_t line) {
 
 }  // namespace
 
+std::string_view BlockTracker::nameOf(const Open& open) { return KEYWORDS[open.keyword]; }
+
+void BlockTracker::push(Block block, std::string_view name, const CaosToken& token) {
+    const auto keyword = static_cast<std::uint8_t>(std::ranges::find(KEYWORDS, name) - KEYWORDS.begin());
+    open_.push_back({block, keyword, false, token.line, token.column});
+}
+
 void BlockTracker::fault(const CaosToken& token, std::string message) {
-    faults_.push_back({token.line, token.column, std::move(message)});
+    faults_.add({token.line, token.column, std::move(message)});
 }
 
 std::ptrdiff_t BlockTracker::find(Block block) const {
@@ -49,7 +54,7 @@ std::ptrdiff_t BlockTracker::find(Block block) const {
 void BlockTracker::unclosedUpTo(std::size_t keep, const CaosToken& token, std::string_view before) {
     while (open_.size() > keep) {
         const auto& entry = open_.back();
-        fault(token, opened(entry.name, entry.line) + " is not closed before " + std::string(before));
+        fault(token, opened(nameOf(entry), entry.line) + " is not closed before " + std::string(before));
         open_.pop_back();
     }
 }
@@ -63,10 +68,10 @@ void BlockTracker::sectionStart(const CaosToken& token, std::string_view name) {
     closeFlowBlocks(token, name);
     // rscr and iscr end where the next section starts; only scrp needs its endm.
     if (!open_.empty()) {
-        if (open_.front().name == "scrp") unclosedUpTo(0, token, name);
+        if (nameOf(open_.front()) == "scrp") unclosedUpTo(0, token, name);
         open_.clear();
     }
-    open_.push_back({Block::Section, name, token.line, token.column});
+    push(Block::Section, name, token);
 }
 
 void BlockTracker::endm(const CaosToken& token) {
@@ -127,14 +132,14 @@ std::size_t BlockTracker::word(const CaosToken& token) {
         endm(token);
         return depth();
     }
-    if (name == "doif") open_.push_back({Block::Doif, name, token.line, token.column});
+    if (name == "doif") push(Block::Doif, name, token);
     if (name == "enum" || name == "esee" || name == "etch" || name == "epas" || name == "econ") {
-        open_.push_back({Block::Enum, name, token.line, token.column});
+        push(Block::Enum, name, token);
     }
-    if (name == "reps") open_.push_back({Block::Reps, name, token.line, token.column});
-    if (name == "loop") open_.push_back({Block::Loop, name, token.line, token.column});
+    if (name == "reps") push(Block::Reps, name, token);
+    if (name == "loop") push(Block::Loop, name, token);
     if (name == "subr") {
-        open_.push_back({Block::Subr, name, token.line, token.column});
+        push(Block::Subr, name, token);
         labelNext_ = true;
     }
     if (name == "gsub") labelNext_ = true;
@@ -154,9 +159,9 @@ std::size_t BlockTracker::word(const CaosToken& token) {
 
 void BlockTracker::finish() {
     for (const auto& entry : open_) {
-        if (entry.name == "rscr" || entry.name == "iscr") continue;
-        faults_.push_back(
-            {entry.line, entry.column, opened(entry.name, entry.line) + " is not closed before the end of the file"});
+        if (nameOf(entry) == "rscr" || nameOf(entry) == "iscr") continue;
+        faults_.add({entry.line, entry.column,
+                     opened(nameOf(entry), entry.line) + " is not closed before the end of the file"});
     }
     open_.clear();
 }

@@ -27,17 +27,20 @@ public:
     void finish();
 
     std::size_t depth() const { return open_.size(); }
-    const std::vector<CaosFault>& faults() const { return faults_; }
+    const CaosFaults& faults() const { return faults_; }
 
 private:
     enum class Block : std::uint8_t { Section, Doif, Enum, Reps, Loop, Subr };
+    // Twelve bytes: a script of nothing but openers keeps millions of these.
     struct Open {
         Block block;
-        std::string_view name;  // the opener, in lower case: "doif"
+        std::uint8_t keyword;  // the opener, as its place in the tracker's keyword table
+        bool hadElse;
         std::uint32_t line;
         std::uint32_t column;
-        bool hadElse = false;
     };
+    void push(Block block, std::string_view name, const CaosToken& token);
+    static std::string_view nameOf(const Open& open);
 
     void sectionStart(const CaosToken& token, std::string_view name);
     void endm(const CaosToken& token);
@@ -51,7 +54,7 @@ private:
     void fault(const CaosToken& token, std::string message);
 
     std::vector<Open> open_;
-    std::vector<CaosFault> faults_;
+    CaosFaults faults_;
     bool labelNext_ = false;
 };
 

@@ -9,10 +9,10 @@ namespace ovicraft::caos {
 
 // Every lexical fault of the script (Error tokens), in the order of the text. `name` names the
 // script only in a CaosException for a script too large to read (checkCaosSize).
-std::vector<CaosFault> lexicalFaults(std::string_view text, std::string_view name);
+CaosFaults lexicalFaults(std::string_view text, std::string_view name);
 
 // Every fault of the script, lexical and of block balance, in the order of their positions;
 // empty when there is none.
-std::vector<CaosFault> checkCaos(std::string_view text, std::string_view name);
+CaosFaults checkCaos(std::string_view text, std::string_view name);
 
 }  // namespace ovicraft::caos

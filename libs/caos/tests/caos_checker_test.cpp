@@ -15,7 +15,7 @@ std::string faultsOf(std::string_view script) {
     ovicraft::testing::writeFuzzSeed("fuzz_caos", std::to_string(std::hash<std::string_view>{}(script)),
                                      std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size()));
     std::string text;
-    for (const auto& fault : checkCaos(script, "x.cos")) {
+    for (const auto& fault : checkCaos(script, "x.cos").listed) {
         text += std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.message + "\n";
     }
     return text;
@@ -73,9 +73,19 @@ TEST(CaosChecker, ListsEveryFaultWithItsPlace) {
     for (const auto& c : cases) EXPECT_EQ(faultsOf(c.script), c.faults) << c.script;
 }
 
+// A hostile script of countless faults lists the first ones by their place and counts the rest.
+TEST(CaosChecker, ListsTheFirstFaultsAndCountsTheRest) {
+    const auto faults = checkCaos("doif 1 = 1\n" + std::string(1500, '@'), "x.cos");
+    ASSERT_EQ(faults.listed.size(), MAX_LISTED_FAULTS);
+    EXPECT_EQ(faults.unlisted, 501u);
+    EXPECT_EQ(faults.listed.front().message, "doif at line 1 is not closed before the end of the file");
+    EXPECT_EQ(faults.listed.back().column, MAX_LISTED_FAULTS - 1);
+    EXPECT_EQ(unlistedText("x.cos", faults.unlisted), "x.cos: 501 more faults not listed");
+}
+
 // The file's name and any text of the file reach a terminal escaped.
 TEST(CaosChecker, FaultTextNamesTheFileEscaped) {
-    const auto faults = checkCaos("\x1bx", "evil\x1b]0;x\a.cos");
+    const auto faults = checkCaos("\x1bx", "evil\x1b]0;x\a.cos").listed;
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faultText("evil\x1b]0;x\a.cos", faults[0]),
               "evil\\x1b]0;x\\x07.cos:1:1: unexpected character U+001B: CAOS has it only in strings and comments");
