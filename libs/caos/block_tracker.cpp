@@ -93,16 +93,17 @@ void BlockTracker::close(const CaosToken& token, std::string_view name, Block bl
     open_.pop_back();
 }
 
-void BlockTracker::branch(const CaosToken& token, std::string_view name) {
+std::size_t BlockTracker::branch(const CaosToken& token, std::string_view name) {
     const auto at = find(Block::Doif);
     if (at < 0) {
         fault(token, std::string(name) + " without doif");
-        return;
+        return depth();
     }
     unclosedUpTo(static_cast<std::size_t>(at) + 1, token, name);
     auto& doif = open_.back();
     if (doif.hadElse) fault(token, std::string(name) + " after the else of " + opened("doif", doif.line));
     if (name == "else") doif.hadElse = true;
+    return depth() - 1;
 }
 
 // A retn inside a doif (or any block) within a subr returns early; it closes a subr only
@@ -123,37 +124,36 @@ std::size_t BlockTracker::word(const CaosToken& token) {
         return level;
     }
     const auto name = keywordOf(token.text);
-    if (name.empty()) return level;
     if (name == "scrp" || name == "rscr" || name == "iscr") {
         sectionStart(token, name);
         return 0;
     }
+    if (name == "elif" || name == "else") return branch(token, name);
     if (name == "endm") {
         endm(token);
-        return depth();
-    }
-    if (name == "doif") push(Block::Doif, name, token);
-    if (name == "enum" || name == "esee" || name == "etch" || name == "epas" || name == "econ") {
+    } else if (name == "doif") {
+        push(Block::Doif, name, token);
+    } else if (name == "enum" || name == "esee" || name == "etch" || name == "epas" || name == "econ") {
         push(Block::Enum, name, token);
-    }
-    if (name == "reps") push(Block::Reps, name, token);
-    if (name == "loop") push(Block::Loop, name, token);
-    if (name == "subr") {
-        push(Block::Subr, name, token);
+    } else if (name == "reps") {
+        push(Block::Reps, name, token);
+    } else if (name == "loop") {
+        push(Block::Loop, name, token);
+    } else if (name == "subr" || name == "gsub") {
+        if (name == "subr") push(Block::Subr, name, token);
         labelNext_ = true;
+    } else if (name == "endi") {
+        close(token, name, Block::Doif, "doif");
+    } else if (name == "next") {
+        close(token, name, Block::Enum, "enum, esee, etch, epas or econ");
+    } else if (name == "repe") {
+        close(token, name, Block::Reps, "reps");
+    } else if (name == "untl" || name == "ever") {
+        close(token, name, Block::Loop, "loop");
+    } else if (name == "retn") {
+        retn(token);
     }
-    if (name == "gsub") labelNext_ = true;
-    if (depth() > level || name == "gsub") return level;
-
-    if (name == "elif" || name == "else") {
-        branch(token, name);
-        return depth() > 0 && open_.back().block == Block::Doif ? depth() - 1 : depth();
-    }
-    if (name == "endi") close(token, name, Block::Doif, "doif");
-    if (name == "next") close(token, name, Block::Enum, "enum, esee, etch, epas or econ");
-    if (name == "repe") close(token, name, Block::Reps, "reps");
-    if (name == "untl" || name == "ever") close(token, name, Block::Loop, "loop");
-    if (name == "retn") retn(token);
+    // An opener sits outside its block, a closer outside the block it closed.
     return std::min(level, depth());
 }
 

@@ -45,7 +45,7 @@ private:
     void sectionStart(const CaosToken& token, std::string_view name);
     void endm(const CaosToken& token);
     void close(const CaosToken& token, std::string_view name, Block block, std::string_view opened);
-    void branch(const CaosToken& token, std::string_view name);
+    std::size_t branch(const CaosToken& token, std::string_view name);
     void retn(const CaosToken& token);
     void closeFlowBlocks(const CaosToken& token, std::string_view before);
     // The innermost open `block` above the section, if any.
