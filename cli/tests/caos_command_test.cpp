@@ -90,6 +90,17 @@ TEST_F(CaosCommandTest, FormatWritesToStandardOutputToOutOrOverEachFile) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// A formatted script that never reached standard output is a failure, not a silent success.
+TEST_F(CaosCommandTest, FormatFailsWhenStandardOutputCannotBeWritten) {
+    dir.write("untidy.cos", UNTIDY);
+    const auto result =
+        ovicraft::testing::runProcess({OVICRAFT_EXECUTABLE, "caos", "format", path("untidy.cos")},
+                                      {.env = {"XDG_CONFIG_HOME=" + dir.str() + "/config"},
+                                       .stdoutMode = ovicraft::testing::ProcessOptions::Stdout::DevFull});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "ovicraft: cannot write to standard output\n");
+}
+
 // A script that does not lex is refused with the check's messages, and nothing is written,
 // not even the other scripts of an in-place run.
 TEST_F(CaosCommandTest, FormatRefusesAScriptThatDoesNotLexAndWritesNothing) {

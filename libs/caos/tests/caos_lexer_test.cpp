@@ -74,6 +74,7 @@ TEST(CaosLexer, SplitsScriptsIntoTheRightKindsOfTokens) {
          "comment(*# Pray-File \"x\") nl(\r\n) word(setv) ws( ) word(va00) "
          "ws( ) int(1) comment(*c) end()"},
         {"a\rb\r", "word(a) ws(\r) word(b) ws(\r) end()"},
+        {"anim[0 1]", "word(anim) bytes([0 1]) end()"},
         {"@ $ \xC3\xA9 \xE9", "error(@) ws( ) error($) ws( ) error(\xC3\xA9) ws( ) error(\xE9) end()"},
         {"", "end()"},
     };
