@@ -26,11 +26,11 @@ const OptionSpec* findOption(const CommandSpec& spec, std::string_view name) {
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 void addPositional(const CommandSpec& spec, ParsedArguments& parsed, const std::string& arg) {
-    if (parsed.positionals.size() < spec.positionals.size()) {
+    const bool repeats = !spec.positionals.empty() && spec.positionals.back().repeats;
+    if (parsed.positionals.size() < spec.positionals.size() || repeats) {
+        const auto& positional = spec.positionals[std::min(parsed.positionals.size(), spec.positionals.size() - 1)];
         // An empty name would mean the current folder to the file services.
-        if (arg.empty()) {
-            throw UsageError("empty " + std::string(spec.positionals[parsed.positionals.size()].name) + " given");
-        }
+        if (arg.empty()) throw UsageError("empty " + std::string(positional.name) + " given");
         parsed.positionals.push_back(arg);
         return;
     }
@@ -121,7 +121,9 @@ ParsedArguments parseArguments(const CommandSpec& spec, std::span<const std::str
 
 std::string usageLine(const CommandSpec& spec) {
     std::string line(spec.name);
-    for (const auto& positional : spec.positionals) line += ' ' + std::string(positional.name);
+    for (const auto& positional : spec.positionals) {
+        line += ' ' + std::string(positional.name) + (positional.repeats ? "..." : "");
+    }
     for (const auto& option : spec.options) {
         const auto text = optionWithValue(option);
         line += option.presence == OptionSpec::Required ? ' ' + text : " [" + text + ']';

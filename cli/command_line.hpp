@@ -21,10 +21,12 @@ struct OptionSpec {
     Presence presence = Optional;
 };
 
-// One positional argument; all of a command's positionals are required.
+// One positional argument; all of a command's positionals are required. The last one may
+// repeat: it then takes one or more arguments ("FILE..." in the usage).
 struct PositionalSpec {
     std::string_view name;  // "FILE.agents"
     std::string_view help;
+    bool repeats = false;
 };
 
 // What a command accepts. Every command also takes --verbose, and -h/--help.

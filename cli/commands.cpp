@@ -14,6 +14,8 @@ int runGenomeInfoCommand(const ParsedArguments& args, CliStreams& io);
 int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io);
 int runGlyphCommand(const ParsedArguments& args, CliStreams& io);
 int runSpriteExportCommand(const ParsedArguments& args, CliStreams& io);
+int runCaosCheckCommand(const ParsedArguments& args, CliStreams& io);
+int runCaosFormatCommand(const ParsedArguments& args, CliStreams& io);
 int runAgentBuildCommand(const ParsedArguments& args, CliStreams& io);
 int runAgentUnpackCommand(const ParsedArguments& args, CliStreams& io);
 
@@ -76,8 +78,17 @@ constexpr OptionSpec SPRITE_EXPORT_OPTIONS[] = {
     {"-o", "DIR", "the folder to write N.png into; made when missing", Required},
 };
 
+constexpr PositionalSpec CAOS_CHECK_ARGS[] = {{"FILE.cos", "a CAOS script; give as many as you like", true}};
+
+constexpr PositionalSpec CAOS_FORMAT_ARGS[] = {{"FILE.cos", "a CAOS script; several only with --in-place", true}};
+constexpr OptionSpec CAOS_FORMAT_OPTIONS[] = {
+    {"--in-place", "", "rewrite each FILE.cos with its formatted text (all of them or none)"},
+    {"-o", "OUT.cos", "write the formatted script to OUT.cos (standard output when neither is given)"},
+};
+
 constexpr PositionalSpec AGENT_BUILD_ARGS[] = {
-    {"SOURCE", "a PRAY source (.txt) or a CAOS2PRAY script (.cos), told apart by content"}};
+    {"SOURCE", "a PRAY source (.txt) or a CAOS2PRAY script (.cos), told apart by content; as many as you like",
+     true}};
 constexpr OptionSpec AGENT_BUILD_OPTIONS[] = {
     {"-o", "OUT.agents", "where to write the agent (one SOURCE only; by default the script's Pray-File or the "
                          "source's name with .agents, beside the source)"},
@@ -97,7 +108,7 @@ constexpr OptionSpec AGENT_UNPACK_OPTIONS[] = {
 }  // namespace
 
 std::span<const CliCommand> cliCommands() {
-    static const std::array<CliCommand, 9> commands{{
+    static const std::array<CliCommand, 11> commands{{
         {{"compile", "compile a breed project folder into an egg agent (.agents)", COMPILE_ARGS, COMPILE_OPTIONS},
          runCompileCommand},
         {{"scan", "list a project's breed slots and the body parts each age and gender lacks", SCAN_ARGS, SCAN_OPTIONS},
@@ -115,6 +126,12 @@ std::span<const CliCommand> cliCommands() {
         {{"sprite export", "write a sprite's frames (or frame N) as DIR/0.png, DIR/1.png...", SPRITE_EXPORT_ARGS,
           SPRITE_EXPORT_OPTIONS},
          runSpriteExportCommand},
+        {{"caos check", "list every fault of CAOS scripts: lexical errors and unbalanced blocks, with line and column",
+          CAOS_CHECK_ARGS, {}},
+         runCaosCheckCommand},
+        {{"caos format", "indent CAOS scripts by their blocks and tidy their white space", CAOS_FORMAT_ARGS,
+          CAOS_FORMAT_OPTIONS},
+         runCaosFormatCommand},
         {{"agent build", "build agents (.agents) from PRAY sources and CAOS2PRAY scripts", AGENT_BUILD_ARGS,
           AGENT_BUILD_OPTIONS},
          runAgentBuildCommand},

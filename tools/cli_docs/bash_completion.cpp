@@ -114,8 +114,10 @@ std::string bashCompletion(std::span<const cli::CliCommand> commands) {
             if (!common.valueName.empty()) takingValues.push_back(shown);
         }
         for (std::size_t k = 0; k < spec.positionals.size(); ++k) {
-            addValue(valueWords, valueFiles, name + " #" + std::to_string(k),
-                     valueCompletion(spec.name, spec.positionals[k].name));
+            const auto completion = valueCompletion(spec.name, spec.positionals[k].name);
+            addValue(valueWords, valueFiles, name + " #" + std::to_string(k), completion);
+            // Every argument after the last one is another of a repeating last one.
+            if (spec.positionals[k].repeats) addValue(valueWords, valueFiles, name + " #*", completion);
         }
         options.add(name, join(all));
         valueOptions.add(name, join(takingValues));

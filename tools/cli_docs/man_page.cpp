@@ -132,7 +132,9 @@ for the help of one command.
 // "ovicraft compile PROJECT [--slot GB] ...", bold words and italic values.
 std::string synopsis(const cli::CommandSpec& spec) {
     std::string line = "\\fBovicraft " + roffText(spec.name) + "\\fR";
-    for (const auto& positional : spec.positionals) line += " \\fI" + roffText(positional.name) + "\\fR";
+    for (const auto& positional : spec.positionals) {
+        line += " \\fI" + roffText(positional.name) + "\\fR" + (positional.repeats ? "..." : "");
+    }
     for (const auto& option : spec.options) {
         std::string text = "\\fB" + roffText(option.name) + "\\fR";
         // "\ ": an option and its value stay on one line.

@@ -6,7 +6,8 @@
 #   _ovicraft_options[COMMAND]            every option of a command
 #   _ovicraft_value_options[COMMAND]      the options that take a value
 #   _ovicraft_value_words[KEY]            words offered for a value; KEY is "COMMAND --option"
-#                                         or "COMMAND #N" for the Nth argument (from 0)
+#                                         or "COMMAND #N" for the Nth argument (from 0), and
+#                                         "COMMAND #*" for those after the last when it repeats
 #   _ovicraft_value_files[KEY]            extglob pattern of the files offered for it (empty: folders only)
 # shellcheck shell=bash disable=SC2154
 
@@ -109,6 +110,8 @@ _ovicraft()
     fi
     if [[ ${_ovicraft_value_words["$command #$position"]+set} ]]; then
         _ovicraft_value "$command #$position"
+    elif [[ ${_ovicraft_value_words["$command #*"]+set} ]]; then
+        _ovicraft_value "$command #*"
     fi
     return 0
 }

@@ -35,6 +35,8 @@ const std::vector<Rule>& rules() {
         {"", "OUT.gen", {{}, {"gen"}, true}},
         {"", "OUT.c16", {{}, {"c16"}, true}},
         {"", "PREVIEW.png", {{}, {"png"}, true}},
+        {"", "FILE.cos", {{}, {"cos"}, true}},
+        {"", "OUT.cos", {{}, {"cos"}, true}},
         {"", "GENOME", {{std::begin(cli::BUILT_IN_GENOMES), std::end(cli::BUILT_IN_GENOMES)}, {"gen"}, true}},
         {"", "GENUS", {{std::begin(cli::GENUS_NAMES), std::end(cli::GENUS_NAMES)}, {}, false}},
         // Values the user types: nothing to offer.

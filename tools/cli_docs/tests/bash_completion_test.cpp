@@ -58,7 +58,8 @@ class BashCompletion : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const auto* file : {"egg.agents", "OLD.AGENT", "my egg.agents", "base.gen", "other.GEN", "notes.txt",
-                                 "head.c16", "BODY.S16", "tail.spr", "picture.png", "sub/inner.gen", "-dash/x"}) {
+                                 "head.c16", "BODY.S16", "tail.spr", "picture.png", "sub/inner.gen", "-dash/x",
+                                 "agent.cos"}) {
             folder.write(file, "x");
         }
     }
@@ -114,6 +115,9 @@ TEST_F(BashCompletion, ValuesByTheirKind) {
         {{"ovicraft", "glyph", "head.c16", "--frame", ""}, {}},
         {{"ovicraft", "glyph", "head.c16", "-o", "x", "--png", ""}, {"picture.png", "sub", "-dash"}},
         {{"ovicraft", "scan", "sub/", ""}, {}},
+        // A repeating argument completes again after each one given.
+        {{"ovicraft", "caos", "check", ""}, {"agent.cos", "sub", "-dash"}},
+        {{"ovicraft", "caos", "format", "agent.cos", "--in-place", "agent.cos", ""}, {"agent.cos", "sub", "-dash"}},
         // After "--" a word beginning with "-" is the argument, not an option.
         {{"ovicraft", "compile", "--", "-"}, {"-dash"}},
     };
