@@ -158,7 +158,7 @@ TEST(AgentBuild, EveryFaultIsToldAndNoAgentIsWritten) {
         std::string message;
     } cases[] = {
         {"\"en-GB\"\ngroup AGNT \"A\"\n\"S\" @ \"gone.cos\"\ninline FILE \"b\" \"missing.bin\"\n",
-         "src/agent.txt:3:5: cannot find \"gone.cos\" (looked for \"" + (dir.path() / "src/gone.cos").string() +
+         "src/agent.txt:3:1: cannot find \"gone.cos\" (looked for \"" + (dir.path() / "src/gone.cos").string() +
              "\")\nsrc/agent.txt:4:1: cannot find \"missing.bin\" (looked for \"" +
              (dir.path() / "src/missing.bin").string() + "\")"},
         {"\"en-GB\"\ninline FILE \"x.c16\" \"junk.c16\"\n",
