@@ -24,6 +24,13 @@ using Kind = SourceToken::Kind;
 // "XXXX-Name": a block type of four characters, then "-name".
 constexpr std::size_t NAME_COMMAND_LENGTH = 9;
 constexpr std::size_t BLOCK_TYPE_LENGTH = 4;
+// Every name block holds a copy of the shared tags, the script's text among them: a script
+// that names many blocks is refused before the copies are made.
+constexpr std::size_t MAX_NAME_BLOCK_BYTES = 4 * MAX_SOURCE_BYTES;
+// What a tag costs beside its name and text.
+constexpr std::size_t TAG_OVERHEAD_BYTES = 64;
+// A hostile script can hold a fault on each of millions of lines; past this many, faults are counted.
+constexpr std::size_t MAX_MESSAGES = 1000;
 
 std::string utf8Of(std::u32string_view text) {
     std::string utf8;
@@ -79,6 +86,38 @@ std::string lastPathComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::size_t bytesOf(const std::vector<SourceTag>& tags) {
+    std::size_t total = 0;
+    for (const auto& tag : tags) {
+        total += TAG_OVERHEAD_BYTES + tag.name.size();
+        if (const auto* text = std::get_if<std::string>(&tag.value)) total += text->size();
+    }
+    return total;
+}
+
+// Messages in order, up to MAX_MESSAGES; the rest are counted and named by one last message.
+class MessageList {
+public:
+    void add(std::string message, const SourcePosition& position) {
+        if (messages_.size() < MAX_MESSAGES) {
+            messages_.push_back(std::move(message));
+        } else if (unlisted_++ == 0) {
+            firstUnlisted_ = position;
+        }
+        ++count_;
+    }
+    std::size_t count() const { return count_; }
+    std::size_t unlisted() const { return unlisted_; }
+    const SourcePosition& firstUnlisted() const { return firstUnlisted_; }
+    std::vector<std::string>& messages() { return messages_; }
+
+private:
+    std::vector<std::string> messages_;
+    std::size_t count_ = 0;
+    std::size_t unlisted_ = 0;
+    SourcePosition firstUnlisted_;
+};
+
 struct DirectiveToken {
     SourceToken token;
     std::size_t endColumn = 1;  // just after the token
@@ -114,16 +153,27 @@ public:
         }
         finish();
         result_.source.blocks = blocks();
+        result_.errors = listed(errors_, "errors");
+        result_.source.warnings = listed(warnings_, "warnings");
         return std::move(result_);
     }
 
 private:
     void error(const SourcePosition& position, const std::string& message) {
-        result_.errors.push_back(located(position, message));
+        errors_.add(located(position, message), position);
     }
 
     void warning(const SourcePosition& position, const std::string& message) {
-        result_.source.warnings.push_back(located(position, message));
+        warnings_.add(located(position, message), position);
+    }
+
+    std::vector<std::string> listed(MessageList& list, const std::string& what) const {
+        auto messages = std::move(list.messages());
+        if (list.unlisted() > 0) {
+            messages.push_back(located(list.firstUnlisted(), std::to_string(list.unlisted()) + " more " + what +
+                                                                 " from here on are not listed"));
+        }
+        return messages;
     }
 
     std::string located(const SourcePosition& position, const std::string& message) const {
@@ -136,16 +186,17 @@ private:
         auto content = line;
         if (!content.empty() && content.back() == U'\n') content.remove_suffix(1);
         if (!content.empty() && content.back() == U'\r') content.remove_suffix(1);
-        const auto errorsBefore = result_.errors.size();
+        const auto errorsBefore = errors_.count();
         if (content.substr(0, 2) == U"*#") {
             directive(content, lineNumber);
         } else {
             removeScript_.add(line, lineNumber);
-            if (!caosFirstWord(content).word.empty()) needsBlock_ = true;
+            const auto first = content.find_first_not_of(U" \t");
+            if (first != std::u32string_view::npos && content[first] != U'*') needsBlock_ = true;
         }
         // A directive's strings are checked where they are read; the rest of the line, the CAOS
         // that "Script 1" carries, is checked here.
-        if (result_.errors.size() == errorsBefore) checkWindows1252(content, lineNumber);
+        if (errors_.count() == errorsBefore) checkWindows1252(content, lineNumber);
     }
 
     void checkWindows1252(std::u32string_view content, std::size_t lineNumber) {
@@ -164,7 +215,7 @@ private:
                 tokens.push_back({std::move(token), lexer.position().column});
             }
         } catch (const PraySourceException& failure) {
-            result_.errors.emplace_back(failure.what());
+            errors_.add(failure.what(), {lineNumber, 3});
             return;
         }
         if (tokens.empty()) return;
@@ -274,6 +325,7 @@ private:
             return error(command.position,
                          "'" + command.text + "' is given again (first on line " + std::to_string(prayFileLine_) + ")");
         }
+        if (arguments[0].text.empty()) return error(arguments[0].position, "'" + command.text + "' needs a file name");
         prayFileLine_ = command.position.line;
         result_.prayFile = arguments[0].text;
     }
@@ -418,11 +470,21 @@ private:
         return tags;
     }
 
-    std::vector<SourceBlock> blocks() const {
+    std::vector<SourceBlock> blocks() {
         std::vector<SourceBlock> blocks;
         if (!names_.empty()) {
             const auto tags = sharedTags();
-            for (const auto& name : names_) blocks.emplace_back(SourceGroup{name.type, name.name, tags, name.position});
+            const auto each = bytesOf(tags);
+            const auto allowed = std::min(names_.size(), MAX_NAME_BLOCK_BYTES / each);
+            if (allowed < names_.size()) {
+                error(names_[allowed].position, "one name block too many: each holds a copy of the script's " +
+                                                    std::to_string(each) +
+                                                    " bytes of tags, and one script's name blocks may hold " +
+                                                    std::to_string(MAX_NAME_BLOCK_BYTES) + " bytes in all");
+            }
+            for (std::size_t i = 0; i < allowed; ++i) {
+                blocks.emplace_back(SourceGroup{names_[i].type, names_[i].name, tags, names_[i].position});
+            }
         }
         for (const auto& file : files_) blocks.emplace_back(file);
         return blocks;
@@ -431,6 +493,8 @@ private:
     std::u32string_view text_;
     std::string sourceName_;
     Caos2PraySource result_;
+    MessageList errors_;
+    MessageList warnings_;
     RemoveScriptCollector removeScript_;
     // Whether the script has anything that only a name block carries: CAOS, tags, scripts.
     bool needsBlock_ = false;

@@ -258,9 +258,10 @@ TEST(Caos2Pray, ListsEveryFaultWithItsLineAndColumn) {
         {"*# C3-Name\n*# DS-Name \"D\"\n",
          {"agent.cos:1:4: 'C3-Name' without a name takes the last name given, and none is given before it "
           "(give C3-Name NAME, or DS-Name or XXXX-Name first)"}},
-        {name + "*# Pray-File a.agents\n*# pray-file b.agents\n*# Pray-File\n",
-         {"agent.cos:3:4: 'pray-file' is given again (first on line 2)",
-          "agent.cos:4:4: 'Pray-File' takes one argument, found 0"}},
+        {name + "*# Pray-File \"\"\n*# Pray-File a.agents\n*# pray-file b.agents\n*# Pray-File\n",
+         {"agent.cos:2:14: 'Pray-File' needs a file name",
+          "agent.cos:4:4: 'pray-file' is given again (first on line 3)",
+          "agent.cos:5:4: 'Pray-File' takes one argument, found 0"}},
         {name + "*# attach notes.txt \"a/x.c16\" \"b/x.c16\" \"dir/\" \"..\"\n*# depend noext\n",
          {"agent.cos:2:11: no dependency category fits \"notes.txt\": the game installs a dependency by its "
           "file's extension",
@@ -312,6 +313,31 @@ TEST(Caos2Pray, ListsEveryFaultWithItsLineAndColumn) {
     for (const auto& c : cases) {
         EXPECT_EQ(read(c.text).errors, c.errors) << c.text;
     }
+}
+
+// A hostile script must not make the reader hold far more than its own size.
+TEST(Caos2Pray, BoundsWhatAScriptCanMakeTheReaderHold) {
+    // Each name block holds a copy of the script's text: fifteen copies of 4 MiB fit, a sixteenth does not.
+    std::string names;
+    for (int i = 0; i < 20; ++i) names += "*# C3-Name \"A\"\n";
+    const auto large =
+        parseCaos2Pray(bytesOf(names + "*" + std::string(std::size_t{4} << 20, 'x') + "\n"), "agent.cos");
+    ASSERT_EQ(large.errors.size(), 1u);
+    EXPECT_EQ(large.errors[0].rfind("agent.cos:16:4: one name block too many: each holds a copy of the script's ", 0),
+              0u)
+        << large.errors[0];
+    EXPECT_EQ(large.source.blocks.size(), 15u);
+
+    // Past a thousand, faults are counted, not listed.
+    std::string faults = "*# C3-Name \"A\"\n";
+    for (int i = 0; i < 1005; ++i) faults += "*# Key = word\n*# unknown\n";
+    const auto many = parseCaos2Pray(bytesOf(faults), "agent.cos");
+    ASSERT_EQ(many.errors.size(), 1001u);
+    EXPECT_EQ(many.errors[999],
+              "agent.cos:2000:10: expected a number or a string as the value of \"Key\", found 'word'");
+    EXPECT_EQ(many.errors[1000], "agent.cos:2002:10: 5 more errors from here on are not listed");
+    ASSERT_EQ(many.source.warnings.size(), 1001u);
+    EXPECT_EQ(many.source.warnings[1000], "agent.cos:2003:4: 5 more warnings from here on are not listed");
 }
 
 TEST(Caos2Pray, RefusesATextItCannotRead) {
