@@ -405,7 +405,7 @@ private:
         dependencies_.push_back({name, *category, file.position});
     }
 
-    // False when the file is not added: attached already, or its block name is another file's.
+    // False when the block name is another file's; a file attached again is one block.
     bool addFile(const SourceToken& command, const SourceToken& file, const std::string& blockName) {
         const auto [found, isNew] = fileBlocks_.try_emplace(blockName, files_.size());
         if (isNew) {
@@ -417,10 +417,10 @@ private:
         if (first.file == file.text) {
             warning(file.position,
                     quoted(file.text) + " is attached again (first on line " + firstLine + "); it is attached once");
-        } else {
-            error(file.position, "'" + command.text + "' of " + quoted(file.text) + " and " + quoted(first.file) +
-                                     " (line " + firstLine + ") would give two FILE blocks named " + quoted(blockName));
+            return true;
         }
+        error(file.position, "'" + command.text + "' of " + quoted(file.text) + " and " + quoted(first.file) +
+                                 " (line " + firstLine + ") would give two FILE blocks named " + quoted(blockName));
         return false;
     }
 

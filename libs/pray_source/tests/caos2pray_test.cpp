@@ -156,6 +156,12 @@ TEST(Caos2Pray, BuildsBlocksAndTagsFromEveryDirective) {
          {"agent.cos:3:11: \"x.c16\" is attached again (first on line 2); it is attached once",
           "agent.cos:4:11: \"x.c16\" is a dependency already (line 2)",
           "agent.cos:5:11: \"x.c16\" is a dependency already (line 2)"}},
+        // Attaching an inlined file or a dependency makes it both, once.
+        {name + "*# inline a.c16\n*# attach a.c16\n*# depend b.wav\n*# attach \"s/b.wav\"\n",
+         "AGNT \"A\"\nFILE \"a.c16\" <- \"a.c16\"\nFILE \"b.wav\" <- \"s/b.wav\"\n",
+         {"Dependency Count=2", "Dependency 1=\"a.c16\"", "Dependency Category 1=2", "Dependency 2=\"b.wav\"",
+          "Dependency Category 2=1", "Script Count=1"},
+         {"agent.cos:3:11: \"a.c16\" is attached again (first on line 2); it is attached once"}},
         // `inline` files are blocks only; `link` and `rscr` files are scripts read by the caller.
         {name + "*# inline readme.txt \"data/a.bin\"\n*# link one.cos \"more/two.cos\"\n*# Rscr \"gone.cos\"\n",
          "AGNT \"A\"\nFILE \"readme.txt\" <- \"readme.txt\"\nFILE \"a.bin\" <- \"data/a.bin\"\n",
