@@ -13,7 +13,7 @@
 namespace {
 
 bool holdsOnlyWindows1252(const std::string& text) {
-    return !ovicraft::bytes::firstCharacterOutsideWindowsCP1252(text).has_value();
+    return !ovicraft::bytes::firstCharacterWithoutWindowsCP1252Byte(text).has_value();
 }
 
 bool namesTheScript(const std::string& message) { return message.rfind("fuzz.cos:", 0) == 0; }

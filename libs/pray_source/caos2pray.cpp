@@ -200,7 +200,7 @@ private:
     }
 
     void checkWindows1252(std::u32string_view content, std::size_t lineNumber) {
-        const auto outside = bytes::firstCharacterOutsideWindowsCP1252(utf8Of(content));
+        const auto outside = bytes::firstCharacterWithoutWindowsCP1252Byte(utf8Of(content));
         if (!outside) return;
         const auto column = content.find(*outside) + 1;
         error({lineNumber, column},

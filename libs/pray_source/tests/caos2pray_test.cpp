@@ -277,8 +277,9 @@ TEST(Caos2Pray, ListsEveryFaultWithItsLineAndColumn) {
           "agent.cos:2:48: 'attach' needs a file name, found \"..\"",
           "agent.cos:3:11: no dependency category fits \"noext\": the game installs a dependency by its file's "
           "extension"}},
-        {name + "*# inline \"" + std::string(129, 'n') + "\"\n",
-         {"agent.cos:2:11: the block name is longer than the 128 bytes a PRAY block name can hold"}},
+        {name + "*# inline \"" + std::string(128, 'n') + "\"\n*# DS-Name \"" + std::string(127, 'n') + "\"\n",
+         {"agent.cos:2:11: the block name is longer than the 127 bytes a PRAY block name can hold (the name field "
+          "keeps a NUL after it)"}},
         // Tags the build makes, however they are written.
         {name + "*# Script Count = 2\n*# dependency   CATEGORY\t1 = 3\n*# Remove script = \"x\"\n*# Script 1 = \"\"\n"
                 "*# Dependency Count = 0\n*# Dependency 12 = \"a\"\n",
@@ -312,6 +313,11 @@ TEST(Caos2Pray, ListsEveryFaultWithItsLineAndColumn) {
           "agent.cos:4:7: the script holds U+2603, which a PRAY file (Windows-1252) cannot hold",
           "agent.cos:5:11: no dependency category fits \"\\x1b]0;x.txt\": the game installs a dependency by "
           "its file's extension"}},
+        // The C1 controls of the five undefined codes are stored as those codes; any other is not.
+        {name + "*# desc = \"\xC2\x81\xC2\x9D\"\nouts \"\xC2\x8D\"\n*# anim = \"\xC2\x85\"\nouts \"\xC2\x80\"\n",
+         {"agent.cos:4:11: the value of \"Agent Animation String\" holds U+0085, which a PRAY file (Windows-1252) "
+          "cannot hold",
+          "agent.cos:5:7: the script holds U+0080, which a PRAY file (Windows-1252) cannot hold"}},
         {name + "*# rscr gone.cos\n*# rscr again.cos\n*# rscr\ninst\nrscr\nouts \"x\"\n",
          {"agent.cos:3:4: 'rscr' is given again (first on line 2)", "agent.cos:4:4: 'rscr' takes one argument, found 0",
           "agent.cos:2:4: the remove script is given twice: by this directive and by the rscr section from line 6"}},
