@@ -32,8 +32,8 @@ std::u32string_view trimmedLayout(std::u32string_view text) {
 
 }  // namespace
 
-SourceLexer::SourceLexer(std::u32string_view text, std::string sourceName)
-    : text_(text), sourceName_(std::move(sourceName)) {}
+SourceLexer::SourceLexer(std::u32string_view text, std::string sourceName, SourceDialect dialect, SourcePosition start)
+    : text_(text), sourceName_(std::move(sourceName)), dialect_(dialect), position_(start) {}
 
 std::string SourceLexer::located(const SourcePosition& position, const std::string& message) const {
     return text::escapeNameForTerminal(sourceName_) + ":" + std::to_string(position.line) + ":" +
@@ -57,7 +57,8 @@ void SourceLexer::skipLayout() {
         const char32_t c = text_[at_];
         if (isLayout(c)) {
             advance();
-        } else if (c == U'(' && at_ + 1 < text_.size() && text_[at_ + 1] == U'-') {
+        } else if (c == U'(' && dialect_ == SourceDialect::PraySource && at_ + 1 < text_.size() &&
+                   text_[at_ + 1] == U'-') {
             comment();
         } else {
             return;
@@ -94,9 +95,13 @@ SourceToken SourceLexer::unhinted() {
     if (at_ >= text_.size()) return {SourceToken::Kind::End, "", start};
     const char32_t c = text_[at_];
     if (c == U'"') return string(start);
-    if (c == U'@') {
+    if (c == U'@' && dialect_ == SourceDialect::PraySource) {
         advance();
         return {SourceToken::Kind::At, "@", start};
+    }
+    if (c == U'=' && dialect_ == SourceDialect::Directive) {
+        advance();
+        return {SourceToken::Kind::Equals, "=", start};
     }
     if (isWordCharacter(c)) return word(start);
     throw PraySourceException(located(start, "unexpected character " + shown(c)));

@@ -1,17 +1,13 @@
 #include "pray_source/source_parser.hpp"
 
-#include <charconv>
-#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
-#include "bytes/windows_1252.hpp"
-#include "pray/pray_layout.hpp"
 #include "pray_source/pray_source_exception.hpp"
+#include "pray_source/source_checks.hpp"
 #include "pray_source/source_lexer.hpp"
 #include "pray_source/source_text.hpp"
-#include "text/hex_text.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::pray_source {
@@ -21,21 +17,6 @@ namespace {
 constexpr std::size_t BLOCK_TYPE_LENGTH = 4;
 
 using Kind = SourceToken::Kind;
-
-std::string describe(const SourceToken& token) {
-    switch (token.kind) {
-        case Kind::String: return "the string \"" + text::escapeForTerminal(token.text) + "\"";
-        case Kind::Word: return "'" + token.text + "'";
-        case Kind::At: return "'@'";
-        case Kind::End: return "the end of the file";
-    }
-    return "";
-}
-
-bool isInteger(const std::string& word) {
-    const std::size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
-    return word.size() > digits && word.find_first_not_of("0123456789", digits) == std::string::npos;
-}
 
 class Parser {
 public:
@@ -106,11 +87,7 @@ private:
             fail(name,
                  "expected the quoted block name after the '" + keyword + "' block type, found " + describe(name));
         }
-        windows1252(name, "the block name");
-        if (bytes::encodeWindowsCP1252(name.text).size() > pray::MAX_BLOCK_NAME_LENGTH) {
-            fail(name, "the block name is longer than the " + std::to_string(pray::MAX_BLOCK_NAME_LENGTH) +
-                           " bytes a PRAY block name can hold (the name field keeps a NUL after it)");
-        }
+        if (const auto fault = blockNameFault(name.text)) fail(name, *fault);
         return name.text;
     }
 
@@ -154,23 +131,13 @@ private:
     }
 
     std::int32_t integer(const SourceToken& token) const {
-        std::int64_t value = 0;
-        const auto* first = token.text.data();
-        const auto* last = first + token.text.size();
-        const auto [end, error] = std::from_chars(first, last, value);
-        if (error != std::errc() || end != last || value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max()) {
-            fail(token,
-                 "the integer " + token.text + " is outside the range of a tag's value (-2147483648 to 2147483647)");
-        }
-        return static_cast<std::int32_t>(value);
+        const auto value = integerValue(token.text);
+        if (!value) fail(token, integerRangeFault(token.text));
+        return *value;
     }
 
     void windows1252(const SourceToken& token, const std::string& what) const {
-        if (const auto outside = bytes::firstCharacterWithoutWindowsCP1252Byte(token.text)) {
-            fail(token,
-                 what + " holds " + text::codePointName(*outside) + ", which a PRAY file (Windows-1252) cannot hold");
-        }
+        if (const auto fault = windows1252Fault(token.text, what)) fail(token, *fault);
     }
 
     SourceLexer lexer_;
@@ -183,18 +150,7 @@ private:
 }  // namespace
 
 PraySource parsePraySource(bytes::ByteSpan bytes, const std::string& sourceName) {
-    // Checked before the text is decoded, which takes four bytes a character.
-    if (bytes.size() > MAX_SOURCE_BYTES) {
-        throw PraySourceException(text::escapeNameForTerminal(sourceName) + ": the source is " +
-                                  std::to_string(bytes.size()) + " bytes long, more than the " +
-                                  std::to_string(MAX_SOURCE_BYTES) + " bytes a PRAY source may have");
-    }
-    const auto text = decodeSourceText(bytes);
-    if (!text) {
-        throw PraySourceException(text::escapeNameForTerminal(sourceName) +
-                                  ":1:1: the text starts with a UTF-16 byte-order mark but is not UTF-16");
-    }
-    return Parser(*text, sourceName).run();
+    return Parser(readSourceText(bytes, sourceName), sourceName).run();
 }
 
 }  // namespace ovicraft::pray_source

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "bytes/bytes.hpp"
 #include "pray_source/pray_source.hpp"
+#include "pray_source/source_text.hpp"
 
 namespace ovicraft::pray_source {
-
-// A PRAY source is a short text (files are attached by name); a larger input is refused.
-inline constexpr std::size_t MAX_SOURCE_BYTES = std::size_t{16} << 20;
 
 // Reads a PRAY source: the language marker "en-GB", then `group TYPE "Name"` lines each
 // followed by their tags (`"Key" 5`, `"Key" "text"`, `"Key" @ "file"`), and `inline TYPE "Name"

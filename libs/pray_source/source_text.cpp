@@ -5,6 +5,8 @@
 
 #include "bytes/utf8.hpp"
 #include "bytes/windows_1252.hpp"
+#include "pray_source/pray_source_exception.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::pray_source {
 
@@ -46,6 +48,21 @@ std::optional<std::u32string> decodeSourceText(bytes::ByteSpan bytes) {
     std::u32string text(bytes.size(), U'\0');
     std::transform(bytes.begin(), bytes.end(), text.begin(), bytes::windows1252ToUnicode);
     return text;
+}
+
+std::u32string readSourceText(bytes::ByteSpan bytes, const std::string& sourceName) {
+    // Checked before the text is decoded, which takes four bytes a character.
+    if (bytes.size() > MAX_SOURCE_BYTES) {
+        throw PraySourceException(text::escapeNameForTerminal(sourceName) + ": the source is " +
+                                  std::to_string(bytes.size()) + " bytes long, more than the " +
+                                  std::to_string(MAX_SOURCE_BYTES) + " bytes a PRAY source may have");
+    }
+    auto text = decodeSourceText(bytes);
+    if (!text) {
+        throw PraySourceException(text::escapeNameForTerminal(sourceName) +
+                                  ":1:1: the text starts with a UTF-16 byte-order mark but is not UTF-16");
+    }
+    return std::move(*text);
 }
 
 }  // namespace ovicraft::pray_source
