@@ -17,6 +17,7 @@
 #include "host/staged_outputs.hpp"
 #include "log/log.hpp"
 #include "paths/normalised_path.hpp"
+#include "pray_source/caos2pray.hpp"
 #include "pray_source/source_kind.hpp"
 #include "pray_source/source_parser.hpp"
 #include "text/string_util.hpp"
@@ -58,7 +59,30 @@ ReadSource readSource(const std::string& path, const bytes::Bytes& bytes) {
                                          ": neither a PRAY source (which begins with the \"en-GB\" marker) nor a "
                                          "CAOS2PRAY script (which has lines beginning with \"*#\")");
     }
-    return {pray_source::parsePraySource(bytes, path), "PRAY source", std::nullopt};
+    if (*kind == pray_source::SourceKind::PraySource) {
+        return {pray_source::parsePraySource(bytes, path), "PRAY source", std::nullopt};
+    }
+    auto read = pray_source::parseCaos2Pray(bytes, path);
+    if (!read.errors.empty()) {
+        std::string text;
+        for (const auto& error : read.errors) text += (text.empty() ? "" : "\n") + error;
+        throw agent::AgentBuildException(text);
+    }
+    return {std::move(read.source), "CAOS2PRAY script", std::move(read.prayFile)};
+}
+
+// A script's Pray-File names the agent beside the script: a script from elsewhere must not
+// choose where on the disk its agent lands.
+std::string prayFileOutput(const std::string& source, const std::string& prayFile) {
+    const auto name = paths::fileNamePartOf(prayFile);
+    if (name != prayFile || name == "." || name == ".." || paths::containsNulByte(name)) {
+        throw agent::AgentBuildException(text::escapeNameForTerminal(source) + ": the Pray-File \"" +
+                                         text::escapeNameForTerminal(prayFile) +
+                                         "\" is not a file name; the agent is written beside the script, or where -o "
+                                         "names");
+    }
+    const auto slash = source.rfind('/');
+    return (slash == std::string::npos ? "" : source.substr(0, slash + 1)) + name;
 }
 
 Build planBuild(const std::string& source, const std::optional<std::string>& output, bool store, bool allowOutside) {
@@ -70,7 +94,11 @@ Build planBuild(const std::string& source, const std::optional<std::string>& out
     Build build{source, read.kind, agent::planAgent(source, read.source, cliHost(), options), "", false, {}};
     build.plan.warnings.insert(build.plan.warnings.begin(), read.source.warnings.begin(), read.source.warnings.end());
     build.outputNamed = output.has_value();
-    build.output = output.value_or(defaultOutput(source));
+    if (output) {
+        build.output = *output;
+    } else {
+        build.output = read.prayFile ? prayFileOutput(source, *read.prayFile) : defaultOutput(source);
+    }
     return build;
 }
 

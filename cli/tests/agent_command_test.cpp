@@ -9,12 +9,14 @@
 #include "pray/pray_file_reader.hpp"
 #include "pray/tests/pray_fixture.hpp"
 #include "project_fixture.hpp"
+#include "sprite_fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using namespace ovicraft::pray::fixtures;
 using ovicraft::cli::testing::filesBelow;
+using ovicraft::cli::testing::numberedC16;
 using ovicraft::cli::testing::runOvicraft;
 using ovicraft::cli::testing::SampleProject;
 using ovicraft::pray::PrayFileIntTag;
@@ -184,6 +186,69 @@ TEST(AgentBuild, EveryFaultIsToldAndNoAgentIsWritten) {
     }
 }
 
+// The notes' example script, with the faults of the other builder mended: the blocks come in
+// directive order, the tags are shared, the remove script stops at endm and the script keeps
+// its own text; the agent goes where Pray-File says, beside the script.
+TEST(AgentBuild, ACaos2PrayScriptGivesItsBlocks) {
+    TempDir dir;
+    dir.write("src/lnkr.c16", numberedC16(1));
+    dir.write("src/extra.cos", "scrp 1 2 3 4\nendm\n");
+    const std::string script =
+        "*# Pray-File \"linker.agents\"\n*# DS-Name \"Linker\"\n*# C3-Name\n*# depend shared.catalogue\n"
+        "*# attach lnkr.c16\n*# anim = \"0 1 2 255\"\n*# link \"extra.cos\"\n*# Strange-Directive\n"
+        "inst\nouts \"main script\"\nrscr\nouts \"bye\"\nendm\nscrp 1 2 3 5\nendm\n";
+    const auto source = dir.write("src/linker.cos", script);
+    const auto result = runOvicraft({"agent", "build", source.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("linker.cos:8:"), std::string::npos) << result.err;  // the unknown directive
+    const auto blocks = blocksOf(dir.path() / "src/linker.agents");
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].type + " " + blocks[0].name, "DSAG Linker");
+    EXPECT_EQ(blocks[1].type + " " + blocks[1].name, "AGNT Linker");
+    EXPECT_EQ(blocks[2], (BlockAsStored{"FILE", "lnkr.c16", blocks[2].compressed, numberedC16(1)}));
+    EXPECT_EQ(blocks[0].data, blocks[1].data);
+    const auto tags = tagsOf(blocks[0]);
+    EXPECT_EQ(tags.intTags, (std::vector<PrayFileIntTag>{{"Agent Type", 0},
+                                                         {"Dependency Count", 2},
+                                                         {"Dependency Category 1", 7},
+                                                         {"Dependency Category 2", 2},
+                                                         {"Script Count", 2}}));
+    EXPECT_EQ(tags.stringTags, (std::vector<PrayFileStringTag>{{"Agent Animation String", "0 1 2 255"},
+                                                               {"Dependency 1", "shared.catalogue"},
+                                                               {"Dependency 2", "lnkr.c16"},
+                                                               {"Script 1", script},
+                                                               {"Script 2", "scrp 1 2 3 4\nendm\n"},
+                                                               {"Remove script", "rscr\nouts \"bye\"\nendm\n"}}));
+}
+
+TEST(AgentBuild, ACaos2PrayScriptsFaultsAreAllListed) {
+    TempDir dir;
+    const struct {
+        std::string script;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"*# C3-Name \"A\"\n*# Agent Type = -\n*# attach \"x.zzz\"\ninst\n", {"bad.cos:2:", "bad.cos:3:"}},
+        {"*# Pray-File \"../elsewhere.agents\"\n*# C3-Name \"A\"\ninst\n",
+         {"the Pray-File \"../elsewhere.agents\" is not a file name"}},
+    };
+    for (const auto& c : cases) {
+        const auto source = dir.write("bad.cos", c.script);
+        const auto result = ovicraft::testing::runProcess({OVICRAFT_EXECUTABLE, "agent", "build", "bad.cos"},
+                                                          {.workingDirectory = dir.path().string()});
+        EXPECT_EQ(result.exitCode, 1) << c.script;
+        for (const auto& message : c.messages) EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+        EXPECT_EQ(filesBelow(dir.path()), (std::vector<std::string>{"bad.cos"}));
+        // caos check lists the same directive faults beside the script's own.
+        if (c.messages.size() > 1) {
+            const auto checked = ovicraft::testing::runProcess({OVICRAFT_EXECUTABLE, "caos", "check", "bad.cos"},
+                                                               {.workingDirectory = dir.path().string()});
+            EXPECT_EQ(checked.exitCode, 1);
+            for (const auto& message : c.messages)
+                EXPECT_NE(checked.out.find(message), std::string::npos) << checked.out;
+        }
+    }
+}
+
 // An agent from another writer: tags in no order and given twice, a block compressed although
 // it grows, names and values whose bytes are not all text (the undefined 0x81, UTF-8-looking
 // C3 A9, control characters), a script with CR LF, hostile file names, a block type this
@@ -207,15 +272,21 @@ TEST(AgentUnpack, BuildingTheUnpackedSourceGivesBackTheSameAgent) {
     const auto egg = (dir.path() / "egg.agents").string();
     ASSERT_EQ(runOvicraft({"compile", project.str(), "-o", egg}).exitCode, 0);
     const auto foreign = dir.write("foreign.agents", foreignAgent());
-    for (const auto& agent : {fs::path(egg), foreign}) {
+    dir.write("script/lnkr.c16", numberedC16(2));
+    const auto script = dir.write("script/linker.cos",
+                                  "*# C3-Name \"Linker\"\n*# attach lnkr.c16\n"
+                                  "inst\r\nouts \"x\"\r\nrscr\r\nouts \"bye\"\r\n");
+    ASSERT_EQ(runOvicraft({"agent", "build", script.string()}).exitCode, 0);
+    const auto built = dir.path() / "script/linker.agents";
+    for (const auto& agent : {fs::path(egg), foreign, built}) {
         const auto folder = dir.path() / ("unpacked-" + agent.stem().string());
         const auto unpacked = runOvicraft({"agent", "unpack", agent.string(), "-o", folder.string(), "--json"});
         ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
         const auto report = nlohmann::json::parse(unpacked.out);
         const auto source = report.at("source").get<std::string>();
         const auto rebuilt = dir.path() / (agent.stem().string() + "-again.agents");
-        const auto built = runOvicraft({"agent", "build", source, "-o", rebuilt.string()});
-        ASSERT_EQ(built.exitCode, 0) << built.err;
+        const auto again = runOvicraft({"agent", "build", source, "-o", rebuilt.string()});
+        ASSERT_EQ(again.exitCode, 0) << again.err;
         EXPECT_EQ(blocksOf(rebuilt), blocksOf(agent)) << agent;
     }
 }
