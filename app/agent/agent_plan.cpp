@@ -147,8 +147,7 @@ private:
                                   " starts with a UTF-16 byte-order mark but is not UTF-16");
                 return std::nullopt;
             }
-            std::string text;
-            for (const char32_t c : *decoded) bytes::appendUtf8(text, c);
+            auto text = bytes::encodeUtf8(*decoded);
             if (const auto outside = bytes::firstCharacterWithoutWindowsCP1252Byte(text)) {
                 faults_.push_back(where(position) + ": " + shownName(name) + " holds " + text::codePointName(*outside) +
                                   ", which a PRAY file (Windows-1252) cannot hold");

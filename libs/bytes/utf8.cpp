@@ -89,6 +89,13 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+std::string encodeUtf8(std::u32string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const char32_t c : text) appendUtf8(utf8, c);
+    return utf8;
+}
+
 std::string utf8Lossy(ByteSpan bytes) {
     const auto decoded = decodeUtf8(bytes);
     if (decoded.valid) return std::string(bytes.begin(), bytes.end());

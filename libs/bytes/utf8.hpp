@@ -19,6 +19,8 @@ struct Utf8Decoding {
 Utf8Decoding decodeUtf8(ByteSpan bytes);
 
 void appendUtf8(std::string& out, char32_t codePoint);
+// The characters as UTF-8.
+std::string encodeUtf8(std::u32string_view text);
 
 // The bytes as text, invalid sequences replaced by U+FFFD.
 std::string utf8Lossy(ByteSpan bytes);

@@ -13,6 +13,7 @@
 #include "pray_source/source_lexer.hpp"
 #include "pray_source/source_text.hpp"
 #include "text/hex_text.hpp"
+#include "text/string_util.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::pray_source {
@@ -32,19 +33,6 @@ constexpr std::size_t TAG_OVERHEAD_BYTES = 64;
 // A hostile script can hold a fault on each of millions of lines; past this many, faults are counted.
 constexpr std::size_t MAX_MESSAGES = 1000;
 
-std::string utf8Of(std::u32string_view text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (const char32_t c : text) bytes::appendUtf8(utf8, c);
-    return utf8;
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
-}
-
 std::string quoted(const std::string& text) { return "\"" + text::escapeForTerminal(text) + "\""; }
 
 // A tag name in lower case with each run of white space made one space, as the tags the build
@@ -57,7 +45,7 @@ std::string normalised(const std::string& name) {
         result.push_back(space ? ' ' : c);
     }
     if (!result.empty() && result.back() == ' ') result.pop_back();
-    return lowered(result);
+    return text::toLowerAscii(result);
 }
 
 bool isNumberedTag(const std::string& name, const std::string& prefix) {
@@ -200,7 +188,7 @@ private:
     }
 
     void checkWindows1252(std::u32string_view content, std::size_t lineNumber) {
-        const auto outside = bytes::firstCharacterWithoutWindowsCP1252Byte(utf8Of(content));
+        const auto outside = bytes::firstCharacterWithoutWindowsCP1252Byte(bytes::encodeUtf8(content));
         if (!outside) return;
         const auto column = content.find(*outside) + 1;
         error({lineNumber, column},
@@ -236,7 +224,7 @@ private:
         for (std::size_t i = 0; i < equals; ++i) {
             if (i > 0) {
                 const auto gapStart = tokens[i - 1].endColumn - 1;
-                written += utf8Of(content.substr(gapStart, tokens[i].token.position.column - 1 - gapStart));
+                written += bytes::encodeUtf8(content.substr(gapStart, tokens[i].token.position.column - 1 - gapStart));
             }
             written += tokens[i].token.text;
         }
@@ -295,7 +283,7 @@ private:
         }
         std::vector<SourceToken> arguments;
         for (std::size_t i = 1; i < tokens.size(); ++i) arguments.push_back(tokens[i].token);
-        const auto name = lowered(word.text);
+        const auto name = text::toLowerAscii(word.text);
         if (name == "pray-file") return prayFile(word, arguments);
         if (name == "c3-name") return c3Name(word, arguments);
         if (name == "ds-name") return nameBlock(word, "DSAG", arguments);
@@ -458,14 +446,14 @@ private:
             tags.push_back({"Dependency Category " + number, dependencies_[i].category, dependencies_[i].position});
         }
         tags.push_back({"Script Count", static_cast<std::int32_t>(1 + links_.size()), top});
-        tags.push_back({"Script 1", utf8Of(text_), top});
+        tags.push_back({"Script 1", bytes::encodeUtf8(text_), top});
         for (std::size_t i = 0; i < links_.size(); ++i) {
             tags.push_back({"Script " + std::to_string(i + 2), links_[i].value, links_[i].position});
         }
         if (removeFile_) {
             tags.push_back(*removeFile_);
         } else if (const auto& start = removeScript_.start()) {
-            tags.push_back({"Remove script", utf8Of(removeScript_.text()), *start});
+            tags.push_back({"Remove script", bytes::encodeUtf8(removeScript_.text()), *start});
         }
         return tags;
     }
