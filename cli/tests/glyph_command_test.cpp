@@ -21,7 +21,7 @@ using ovicraft::testing::readFileBytes;
 using ovicraft::testing::runProcess;
 using ovicraft::testing::TempDir;
 
-const std::string USAGE = "usage: ovicraft glyph SOURCE [--frame N] -o OUT.c16 [--png PREVIEW.png]";
+const std::string GLYPH_USAGE = "usage: ovicraft glyph SOURCE [--frame N] -o OUT.c16 [--png PREVIEW.png]";
 
 struct Glyph {
     Bytes sprite;
@@ -228,7 +228,7 @@ TEST(GlyphCommand, BadUsageExitsTwoWithTheUsage) {
         const auto result = runProcess(argv);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find(USAGE), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(GLYPH_USAGE), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }

@@ -40,7 +40,7 @@ Bytes eggFile() {
 
 std::string packedLength() { return std::to_string(ovicraft::bytes::Compressor::compress(text(std::string(200, 'a')), 9)->size()); }
 
-const std::string USAGE = "usage: ovicraft inspect FILE.agents [--json]";
+const std::string INSPECT_USAGE = "usage: ovicraft inspect FILE.agents [--json]";
 
 TEST(InspectCommand, ListsEveryBlockWithItsTagsOrItsHash) {
     TempDir dir;
@@ -262,7 +262,7 @@ TEST(InspectCommand, BadUsageExitsTwoWithTheUsage) {
         } else {
             EXPECT_EQ(result.out, "");
         }
-        EXPECT_NE(result.err.find(USAGE), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(INSPECT_USAGE), std::string::npos) << result.err;
     }
 }
 

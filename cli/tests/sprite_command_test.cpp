@@ -20,7 +20,7 @@ using ovicraft::testing::readFileBytes;
 using ovicraft::testing::runProcess;
 using ovicraft::testing::TempDir;
 
-const std::string USAGE = "usage: ovicraft sprite export FILE [--frame N] -o DIR";
+const std::string SPRITE_USAGE = "usage: ovicraft sprite export FILE [--frame N] -o DIR";
 
 std::vector<RgbaImage> decoded(sprites::SpriteFrames frames) {
     std::vector<RgbaImage> images;
@@ -148,7 +148,7 @@ TEST(SpriteExportCommand, BadUsageExitsTwoWithTheUsage) {
         const auto result = runProcess(argv);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find(USAGE), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(SPRITE_USAGE), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }

@@ -10,13 +10,14 @@
 #include "pray_source/pray_source_exception.hpp"
 #include "pray_source/source_text.hpp"
 #include "support/fuzz_seeds.hpp"
+#include "pray_source/tests/source_bytes.hpp"
 
 namespace ovicraft::pray_source {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-bytes::Bytes bytesOf(const std::string& text) { return bytes::Bytes(text.begin(), text.end()); }
+using testing::bytesOf;
 
 // Every script a test reads is also a seed of the fuzz target.
 Caos2PraySource read(const bytes::Bytes& bytes) {

@@ -8,11 +8,12 @@
 
 #include "pray_source/pray_source_exception.hpp"
 #include "support/fuzz_seeds.hpp"
+#include "pray_source/tests/source_bytes.hpp"
 
 namespace ovicraft::pray_source {
 namespace {
 
-bytes::Bytes bytesOf(const std::string& text) { return bytes::Bytes(text.begin(), text.end()); }
+using testing::bytesOf;
 
 // Every source a test reads is also a seed of the fuzz target.
 PraySource parse(const std::string& text) {

@@ -6,11 +6,12 @@
 
 #include "pray_source/source_kind.hpp"
 #include "pray_source/source_parser.hpp"
+#include "pray_source/tests/source_bytes.hpp"
 
 namespace ovicraft::pray_source {
 namespace {
 
-bytes::Bytes bytesOf(const std::string& text) { return bytes::Bytes(text.begin(), text.end()); }
+using testing::bytesOf;
 
 // Positions say where a statement was read; only what it says must survive.
 void forgetPositions(PraySource& source) {
