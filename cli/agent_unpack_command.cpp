@@ -29,14 +29,14 @@ std::string sourceNameFor(const std::string& agent) {
     return (stem.empty() || stem == "." || stem == ".." ? "agent" : stem) + ".txt";
 }
 
-void refuseExistingFolder(const std::string& folder, bool force) {
+void refuseExistingFolder(const std::string& folder, const std::string& shown, bool force) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) return;
     if (!S_ISDIR(info.st_mode)) {
-        throw Exception("Cannot unpack into " + text::escapeNameForTerminal(folder) + ": it is not a folder");
+        throw Exception("Cannot unpack into " + text::escapeNameForTerminal(shown) + ": it is not a folder");
     }
     if (!force) {
-        throw Exception("Cannot unpack into " + text::escapeNameForTerminal(folder) +
+        throw Exception("Cannot unpack into " + text::escapeNameForTerminal(shown) +
                         ": it exists; give --force to unpack into it (files of the same names are replaced)");
     }
 }
@@ -106,7 +106,7 @@ int runAgentUnpackCommand(const ParsedArguments& args, CliStreams& io) {
     const auto& agentPath = args.positionals.at(0);
     const auto folderArgument = *args.value("-o");
     const auto folder = paths::normalisedAbsolutePath(folderArgument);
-    refuseExistingFolder(folder, args.has("--force"));
+    refuseExistingFolder(folder, folderArgument, args.has("--force"));
     auto file = openInputFile(agentPath);
     Unpacked unpacked;
     writeInFolder(folder, [&] {

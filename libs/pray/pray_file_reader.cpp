@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -159,7 +160,9 @@ PrayFileTags parseTagBlockData(bytes::ByteSpan data, TagText text) {
 PrayBlockReader::PrayBlockReader(bytes::ByteSource& file) : file_(file) {
     std::array<std::uint8_t, PRAY_MAGIC.size()> magic{};
     if (file_.remaining() >= magic.size()) file_.read(magic);
-    if (!std::ranges::equal(magic, PRAY_MAGIC, {}, {}, [](char c) { return static_cast<std::uint8_t>(c); })) {
+    // A plain byte comparison: clang 14 at -O1 with the sanitizers' coverage miscompiled the
+    // projected ranges::equal this once was (it answered false for "PRAY").
+    if (std::memcmp(magic.data(), PRAY_MAGIC.data(), magic.size()) != 0) {
         throw PrayException("Not a PRAY file: it does not begin with \"PRAY\"");
     }
     dataStart_ = file_.position();
