@@ -127,6 +127,8 @@ TEST(CompileAsSlot, ATargetSlotTheProjectHasFilesOfIsRefusedNamingThem) {
         const auto out = project.outside("egg.agents");
         const auto result = runOvicraft({"compile", project.str(), "--slot", "0z", "--as-slot", "1c", "-o", out});
         EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.out.find("Breed slot 0z of " + project.str() + ", compiled into slot 1c:"), std::string::npos)
+            << result.out;
         EXPECT_NE(result.err.find("Cannot compile into breed slot 1c: the project has files of that slot already"),
                   std::string::npos)
             << result.err;
