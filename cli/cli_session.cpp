@@ -38,13 +38,13 @@ void CliSession::dispatch(state::FAction action) {
 
 std::string slotText(const genome::BreedSlot& slot) { return std::to_string(slot.genus) + slot.breed; }
 
-genome::BreedSlot parseSlot(const std::string& text) {
+genome::BreedSlot parseSlot(const std::string& text, std::string_view option) {
     const auto lower = text::toLowerAscii(text);
     const bool valid = lower.size() == 2 && lower[0] >= '0' && lower[0] <= '3' &&
                        ((lower[1] >= 'a' && lower[1] <= 'z') || (lower[1] >= '0' && lower[1] <= '9'));
     if (!valid) {
-        throw UsageError("--slot '" + text + "' is not a breed slot: expected a genus digit 0 to 3 and a breed letter, "
-                         "e.g. 0a");
+        throw UsageError(std::string(option) + " '" + text +
+                         "' is not a breed slot: expected a genus digit 0 to 3 and a breed letter, e.g. 0a");
     }
     return {lower[0] - '0', lower[1]};
 }

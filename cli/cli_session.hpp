@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dedur_store.hpp"
@@ -54,8 +55,9 @@ private:
 
 // "0a" for genus 0, breed a.
 std::string slotText(const genome::BreedSlot& slot);
-// A slot as typed: a genus digit 0 to 3 and a breed letter or digit ("0a"). UsageError otherwise.
-genome::BreedSlot parseSlot(const std::string& text);
+// A slot as typed: a genus digit 0 to 3 and a breed letter or digit ("0a"). UsageError otherwise,
+// naming the option it was given to.
+genome::BreedSlot parseSlot(const std::string& text, std::string_view option = "--slot");
 // "0a, 0b"
 std::string slotList(const std::vector<genome::BreedSlot>& slots);
 

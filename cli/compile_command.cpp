@@ -41,6 +41,7 @@ struct GlyphChoice {
 struct CompileOptions {
     std::string project;
     std::optional<std::string> slot;
+    std::optional<genome::BreedSlot> asSlot;
     std::optional<std::string> name;
     std::string genome;  // a built-in genome's name or a .gen file
     std::optional<std::int32_t> genus;
@@ -73,6 +74,7 @@ CompileOptions readOptions(const ParsedArguments& args) {
     CompileOptions options{.project = args.positionals.at(0)};
     options.slot = args.value("--slot");
     if (options.slot) parseSlot(*options.slot);
+    if (const auto asSlot = args.value("--as-slot")) options.asSlot = parseSlot(*asSlot, "--as-slot");
     options.name = args.value("--name");
     options.genome = args.value("--genome").value_or(std::string(DEFAULT_GENOME));
     if (const auto genus = args.value("--genus")) options.genus = parseGenus(*genus);
@@ -149,7 +151,7 @@ struct Outcome {
 // Runs the loop until the compile reports how it ended. Ctrl-C, whenever it came, asks for a
 // cancel, which is answered at once; the compile's task is then waited for, since it may
 // already have put the new file in the old one's place: what it did is the outcome.
-Outcome awaitCompile(CliSession& session, const std::string& outputFile, bool allowOutside,
+Outcome awaitCompile(CliSession& session, const std::string& outputFile, const CompileOptions& options,
                      const InterruptWatch& interrupt) {
     std::optional<Outcome> outcome;
     const auto stopListening = session.store().compilerListeners().addListener([&](const state::CompileEggAction& a) {
@@ -168,7 +170,7 @@ Outcome awaitCompile(CliSession& session, const std::string& outputFile, bool al
             session.dispatch(state::RequestCompileCancelAction{});
         }
     };
-    session.dispatch(state::RequestCompileAction{outputFile, nowMilliseconds(), allowOutside});
+    session.dispatch(state::RequestCompileAction{outputFile, nowMilliseconds(), options.allowOutside, options.asSlot});
     // None when the request failed before a task was started.
     const auto job = session.store().eggCompiler().currentJob();
     cancelWhenInterrupted();
@@ -181,13 +183,14 @@ Outcome awaitCompile(CliSession& session, const std::string& outputFile, bool al
     return *outcome;
 }
 
-nlohmann::json resultJson(CliSession& session, const std::string& outputFile,
+nlohmann::json resultJson(CliSession& session, const std::string& outputFile, const genome::BreedSlot& target,
                           const std::vector<compile::AgeGenderStats>& stats) {
     const auto held = session.state();
     const auto& state = *held;
     nlohmann::json json{{"output", outputFile},
                         {"name", state.name.value_or("")},
                         {"slot", state.breedSlot ? slotText(*state.breedSlot) : ""},
+                        {"targetSlot", slotText(target)},
                         {"genomeGenus", state.genomeGenus}};
     json["verification"] = verificationJson(stats);
     json["filesOutsideProject"] = linksLeavingProject(session);
@@ -220,7 +223,9 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
         throw UsageError(options.project + ": the sprites offer the breed slots " +
                          slotList(session.state()->getAvailableSlots()) + "; choose one with --slot");
     }
-    session.dispatch(state::SetGenomeGenus{options.genus.value_or(slot->genus)});
+    // The breed is compiled as if it were drawn in the target slot: its genus is the genome's too.
+    const auto target = options.asSlot.value_or(*slot);
+    session.dispatch(state::SetGenomeGenus{options.genus.value_or(target.genus)});
     session.dispatch(state::SetGenomeAction{0, genomeFileOf(options)});
     dispatchGlyph(session, options.male, true);
     dispatchGlyph(session, options.female, false);
@@ -234,7 +239,9 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     const auto stats = session.state()->stats()->getData().value_or(std::vector<compile::AgeGenderStats>{});
     if (!options.json) {
         progress.clear();
-        io.out << "Breed slot " << slotText(*slot) << " of " << text::escapeNameForTerminal(options.project) << ":\n";
+        io.out << "Breed slot " << slotText(*slot) << " of " << text::escapeNameForTerminal(options.project);
+        if (target != *slot) io.out << ", compiled into slot " << slotText(target);
+        io.out << ":\n";
         printVerificationTable(stats, io.out);
         io.out.flush();
     }
@@ -248,14 +255,14 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     const auto outcome = interrupt.interrupted()
                              ? Outcome{Outcome::Cancelled, ""}
                              : awaitCompile(session, paths::normalisedAbsolutePath(outputFile),
-                                            options.allowOutside, interrupt);
+                                            options, interrupt);
     progress.clear();
 
     switch (outcome.kind) {
         case Outcome::Completed:
             if (outcome.cancelCameTooLate) io.err << "The cancel came too late: the agent was already written\n";
             if (options.json) {
-                io.out << resultJson(session, outcome.text, stats).dump(2, ' ', false,
+                io.out << resultJson(session, outcome.text, target, stats).dump(2, ' ', false,
                                                                         nlohmann::json::error_handler_t::replace)
                        << '\n';
             } else {

@@ -2,6 +2,7 @@
 
 #include "compile/agent_names.hpp"
 #include "compile/make_pray_file.hpp"
+#include "compile/slot_renaming.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::compile {
@@ -15,10 +16,14 @@ void refuseUnfitEggName(const std::string& eggName) {
 
 std::vector<AgentEntry> eggEntries(const std::string& projectFolder, const std::string& eggName,
                                    const std::vector<std::string>& sprites, const std::vector<std::string>& atts,
-                                   const std::vector<AgentEntry>& generated) {
+                                   const std::vector<AgentEntry>& generated,
+                                   const std::optional<genome::BreedSlot>& intoSlot) {
     auto entries = projectFileEntries(projectFolder, sprites);
     const auto attEntries = projectFileEntries(projectFolder, atts);
     entries.insert(entries.end(), attEntries.begin(), attEntries.end());
+    if (intoSlot) {
+        for (auto& entry : entries) entry.name = partNameInSlot(entry.name, *intoSlot).value_or(entry.name);
+    }
     entries.insert(entries.end(), generated.begin(), generated.end());
     entries.push_back(eggBlockEntry(eggName));
     return entries;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "paths/path_util.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::compile {
 
@@ -23,6 +24,13 @@ std::vector<char> AgeGenderStats::missingSprites() const { return partsWithout(s
 std::vector<char> AgeGenderStats::missingAtts() const { return partsWithout(atts); }
 
 creatures::BreedKey CompileData::breedKey() const { return slotKeyOf(breedSlot); }
+
+genome::BreedSlot CompileData::targetSlot() const { return asSlot.value_or(breedSlot); }
+
+bool CompileData::isReslotted() const {
+    const auto target = targetSlot();
+    return target.genus != breedSlot.genus || text::toLowerAscii(target.breed) != text::toLowerAscii(breedSlot.breed);
+}
 
 creatures::BreedKey slotKeyOf(const genome::BreedSlot& slot) {
     return creatures::BreedKey{.genus = slot.genus, .breed = slot.breed};

@@ -54,9 +54,16 @@ struct CompileData {
     // Files that lead outside the project folder (through a link) may be attached: the
     // user said so with this compile request.
     bool allowOutside = false;
+    // The slot the breed is compiled into when it is not the one its files were drawn in
+    // (breedSlot): the files travel under its names and the genomes are retargeted to it.
+    std::optional<genome::BreedSlot> asSlot;
 
     // The slot's genus and breed, and nothing else.
     creatures::BreedKey breedKey() const;
+    // The slot the egg's creature belongs to: asSlot, or breedSlot without one.
+    genome::BreedSlot targetSlot() const;
+    // Whether the files are renamed: a target other than breedSlot (breeds compared without case).
+    bool isReslotted() const;
 };
 
 // Inputs a compile cannot do without, by the words of getMissing.

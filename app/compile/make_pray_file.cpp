@@ -1,10 +1,12 @@
 #include "compile/make_pray_file.hpp"
 
+#include <unordered_map>
 
 #include "compile/agent_name_check.hpp"
 #include "compile/agent_names.hpp"
 #include "compile/attachment_check.hpp"
 #include "compile/files_outside_project.hpp"
+#include "compile/slot_renaming.hpp"
 #include "errors/failure_text.hpp"
 #include "log/log.hpp"
 #include "paths/path_util.hpp"
@@ -95,7 +97,7 @@ AddedGenome addGenome(const CompileData& data, const std::optional<genome::Genom
     auto genomeFile = *input;
     bytes::Bytes bytes;
     try {
-        bytes = genomeFile.getGenomeForSlot(fs, data.genomeGenus, data.breedSlot);
+        bytes = genomeFile.getGenomeForSlot(fs, data.genomeGenus, data.targetSlot());
     } catch (const CancelledException&) {
         throw;
     } catch (const std::exception& failure) {
@@ -165,6 +167,28 @@ void refuseUnfitAttachments(vfs::FileSystem& fs, const CompileData& data, const 
     }
 }
 
+std::vector<std::string> attachedNames(const std::vector<SlotAttachment>& attachments) {
+    std::vector<std::string> names;
+    names.reserve(attachments.size());
+    for (const auto& attachment : attachments) names.push_back(attachment.attachedAs);
+    return names;
+}
+
+// The builder names each file block and dependency after the path it is given; a file renamed
+// into another slot is read from where it is.
+void readFromOwnFiles(pray::PrayData& prayData, const std::vector<SlotAttachment>& sprites,
+                      const std::vector<SlotAttachment>& atts) {
+    std::unordered_map<std::string, std::string> sources;
+    for (const auto* list : {&sprites, &atts}) {
+        for (const auto& attachment : *list) sources.emplace(attachment.attachedAs, attachment.path);
+    }
+    for (auto& file : prayData.inlineFiles) {
+        if (const auto source = sources.find(file.inputFileName.text); source != sources.end()) {
+            file.inputFileName = pray::TextValue(source->second);
+        }
+    }
+}
+
 void report(const CompileProgressListener& progress, CompileProgress::Phase phase) {
     if (progress) progress(CompileProgress{.phase = phase});
 }
@@ -218,7 +242,8 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
     const auto maleGlyph = addGlyph(*data.maleGlyph, "male", projectFiles, generated);
     if (!data.femaleGlyph) throw MakePrayFileException("Cannot compile without female glyph");
     const auto femaleGlyph = addGlyph(*data.femaleGlyph, "female", projectFiles, generated);
-    refuseAgentNameProblems(eggEntries(data.projectFolder, data.name, sprites, atts, generated));
+    const auto intoSlot = data.isReslotted() ? std::optional(data.targetSlot()) : std::nullopt;
+    refuseAgentNameProblems(eggEntries(data.projectFolder, data.name, sprites, atts, generated, intoSlot));
 
     pray::PrayDataBuilder builder;
     builder.withLanguage("en-GB");
@@ -234,8 +259,19 @@ pray::PrayData makePrayFile(const CompileData& data, project::ProjectFileSystemH
     if (father) block.withStringTag("Father Genetic File", *father);
     std::vector<std::string> generatedNames;
     for (const auto& entry : generated) generatedNames.push_back(entry.name);
-    block.withAttachments(sprites).withAttachments(atts).withAttachments(generatedNames).build();
-    return builder.build();
+    if (!intoSlot) {
+        block.withAttachments(sprites).withAttachments(atts).withAttachments(generatedNames).build();
+        return builder.build();
+    }
+    const auto spritesInSlot = attachmentsInSlot(sprites, *intoSlot);
+    const auto attsInSlot = attachmentsInSlot(atts, *intoSlot);
+    block.withAttachments(attachedNames(spritesInSlot))
+        .withAttachments(attachedNames(attsInSlot))
+        .withAttachments(generatedNames)
+        .build();
+    auto prayData = builder.build();
+    readFromOwnFiles(prayData, spritesInSlot, attsInSlot);
+    return prayData;
 }
 
 }  // namespace ovicraft::compile

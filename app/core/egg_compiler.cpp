@@ -12,6 +12,7 @@
 #include "paths/normalised_path.hpp"
 #include "paths/path_util.hpp"
 #include "pray/pray_exception.hpp"
+#include "state/target_slot_check.hpp"
 #include "text/string_util.hpp"
 #include "vfs/resource_path.hpp"
 
@@ -112,6 +113,7 @@ void compileAndWrite(const std::shared_ptr<project::ProjectFileSystemHolder>& pr
         return;
     }
     const auto options = eggCompileOptions(data.outputFile);
+    refuseOccupiedTargetSlot(*projectFiles->vfs(), data);
     const auto prayData = makePrayFile(data, *projectFiles, progress);
 
     // Taken after the generated files were added: a file system made current since holds them too.
@@ -214,7 +216,7 @@ FAction EggCompiler::compileMiddleware(const StatePtr& state, FAction action, co
         return CompileEggCancelledAction{};
     }
     if (const auto* request = std::get_if<RequestCompileAction>(&action)) {
-        startCompile(state, request->outputFile, request->allowOutside, dispatch);
+        startCompile(state, *request, dispatch);
         return NoOp{};
     }
     return next(state, std::move(action), dispatch);
@@ -222,8 +224,8 @@ FAction EggCompiler::compileMiddleware(const StatePtr& state, FAction action, co
 
 // The first steps run here, on the UI loop, so that the job exists (and a cancel request
 // finds it) before the background task starts.
-void EggCompiler::startCompile(const StatePtr& state, const std::string& outputFile, bool allowOutside,
-                               const Dispatch& dispatch) {
+void EggCompiler::startCompile(const StatePtr& state, const RequestCompileAction& request, const Dispatch& dispatch) {
+    const auto& outputFile = request.outputFile;
     const Reporter report{loop_, dispatch};
     *isCompiling_ = true;
     report(CompileEggStartedAction{outputFile});
@@ -231,7 +233,8 @@ void EggCompiler::startCompile(const StatePtr& state, const std::string& outputF
     std::optional<CompileData> data;
     try {
         data = state->toCompileData(false, outputFile);
-        data->allowOutside = allowOutside;
+        data->allowOutside = request.allowOutside;
+        data->asSlot = request.asSlot;
     } catch (const std::exception& failure) {
         *isCompiling_ = false;
         report(CompileEggFailedAction(messageOf(failure), std::current_exception()));

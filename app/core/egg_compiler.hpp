@@ -57,7 +57,7 @@ public:
     void setProgressListener(compile::CompileProgressListener listener);
 
 private:
-    void startCompile(const state::StatePtr& state, const std::string& outputFile, bool allowOutside,
+    void startCompile(const state::StatePtr& state, const state::RequestCompileAction& request,
                       const state::Dispatch& dispatch);
 
     tasks::UiLoop& loop_;

@@ -120,7 +120,8 @@ std::string toString(const FAction& action) {
             [](const SetOutputFileAction& a) { return "SetOutputFileAction(path=" + quoted(a.path) + ")"; },
             [](const RequestCompileAction& a) {
                 return "RequestCompileAction(outputFile=" + a.outputFile + ", time=" + timeText(a.time) +
-                       (a.allowOutside ? ", allowOutside=true" : "") + ")";
+                       (a.allowOutside ? ", allowOutside=true" : "") +
+                       (a.asSlot ? ", asSlot=" + slotText(*a.asSlot) : "") + ")";
             },
             [](const RequestCompileWithVerificationAction&) {
                 return std::string("RequestCompileWithVerificationAction");

@@ -49,6 +49,8 @@ struct RequestCompileAction {
     double time = 0;  // milliseconds since the Unix epoch
     // The user agreed to attach the project's files that lead outside its folder.
     bool allowOutside = false;
+    // The slot to compile the breed into, when not the one its files were drawn in.
+    std::optional<genome::BreedSlot> asSlot;
 };
 struct RequestCompileWithVerificationAction {};
 struct RequestCompileCancelAction {};
