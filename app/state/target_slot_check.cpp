@@ -28,6 +28,14 @@ std::vector<std::string> slotFilesInProject(vfs::FileSystem& fs, const std::stri
 void refuseOccupiedTargetSlot(vfs::FileSystem& fs, const compile::CompileData& data) {
     if (!data.isReslotted()) return;
     const auto target = data.targetSlot();
+    if (target.genus != data.breedSlot.genus) {
+        throw compile::MakePrayFileException(
+            "Cannot compile into breed slot " +
+            text::escapeNameForTerminal(std::to_string(target.genus) + target.breed) +
+            ": a breed moves to another letter of its own genus, its files' part, genus, gender and age kept; choose a "
+            "slot " +
+            std::to_string(data.breedSlot.genus) + "a to " + std::to_string(data.breedSlot.genus) + "z");
+    }
     const auto taken = slotFilesInProject(fs, data.projectFolder, data.spriteFiles, target);
     if (taken.empty()) return;
     std::string names;

@@ -18,7 +18,8 @@ std::vector<std::string> slotFilesInProject(vfs::FileSystem& fs, const std::stri
 // A breed compiled into another slot must find that slot free in its project: files of both
 // in one folder are two breeds in one slot, and the egg would install over the other's files.
 // MakePrayFileException naming them (by their path below the project folder); nothing for a
-// compile into the breed's own slot.
+// compile into the breed's own slot. A target of another genus is refused too: a breed keeps
+// its files' genus and moves only to another letter.
 void refuseOccupiedTargetSlot(vfs::FileSystem& fs, const compile::CompileData& data);
 
 }  // namespace ovicraft::state

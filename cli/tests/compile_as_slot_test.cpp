@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "genetics/appearance_gene.hpp"
@@ -49,7 +48,7 @@ TEST(CompileAsSlot, TheEggCarriesTheBreedUnderTheTargetSlotsNamesWithItsGenome) 
         std::string source;
         std::string renamed;
     } cases[] = {
-        {"1c", "1c", "grendel.project.cfe", 1, "Body Data/n46z.att", "n56c.att"},
+        {"0q", "0q", "norn.project.cfe", 0, "Body Data/n46z.att", "n46q.att"},
         {"0C", "0c", "norn.project.cfe", 0, "a44z.c16", "a44c.c16"},
     };
     for (const auto& c : cases) {
@@ -81,8 +80,10 @@ TEST(CompileAsSlot, TheEggCarriesTheBreedUnderTheTargetSlotsNamesWithItsGenome) 
         }
         std::ranges::sort(names);
         const auto genus = static_cast<char>('0' + c.genus);
-        EXPECT_EQ(names, expectedPartNames(project, genus, 'c'));
-        EXPECT_NE(std::ranges::find(names, std::string("B") + genus + "4C.C16"), names.end());
+        const char breed = c.targetShown[1];
+        EXPECT_EQ(names, expectedPartNames(project, genus, breed));
+        const auto capitals = std::string("B") + genus + "4" + static_cast<char>(breed - 'a' + 'A') + ".C16";
+        EXPECT_NE(std::ranges::find(names, capitals), names.end());
 
         const auto* renamed = fileBlockNamed(agent, c.renamed);
         ASSERT_NE(renamed, nullptr);
@@ -101,7 +102,7 @@ TEST(CompileAsSlot, TheEggCarriesTheBreedUnderTheTargetSlotsNamesWithItsGenome) 
             if (const auto* look = gene.getIf<genetics::AppearanceGene>()) {
                 ++appearanceGenes;
                 EXPECT_EQ(look->genus, c.genus);
-                EXPECT_EQ(look->breed, U'c');
+                EXPECT_EQ(look->breed, static_cast<char32_t>(breed));
             }
         }
         EXPECT_GT(genusGenes, 0u);
@@ -116,25 +117,38 @@ TEST(CompileAsSlot, ATargetSlotTheProjectHasFilesOfIsRefusedNamingThem) {
         std::vector<std::string> named;
     } cases[] = {
         {"a sprite and an ATT file",
-         {{"a04z.c16", "a14c.c16"}, {"Body Data/a44z.att", "Body Data/a54c.att"}},
-         {"a14c.c16", "Body Data/a54c.att"}},
-        {"an ATT file alone", {{"Body Data/c02z.att", "Body Data/C12C.ATT"}}, {"Body Data/C12C.ATT"}},
+         {{"a04z.c16", "a04c.c16"}, {"Body Data/a44z.att", "Body Data/a44c.att"}},
+         {"a04c.c16", "Body Data/a44c.att"}},
+        {"an ATT file alone", {{"Body Data/c02z.att", "Body Data/C02C.ATT"}}, {"Body Data/C02C.ATT"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SampleProject project;
         for (const auto& [from, to] : c.copies) fs::copy_file(project.folder / from, project.folder / to);
         const auto out = project.outside("egg.agents");
-        const auto result = runOvicraft({"compile", project.str(), "--slot", "0z", "--as-slot", "1c", "-o", out});
+        const auto result = runOvicraft({"compile", project.str(), "--slot", "0z", "--as-slot", "0c", "-o", out});
         EXPECT_EQ(result.exitCode, 1) << result.err;
-        EXPECT_NE(result.out.find("Breed slot 0z of " + project.str() + ", compiled into slot 1c:"), std::string::npos)
+        EXPECT_NE(result.out.find("Breed slot 0z of " + project.str() + ", compiled into slot 0c:"), std::string::npos)
             << result.out;
-        EXPECT_NE(result.err.find("Cannot compile into breed slot 1c: the project has files of that slot already"),
+        EXPECT_NE(result.err.find("Cannot compile into breed slot 0c: the project has files of that slot already"),
                   std::string::npos)
             << result.err;
         for (const auto& name : c.named) EXPECT_NE(result.err.find(name), std::string::npos) << name;
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+// The breed keeps its files' genus: only its letter moves.
+TEST(CompileAsSlot, ATargetOfAnotherGenusIsRefused) {
+    SampleProject project;
+    const auto out = project.outside("egg.agents");
+    const auto result = runOvicraft({"compile", project.str(), "--as-slot", "1c", "-o", out});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Cannot compile into breed slot 1c: a breed moves to another letter of its own genus, "
+                              "its files' part, genus, gender and age kept; choose a slot 0a to 0z"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(CompileAsSlot, TheBreedsOwnSlotIsThePlainCompile) {

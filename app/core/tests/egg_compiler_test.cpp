@@ -109,13 +109,13 @@ TEST(EggCompiler, CompilesInTheBackgroundAndWritesTheAgent) {
 // The window's way into another slot: the target rides on the compile request.
 TEST(EggCompiler, ARequestIntoAnotherSlotAttachesTheFilesUnderItsNames) {
     EggCompile egg;
-    egg.dispatch(RequestCompileAction{egg.output, 0, false, genome::BreedSlot{1, 'c'}});
+    egg.dispatch(RequestCompileAction{egg.output, 0, false, genome::BreedSlot{0, 'c'}});
     egg.run();
     EXPECT_EQ(egg.seen, (std::vector<std::string>{"NoOp", egg.started(egg.output), egg.completed(egg.output)}));
     const auto file = pray::readPrayFile(ovicraft::testing::readFileBytes(egg.output));
     ASSERT_EQ(file.blocks.size(), 8u);
     const std::pair<std::string, std::string> renamed[] = {
-        {"a14c.c16", "a04a.c16"}, {"b14c.c16", "b04a.c16"}, {"a14c.att", "Body Data/a04a.att"}};
+        {"a04c.c16", "a04a.c16"}, {"b04c.c16", "b04a.c16"}, {"a04c.att", "Body Data/a04a.att"}};
     for (std::size_t k = 0; k < std::size(renamed); ++k) {
         EXPECT_EQ(file.blocks[k + 1].name, renamed[k].first);
         EXPECT_EQ(file.blocks[k + 1].data, compile::testing::EggProject::contentOf(renamed[k].second));
