@@ -141,7 +141,7 @@ TEST(ScanCommand, FilesThatAreNotWhatTheirNamesSayAreReportedAndRefusedByTheComp
          {"  " + project.sprite("a04z.c16").string() + ": is not a C16 sprite: its header",
           "  " + project.sprite("b04z.c16").string() + ": is not a C16 sprite: empty\n",
           "  " + project.att("e04z.att").string() +
-              ": is not an ATT body-data file: line 1 holds 3 numbers, not x and y pairs\n"}) {
+              ": is not an ATT body-data file: line 1, column 5: 3 numbers, not x and y pairs\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
     }
     const auto json = nlohmann::json::parse(runOvicraft({"scan", project.str(), "--json"}).out);
