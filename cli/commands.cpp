@@ -41,6 +41,8 @@ constexpr OptionSpec COMPILE_OPTIONS[] = {
     {"-o", "OUT.agents", "where to write the agent (PROJECT/NAME.agents when not given)"},
     {"--allow-outside", "", "attach the project's files that lead outside its folder through a link or a linked "
                             "folder (refused when not given)"},
+    {"--strict", "", "refuse to compile when the slot's sprites or body data have warnings (told, not refused, "
+                     "when not given)"},
     {"--json", "", "print the result as JSON"},
 };
 
@@ -111,7 +113,7 @@ std::span<const CliCommand> cliCommands() {
     static const std::array<CliCommand, 11> commands{{
         {{"compile", "compile a breed project folder into an egg agent (.agents)", COMPILE_ARGS, COMPILE_OPTIONS},
          runCompileCommand},
-        {{"scan", "list a project's breed slots and the body parts each age and gender lacks", SCAN_ARGS, SCAN_OPTIONS},
+        {{"scan", "list a project's breed slots, the body parts each age and gender lacks and body-data warnings", SCAN_ARGS, SCAN_OPTIONS},
          runScanCommand},
         {{"inspect", "list the blocks and tags of an agent file", INSPECT_ARGS, INSPECT_OPTIONS}, runInspectCommand},
         {{"genome info", "show a genome's version, genes by kind, genus and appearance genes and stray bytes",
