@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "project/project_file_system_holder.hpp"
+#include "sprites/c16_check.hpp"
+#include "sprites/tests/sprite_fixtures.hpp"
+#include "support/temp_host.hpp"
 
 namespace ovicraft::state {
 namespace {
@@ -122,6 +128,43 @@ TEST(BodyDataChecks, EachFaultAndItsWarning) {
 TEST(BodyDataChecks, PlaceTextOnlyForALine) {
     EXPECT_EQ(placeText({"x.att", 3, 7, "m"}), ":3:7");
     EXPECT_EQ(placeText({"x.c16", 0, 0, "m"}), "");
+}
+
+class BodyDataFilesTest : public ::testing::Test, public ovicraft::testing::TempHost<> {
+protected:
+    BodyDataFilesTest() { host.scope().allowDirectory(path("project"), true); }
+
+    std::string write(const std::string& relative, const bytes::Bytes& content) const {
+        return root.write("project/" + relative, content).string();
+    }
+    std::string write(const std::string& relative, const std::string& text) const {
+        return write(relative, bytes::Bytes(text.begin(), text.end()));
+    }
+
+    std::shared_ptr<project::ProjectFileSystemHolder> holder = std::make_shared<project::ProjectFileSystemHolder>(host);
+};
+
+TEST_F(BodyDataFilesTest, FrameSizesComeFromTheWholeFileWhenItsTablesOutgrowTheHead) {
+    // 192 frames of 1 by 1400 pixels: more than a mebibyte of line tables.
+    const auto head = write("a04z.c16", sprites::testing::compiledC16(std::vector(192, image::RgbaImage(1, 1400))));
+    ASSERT_GT(std::filesystem::file_size(head), sprites::C16_HEAD_BYTES);
+    std::string att;
+    for (int line = 0; line < 16; ++line) att += line == 1 ? "0 0 1 5\n" : "0 0 0 1399\n";
+    const auto points = write("Body Data/a04z.att", att);
+    EXPECT_EQ(bodyDataWarnings(*holder->vfs(), {head}, {points}),
+              (Warnings{{points, 2, 5, "point 1 (1, 5) lies outside frame 1 of a04z.c16 (1 by 1400 pixels)"}}));
+}
+
+TEST_F(BodyDataFilesTest, FilesThatCannotBeReadAreLeftToTheAttachmentCheck) {
+    const auto sprite = write("b04z.c16", std::string("not a sprite"));
+    const auto huge = write("Body Data/b04z.att", std::string(creatures::ATT_MAX_BYTES + 1, '1'));
+    const auto broken = write("Body Data/c04z.att", std::string("1 2 3\n"));
+    const auto gone = path("project/d04z.c16");
+    EXPECT_EQ(bodyDataWarnings(*holder->vfs(), {sprite, gone}, {huge, broken}),
+              (Warnings{{gone, 0, 0,
+                         "no ATT file d04z.att (nor the other gender's d44z.att): the game cannot place the left shin"},
+                        {broken, 0, 0,
+                         "no sprite c04z.c16 (nor the other gender's c44z.c16) whose frames these points place"}}));
 }
 
 }  // namespace
