@@ -43,7 +43,9 @@ public:
                 start = end + 1;
                 continue;
             }
-            if (!isDigit(*first) && *first != '-') {
+            // A minus before a digit is told as a negative number, not taken for the notes.
+            const bool negative = *first == '-' && first + 1 != line.end() && isDigit(first[1]);
+            if (!isDigit(*first) && !negative) {
                 if (att.lines.empty()) {
                     fail(lineNumber, static_cast<std::size_t>(first - line.begin()),
                          "expected a number, found " + shownChar(*first) + "; an ATT file starts with lines of points");

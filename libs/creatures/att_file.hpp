@@ -58,10 +58,10 @@ private:
 };
 
 // Reads an ATT body-data file. Lines end in LF or CR LF; blank lines are skipped. A line
-// whose first non-blank character is a digit or a minus holds points: unsigned decimal
-// numbers separated by spaces or tabs, in x and y pairs, as many on every line as on the
-// first. The first other line ends the points, as does the 16th line of them. `file` names
-// the file in messages.
+// whose first non-blank character is a digit (or a minus before one) holds points: unsigned
+// decimal numbers separated by spaces or tabs, in x and y pairs, as many on every line as on
+// the first. The first other line ends the points, as does the 16th line of them. `file`
+// names the file in messages.
 AttFile parseAttFile(bytes::ByteSpan data, std::string_view file);
 
 }  // namespace ovicraft::creatures

@@ -52,6 +52,7 @@ TEST(AttFile, WhatFollowsThePointsIsKeptAsNotes) {
         // The game reads 16 lines; a 17th, numbers or not, is notes.
         {sixteenLines("1 2 3 4") + "9 9 9 9\n1 2 -3\n", 16, "9 9 9 9\n1 2 -3"},
         {"1 2", 1, ""},
+        {"1 2\n-- made by hand --\n", 1, "-- made by hand --"},
     };
     for (const auto& c : cases) {
         const auto att = parse(c.text);
