@@ -113,7 +113,7 @@ std::span<const CliCommand> cliCommands() {
     static const std::array<CliCommand, 11> commands{{
         {{"compile", "compile a breed project folder into an egg agent (.agents)", COMPILE_ARGS, COMPILE_OPTIONS},
          runCompileCommand},
-        {{"scan", "list a project's breed slots, the body parts each age and gender lacks and body-data warnings", SCAN_ARGS, SCAN_OPTIONS},
+        {{"scan", "list a project's breed slots and the body parts each age and gender lacks", SCAN_ARGS, SCAN_OPTIONS},
          runScanCommand},
         {{"inspect", "list the blocks and tags of an agent file", INSPECT_ARGS, INSPECT_OPTIONS}, runInspectCommand},
         {{"genome info", "show a genome's version, genes by kind, genus and appearance genes and stray bytes",
