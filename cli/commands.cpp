@@ -43,6 +43,8 @@ constexpr OptionSpec COMPILE_OPTIONS[] = {
     {"-o", "OUT.agents", "where to write the agent (PROJECT/NAME.agents when not given)"},
     {"--allow-outside", "", "attach the project's files that lead outside its folder through a link or a linked "
                             "folder (refused when not given)"},
+    {"--strict", "", "refuse to compile when the slot's sprites or body data have warnings (told, not refused, "
+                     "when not given)"},
     {"--json", "", "print the result as JSON"},
 };
 

@@ -2,9 +2,11 @@
 
 #include "cli/cli_files.hpp"
 #include "cli/failure_prefix.hpp"
+#include "cli/project_report.hpp"
 #include "cli/sprite_frames.hpp"
 #include "genetics/genome_parser.hpp"
 #include "genome/genome_retarget.hpp"
+#include "log/log.hpp"
 #include "vfs/resource_path.hpp"
 
 namespace ovicraft::cli {
@@ -57,6 +59,16 @@ void checkHeadGlyph(CliSession& session, const std::string& project, bool male) 
         throw Exception(std::string(failure.what()) + advice, std::current_exception());
     }
     if (!frames) throw Exception(path + ": not a readable sprite file" + advice);
+}
+
+void warnOfBodyData(CliSession& session, bool strict) {
+    const auto warnings = slotBodyDataWarnings(session);
+    for (const auto& warning : warnings) log::Log::w(bodyDataWarningText(warning));
+    if (strict && !warnings.empty()) {
+        const auto count = std::to_string(warnings.size());
+        throw Exception(count + (warnings.size() == 1 ? " body-data warning" : " body-data warnings") +
+                        " and --strict: no file was written");
+    }
 }
 
 }  // namespace ovicraft::cli

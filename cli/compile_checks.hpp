@@ -17,4 +17,8 @@ void checkBaseGenome(CliSession& session);
 // sent to --male-glyph / --female-glyph. `project` is the folder as the user gave it.
 void checkHeadGlyph(CliSession& session, const std::string& project, bool male);
 
+// Warns of each body-data fault of the slot (the game would draw the creature wrongly); with
+// `strict` any of them fails the compile before it starts. Throws Exception.
+void warnOfBodyData(CliSession& session, bool strict);
+
 }  // namespace ovicraft::cli

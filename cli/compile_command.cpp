@@ -50,6 +50,7 @@ struct CompileOptions {
     GlyphChoice female;
     std::optional<std::string> output;
     bool allowOutside = false;
+    bool strict = false;
     bool json = false;
 };
 
@@ -83,6 +84,7 @@ CompileOptions readOptions(const ParsedArguments& args) {
     options.female = glyphChoice(args, "female");
     options.output = args.value("-o");
     options.allowOutside = args.has("--allow-outside");
+    options.strict = args.has("--strict");
     options.json = args.has("--json");
     return options;
 }
@@ -235,6 +237,7 @@ int runCompileCommand(const ParsedArguments& args, CliStreams& io) {
     checkBaseGenome(session);
     checkHeadGlyph(session, options.project, true);
     checkHeadGlyph(session, options.project, false);
+    warnOfBodyData(session, options.strict);
 
     const auto stats = session.state()->stats()->getData().value_or(std::vector<compile::AgeGenderStats>{});
     if (!options.json) {

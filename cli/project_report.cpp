@@ -4,6 +4,7 @@
 
 #include "compile/files_outside_project.hpp"
 #include "state/project_attachments.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
 
@@ -35,6 +36,20 @@ std::vector<compile::AttachmentProblem> unfitAttachments(CliSession& session, co
     const auto fs = session.projectFiles().vfs();
     if (!fs) return {};
     return compile::attachmentProblems(*fs, state::projectAttachments(*session.state()), stop);
+}
+
+std::vector<state::BodyDataWarning> slotBodyDataWarnings(CliSession& session, const std::stop_token& stop) {
+    const auto fs = session.projectFiles().vfs();
+    const auto held = session.state();
+    const auto& state = *held;
+    if (!fs || !state.breedSlot || !state.spriteFiles) return {};
+    const auto atts = state.attFiles()->getData();
+    return state::bodyDataWarnings(*fs, compile::filesOfSlot(*state.spriteFiles, *state.breedSlot),
+                                   atts.value_or(std::vector<std::string>{}), stop);
+}
+
+std::string bodyDataWarningText(const state::BodyDataWarning& warning) {
+    return text::escapeNameForTerminal(warning.path) + state::placeText(warning) + ": " + warning.message;
 }
 
 }  // namespace ovicraft::cli

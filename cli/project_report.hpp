@@ -8,6 +8,7 @@
 #include "cli/cli_session.hpp"
 #include "compile/attachment_check.hpp"
 #include "genome/breed_slot.hpp"
+#include "state/body_data_checks.hpp"
 
 namespace ovicraft::cli {
 
@@ -24,5 +25,11 @@ std::vector<std::string> linksLeavingProject(CliSession& session);
 
 // Those files that are not what their names say, and why.
 std::vector<compile::AttachmentProblem> unfitAttachments(CliSession& session, const std::stop_token& stop = {});
+
+// The body-data warnings of the chosen slot's sprites and ATT files; none without a slot.
+std::vector<state::BodyDataWarning> slotBodyDataWarnings(CliSession& session, const std::stop_token& stop = {});
+
+// "PATH:LINE:COL: message" (the place only in an ATT file's line), the path escaped for a terminal.
+std::string bodyDataWarningText(const state::BodyDataWarning& warning);
 
 }  // namespace ovicraft::cli

@@ -1,5 +1,6 @@
 // ovicraft scan PROJECT [--slot GB] [--json]: the breed slots a project's sprites offer and,
-// for the chosen or only slot, which body parts each age and gender lacks.
+// for the chosen or only slot, which body parts each age and gender lacks and what in its
+// sprites and body data the game would draw wrongly.
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,7 @@ struct ScanReport {
     std::vector<std::string> outside;
     std::vector<state::SkippedFile> skipped;
     std::vector<compile::AttachmentProblem> invalid;
+    std::vector<state::BodyDataWarning> bodyData;
     std::vector<std::string> nameProblems;
 };
 
@@ -50,6 +52,7 @@ ScanReport scanProject(const std::string& folder, const std::optional<std::strin
     report.outside = linksLeavingProject(session);
     report.nameProblems = defaultEggNameProblems(session, folder);
     report.invalid = unfitAttachments(session, stop);
+    report.bodyData = slotBodyDataWarnings(session, stop);
     if (report.slot) {
         // A folder link both listings met is told once.
         const auto atts = state::scanAttFiles(*session.projectFiles().vfs(), *state.projectFolder, report.slot);
@@ -83,6 +86,10 @@ void printText(const ScanReport& report, std::ostream& out) {
             out << "  " << text::escapeNameForTerminal(problem.path) << ": " << compile::problemReason(problem) << '\n';
         }
     }
+    if (!report.bodyData.empty()) {
+        out << "\nBody data the game would draw wrongly (compile warns; --strict refuses):\n";
+        for (const auto& warning : report.bodyData) out << "  " << bodyDataWarningText(warning) << '\n';
+    }
     if (!report.skipped.empty()) {
         out << "\nSkipped (not counted as parts, not attached):\n";
         for (const auto& skipped : report.skipped) {
@@ -103,6 +110,14 @@ nlohmann::json jsonOf(const ScanReport& report) {
     json["invalidFiles"] = nlohmann::json::array();
     for (const auto& problem : report.invalid) {
         json["invalidFiles"].push_back({{"path", problem.path}, {"message", compile::problemText(problem)}});
+    }
+    json["bodyDataWarnings"] = nlohmann::json::array();
+    for (const auto& warning : report.bodyData) {
+        const auto place = [](std::size_t n) { return n == 0 ? nlohmann::json(nullptr) : nlohmann::json(n); };
+        json["bodyDataWarnings"].push_back({{"path", warning.path},
+                                            {"line", place(warning.line)},
+                                            {"column", place(warning.column)},
+                                            {"message", warning.message}});
     }
     json["skippedFiles"] = nlohmann::json::array();
     for (const auto& skipped : report.skipped) {

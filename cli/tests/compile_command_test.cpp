@@ -39,8 +39,10 @@ std::size_t countWithExtension(const std::vector<std::string>& names, const std:
 TEST(CompileCommand, CompilesTheSampleBreedWithEveryFileAndTheEggTags) {
     SampleProject project;
     const auto out = project.outside("spotted.agents");
-    const auto result = runOvicraft({"compile", project.str(), "--name", "Spotted Norn", "-o", out});
+    // The sample's sprites and body data are as the game wants them: --strict lets it through.
+    const auto result = runOvicraft({"compile", project.str(), "--name", "Spotted Norn", "-o", out, "--strict"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out.find("Wrote " + out), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Age 6"), std::string::npos) << result.out;
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "project_fixture.hpp"
+#include "sprite_fixtures.hpp"
 
 namespace ovicraft::cli::testing {
 namespace {
@@ -40,6 +41,70 @@ TEST(ScanCommand, TheSampleBreedOffersOneSlotWithEveryPartAtEveryAge) {
     EXPECT_EQ(json["spriteFiles"], 238);
     ASSERT_EQ(json["verification"].size(), 7u);
     EXPECT_EQ(json["verification"][3]["female"]["atts"]["status"], "complete");
+    // A realistic breed: every frame the game draws, every point inside its frame.
+    EXPECT_EQ(result.out.find("Body data"), std::string::npos) << result.out;
+    EXPECT_EQ(json["bodyDataWarnings"], nlohmann::json::array());
+}
+
+std::string linesOf(const std::string& line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line + "\r\n";
+    return text;
+}
+
+TEST(ScanCommand, BodyDataWarningsAreListedAndCompileTellsThemOrWithStrictRefuses) {
+    SampleProject project;
+    // A body of the base frames only, at age 6's size (80 by 64).
+    project.root.write("project/b06z.c16", compiledC16(std::vector<RgbaImage>(16, RgbaImage(80, 64))));
+    // Age 4's left thigh is 22 by 37 pixels, its shin 18 by 37.
+    project.root.write("project/Body Data/c04z.att", linesOf("5 5 5 30", 15));
+    project.root.write("project/Body Data/d04z.att", linesOf("5 5 5 30", 2) + "5 5 500 30\r\n" + linesOf("5 5 5 30", 13));
+    for (const auto* att : {"e05z.att", "e45z.att"}) fs::remove(project.att(att));
+    for (const auto* sprite : {"f02z.c16", "f42z.c16"}) fs::remove(project.sprite(sprite));
+
+    const std::vector<std::string> expected{
+        project.sprite("b06z.c16").string() +
+            ": 16 frames; the game draws a body from 64 (16 poses in 4 stages of pregnancy)",
+        project.sprite("e05z.c16").string() +
+            ": no ATT file e05z.att (nor the other gender's e45z.att): the game cannot place the left foot",
+        project.sprite("e45z.c16").string() +
+            ": no ATT file e45z.att (nor the other gender's e05z.att): the game cannot place the left foot",
+        project.att("d04z.att").string() + ":3:5: point 1 (500, 30) lies outside frame 2 of d04z.c16 (18 by 37 pixels)",
+        project.att("c04z.att").string() +
+            ": 15 lines of points; the game reads 16, one for each base frame of the left thigh",
+        project.att("f02z.att").string() +
+            ": no sprite f02z.c16 (nor the other gender's f42z.c16) whose frames these points place",
+        project.att("f42z.att").string() +
+            ": no sprite f42z.c16 (nor the other gender's f02z.c16) whose frames these points place",
+    };
+    const auto result = runOvicraft({"scan", project.str()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\nBody data the game would draw wrongly (compile warns; --strict refuses):\n"),
+              std::string::npos)
+        << result.out;
+    for (const auto& line : expected) EXPECT_NE(result.out.find("  " + line + "\n"), std::string::npos) << line;
+
+    const auto json = nlohmann::json::parse(runOvicraft({"scan", project.str(), "--json"}).out);
+    const auto& warnings = json["bodyDataWarnings"];
+    ASSERT_EQ(warnings.size(), expected.size()) << warnings.dump(1);
+    const auto shin = std::ranges::find(warnings, project.att("d04z.att").string(),
+                                        [](const nlohmann::json& w) { return w["path"].get<std::string>(); });
+    ASSERT_NE(shin, warnings.end());
+    EXPECT_EQ(*shin, (nlohmann::json{{"path", project.att("d04z.att").string()}, {"line", 3}, {"column", 5},
+                                     {"message", "point 1 (500, 30) lies outside frame 2 of d04z.c16 (18 by 37 pixels)"}}));
+    EXPECT_EQ(warnings[0]["line"], nullptr);
+
+    // The compile tells each and goes on; with --strict it stops before writing anything.
+    const auto out = project.outside("egg.agents");
+    const auto compiled = runOvicraft({"compile", project.str(), "-o", out});
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.err;
+    for (const auto& line : expected) EXPECT_NE(compiled.err.find(line + "\n"), std::string::npos) << line;
+    fs::remove(out);
+    const auto strict = runOvicraft({"compile", project.str(), "-o", out, "--strict"});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_NE(strict.err.find("7 body-data warnings and --strict: no file was written"), std::string::npos)
+        << strict.err;
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(ScanCommand, ShowsMissingPartsAsRunsAndAttFilesTheOtherGenderCovers) {
@@ -141,7 +206,7 @@ TEST(ScanCommand, FilesThatAreNotWhatTheirNamesSayAreReportedAndRefusedByTheComp
          {"  " + project.sprite("a04z.c16").string() + ": is not a C16 sprite: its header",
           "  " + project.sprite("b04z.c16").string() + ": is not a C16 sprite: empty\n",
           "  " + project.att("e04z.att").string() +
-              ": is not an ATT body-data file: line 1 holds 3 numbers, not x and y pairs\n"}) {
+              ": is not an ATT body-data file: line 1, column 5: 3 numbers, not x and y pairs\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
     }
     const auto json = nlohmann::json::parse(runOvicraft({"scan", project.str(), "--json"}).out);

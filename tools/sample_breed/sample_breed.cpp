@@ -91,21 +91,45 @@ void drawMouth(RgbaImage& image, double centreX, double y, double halfWidth, std
     }
 }
 
+// A closed eye is a lid line where the eye would be.
+void drawClosedEye(RgbaImage& image, double x, double y, double size) {
+    fillEllipse(image, x, y, size, std::max(1.0, size * 0.3), PUPIL);
+}
+
+// An expression past the first shows as that many brow marks above an eye.
+void drawExpression(RgbaImage& image, double x, double y, double eye, std::int32_t expression) {
+    for (std::int32_t mark = 0; mark < expression; ++mark) {
+        fillEllipse(image, x + (mark - (expression - 1) / 2.0) * eye * 0.5, y - eye * 1.8, std::max(1.0, eye * 0.2),
+                    std::max(1.0, eye * 0.2), PUPIL);
+    }
+}
+
+// Head frames past the base ones: +16 eyes closed, +32 for each expression.
 void drawHeadFeatures(RgbaImage& image, std::int32_t frame, Rgba colour) {
     const double w = image.width;
     const double h = image.height;
     const double eye = w / 10;
     const std::int32_t pose = frame % 4;
-    switch (viewOf(frame)) {
+    const bool eyesClosed = (frame / FRAME_COUNT) % 2 == 1;
+    const std::int32_t expression = frame / (2 * FRAME_COUNT);
+    const auto drawAnEye = [&](double x, double lookX) {
+        if (eyesClosed) {
+            drawClosedEye(image, x, h * 0.4, eye);
+        } else {
+            drawEye(image, x, h * 0.4, eye, lookX);
+        }
+        drawExpression(image, x, h * 0.4, eye, expression);
+    };
+    switch (viewOf(frame % FRAME_COUNT)) {
         case View::Front:
-            drawEye(image, w * 0.33, h * 0.4, eye, 0);
-            drawEye(image, w * 0.67, h * 0.4, eye, 0);
+            drawAnEye(w * 0.33, 0);
+            drawAnEye(w * 0.67, 0);
             drawMouth(image, w / 2, h * 0.7, w * 0.18, pose);
             break;
         case View::Right:
         case View::Left: {
-            const double side = viewOf(frame) == View::Right ? 1.0 : -1.0;
-            drawEye(image, w / 2 + side * w * 0.25, h * 0.4, eye, side);
+            const double side = viewOf(frame % FRAME_COUNT) == View::Right ? 1.0 : -1.0;
+            drawAnEye(w / 2 + side * w * 0.25, side);
             drawMouth(image, w / 2 + side * w * 0.28, h * 0.7, w * 0.1, pose);
             break;
         }
@@ -113,6 +137,13 @@ void drawHeadFeatures(RgbaImage& image, std::int32_t frame, Rgba colour) {
             fillEllipse(image, w / 2, h * (0.3 + 0.05 * pose), w * 0.35, h * 0.25, shade(colour, 0.6));
             break;
     }
+}
+
+// Body frames past the base ones: +16 for each stage of pregnancy, a belly that grows.
+void drawBelly(RgbaImage& image, std::int32_t stage, Rgba colour) {
+    if (stage == 0) return;
+    const double radius = std::min(image.width, image.height) * (0.1 + 0.08 * stage);
+    fillEllipse(image, image.width / 2.0, image.height * 0.6, radius, radius * 0.8, mix(colour, EYE_WHITE, 0.35));
 }
 
 // A darker dot that circles the part from frame to frame, so that every frame differs.
@@ -135,7 +166,8 @@ RgbaImage partFrame(char part, std::int32_t gender, std::int32_t age, std::int32
     if (part == 'a') {
         drawHeadFeatures(image, frame, colour);
     } else {
-        drawPoseMark(image, frame, colour);
+        if (part == 'b') drawBelly(image, frame / FRAME_COUNT, colour);
+        drawPoseMark(image, frame % FRAME_COUNT, colour);
     }
     return image;
 }
@@ -188,10 +220,17 @@ std::vector<SamplePart> sampleParts() {
     return parts;
 }
 
+std::int32_t partFrameCount(char part) {
+    if (part == 'a') return 192;
+    if (part == 'b') return 64;
+    return FRAME_COUNT;
+}
+
 bytes::Bytes partSprite(char part, std::int32_t gender, std::int32_t age) {
+    const auto count = partFrameCount(part);
     std::vector<RgbaImage> frames;
-    frames.reserve(FRAME_COUNT);
-    for (std::int32_t frame = 0; frame < FRAME_COUNT; ++frame) frames.push_back(partFrame(part, gender, age, frame));
+    frames.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t frame = 0; frame < count; ++frame) frames.push_back(partFrame(part, gender, age, frame));
     return sprites::C16Compiler().compileSpriteFromLoadedImages(frames, sprites::SpriteBlack::Transparent);
 }
 

@@ -14,6 +14,7 @@ inline constexpr char FIRST_PART = 'a';
 inline constexpr char LAST_PART = 'q';
 inline constexpr char LAST_ATT_PART = 'n';  // ears and hair (o to q) have no body data
 inline constexpr std::int32_t AGE_COUNT = 7;
+// Base frames: four views of four poses, one ATT line each.
 inline constexpr std::int32_t FRAME_COUNT = 16;
 inline constexpr const char* ATT_FOLDER = "Body Data";
 
@@ -34,7 +35,12 @@ std::vector<SamplePart> sampleParts();
 // The four-character name of a part file without its extension; gender 1 male, 2 female.
 std::string partFileStem(char part, std::int32_t gender, std::int32_t age);
 
-// The C16 sprite of one part, gender and age: FRAME_COUNT frames of simple shapes.
+// The frames of a part's sprite, as many as the game draws: a head 192 (the base frames with
+// eyes open and closed, in 6 expressions), a body 64 (in 4 stages of pregnancy), the rest 16.
+std::int32_t partFrameCount(char part);
+
+// The C16 sprite of one part, gender and age: partFrameCount frames of simple shapes, all of
+// one size.
 bytes::Bytes partSprite(char part, std::int32_t gender, std::int32_t age);
 
 // The ATT text of one part a to n: one line per frame of x y pairs, CR LF line ends.

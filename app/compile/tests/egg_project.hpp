@@ -42,7 +42,7 @@ public:
     }
 
     // What a project file holds: for a ".c16" a one-line C16 whose pixel data is the name, for
-    // a ".att" the name's character codes as numbers in pairs, else "bytes of NAME", so that
+    // a ".att" the name's character codes as points, else "bytes of NAME", so that
     // every file passes the check of its kind and is told apart by its bytes.
     static bytes::Bytes contentOf(std::string_view relative) {
         const auto named = "bytes of " + std::string(relative);
@@ -55,10 +55,13 @@ public:
             return c16;
         }
         if (lower.ends_with(".att")) {
+            // One point a line: a line holds at most six, and every line as many as the first.
             std::string numbers;
-            for (const char c : named) numbers += std::to_string(static_cast<unsigned char>(c)) + " ";
-            if (named.size() % 2 != 0) numbers += "0";
-            return bytesOf(numbers + "\n");
+            for (std::size_t i = 0; i < named.size(); ++i) {
+                numbers += std::to_string(static_cast<unsigned char>(named[i])) + (i % 2 == 0 ? " " : "\n");
+            }
+            if (named.size() % 2 != 0) numbers += "0\n";
+            return bytesOf(numbers);
         }
         return bytesOf(named);
     }

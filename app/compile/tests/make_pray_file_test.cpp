@@ -488,7 +488,7 @@ TEST(MakePrayFile, AnAttachmentThatIsNotWhatItsNameSaysIsRefusedByNameAndReason)
         {"e04a.c16", "root:x:0:0:root:/root:/bin/bash\n",
          "is not a C16 sprite: its header does not mark a 565 or 555 C16 (flags 1953460082)"},
         {"e04a.c16", "", "is not a C16 sprite: empty"},
-        {"Body Data/e04a.att", "1 2 3\n", "is not an ATT body-data file: line 1 holds 3 numbers, not x and y pairs"},
+        {"Body Data/e04a.att", "1 2 3\n", "is not an ATT body-data file: line 1, column 5: 3 numbers, not x and y pairs"},
     };
     for (const auto& c : cases) {
         const auto file = egg.root.write("p/" + std::string(c.file), c.content).string();

@@ -66,14 +66,20 @@ TEST(SampleBreed, FolderHoldsEverySpriteAndBodyDataFileAndNothingElse) {
     EXPECT_EQ(filesUnder(SAMPLE), expected);
 }
 
-TEST(SampleBreed, SpritesHaveSixteenDistinctFramesAndEveryHeadAFaceInFrameNine) {
+TEST(SampleBreed, SpritesHaveTheFramesTheGameDrawsAllDistinctOfOneSizeAndEveryHeadAFaceInFrameNine) {
+    // Head: 16 base frames, eyes open and closed, 6 expressions; body: 4 stages of pregnancy.
+    const std::map<char, std::size_t> framesPerPart{{'a', 192}, {'b', 64}};
     for (const auto& stem : stems('q')) {
         SCOPED_TRACE(stem);
         const auto frames = framesOf(SAMPLE / (stem + ".c16"));
-        ASSERT_EQ(frames.size(), 16u);
+        const auto known = framesPerPart.find(stem[0]);
+        ASSERT_EQ(frames.size(), known == framesPerPart.end() ? 16u : known->second);
         for (const auto& frame : frames) {
             EXPECT_GT(visiblePixels(*frame), 0u);
             EXPECT_LE(std::max(frame->width, frame->height), 80);
+            // Every frame is drawn with its base frame's ATT points.
+            EXPECT_EQ(frame->width, frames[0]->width);
+            EXPECT_EQ(frame->height, frames[0]->height);
         }
         for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_NE(*frames[i], *frames[i - 1]) << "frame " << i;
         if (stem[0] == 'a') {
@@ -121,7 +127,7 @@ TEST(SampleBreed, CommandLineExportsAndMakesAGlyphOfAHead) {
     const std::string head = (SAMPLE / "a04z.c16").string();
     const auto exported = runProcess({OVICRAFT_EXECUTABLE, "sprite", "export", head, "-o", dir.str() + "/frames"});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
-    EXPECT_EQ(filesUnder(dir.path() / "frames").size(), 16u);
+    EXPECT_EQ(filesUnder(dir.path() / "frames").size(), 192u);
     EXPECT_EQ(image::bytesToImage(readFileBytes(dir.path() / "frames" / "9.png")), *framesOf(head).at(9));
 
     const auto glyph = runProcess(
