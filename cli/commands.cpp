@@ -26,8 +26,8 @@ using enum OptionSpec::Presence;
 constexpr PositionalSpec COMPILE_ARGS[] = {{"PROJECT", "the breed project folder: its sprites, ATT files and folders"}};
 constexpr OptionSpec COMPILE_OPTIONS[] = {
     {"--slot", "GB", "the breed slot, a genus digit 0 to 3 and a breed letter (e.g. 0a); needed when the sprites offer several"},
-    {"--as-slot", "GB", "compile the breed into another slot, e.g. 1c: its files attached under that slot's names and "
-                        "the genome retargeted to it; refused when the project has files of that slot"},
+    {"--as-slot", "GB", "compile the breed into another letter of its genus, e.g. 0c: its files attached under that "
+                        "slot's names and the genome retargeted to it; refused when the project has files of that slot"},
     {"--name", "NAME", "the egg's name (the folder's name when not given)"},
     {"--genome", "GENOME", "a built-in genome (" OVICRAFT_BUILT_IN_GENOME_LIST
                              ": templates for trying the tool) or a .gen file; " OVICRAFT_DEFAULT_GENOME " when not given"},

@@ -1,6 +1,7 @@
 #include "cli_docs/man_page.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,17 @@ std::string sectionOf(const std::string& text, const std::string& command) {
     return text.substr(start, end - start);
 }
 
+// groff justifies body text, widening the spaces of a line: runs of white space compare as one.
+std::string squeezed(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (space && !out.empty() && out.back() == ' ') continue;
+        out += space ? ' ' : c;
+    }
+    return out;
+}
+
 TEST(ManPage, InstalledPageRendersWithoutWarnings) {
     const auto rendered = testing::renderManPage(OVICRAFT_MAN_PAGE);
     EXPECT_EQ(rendered.exitCode, 0);
@@ -48,7 +60,7 @@ TEST(ManPage, InstalledPageDocumentsEveryCommandAndOption) {
         const std::string name(command.spec.name);
         const auto section = sectionOf(rendered.text, name);
         ASSERT_FALSE(section.empty()) << name << " has no section in\n" << rendered.text;
-        EXPECT_NE(section.find(std::string(command.spec.summary.substr(0, 30))), std::string::npos) << name;
+        EXPECT_NE(squeezed(section).find(squeezed(command.spec.summary.substr(0, 30))), std::string::npos) << name;
         for (const auto& positional : command.spec.positionals) {
             EXPECT_NE(section.find("       " + std::string(positional.name)), std::string::npos)
                 << name << " " << positional.name;
