@@ -9,6 +9,7 @@ namespace ovicraft::cli {
 // (Declare it here and add its row below, in the order --help shows them.)
 int runCompileCommand(const ParsedArguments& args, CliStreams& io);
 int runScanCommand(const ParsedArguments& args, CliStreams& io);
+int runPreviewCommand(const ParsedArguments& args, CliStreams& io);
 int runInspectCommand(const ParsedArguments& args, CliStreams& io);
 int runGenomeInfoCommand(const ParsedArguments& args, CliStreams& io);
 int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io);
@@ -52,6 +53,27 @@ constexpr PositionalSpec SCAN_ARGS[] = {{"PROJECT", "the breed project folder"}}
 constexpr OptionSpec SCAN_OPTIONS[] = {
     {"--slot", "GB", "the breed slot to check, e.g. 0a (the only one when the sprites offer one)"},
     {"--json", "", "print the report as JSON"},
+};
+
+constexpr PositionalSpec PREVIEW_ARGS[] = {{"PROJECT", "the breed project folder"}};
+constexpr OptionSpec PREVIEW_OPTIONS[] = {
+    {"--slot", "GB", "the breed slot to draw, e.g. 0a (the only one when the sprites offer one)"},
+    {"--age", "N", "the life stage, 0 to 9 (the youngest the slot has when not given); a part the stage lacks is "
+                   "drawn from the nearest younger one, as the game does"},
+    {"--gender", "GENDER", "male or female (male when the slot has male sprites); a female lacking a part is "
+                           "drawn with the male's"},
+    {"--pose", "STRING", "a pose string of 15 characters: the facing (0 away, 1 towards, 2 right, 3 left), then "
+                         "an angle 0 to 4 for the head, body, left leg (thigh, shin, foot), right leg, left arm "
+                         "(upper, lower), right arm and tail (root, tip)"},
+    {"--facing", "FACING", "right, left, towards or away, every part at angle 1 (right when neither this nor "
+                           "--pose is given)"},
+    {"--expression", "N", "the head's expression, 0 to 5 (0 when not given)"},
+    {"--eyes-closed", "", "draw the head with its eyes closed"},
+    {"--scale", "N", "draw every pixel as N by N, 1 to 8 (1 when not given)"},
+    {"--sheet", "", "draw every age and gender the slot has in the four facings, one row each, labelled by age and "
+                    "M or F, the columns by R, L, T and A"},
+    {"--json", "", "print where each part landed (picture pixels), from which file and frame, as JSON"},
+    {"-o", "PICTURE.png", "where to write the picture", Required},
 };
 
 constexpr PositionalSpec INSPECT_ARGS[] = {{"FILE.agents", "the agent file to list"}};
@@ -112,11 +134,15 @@ constexpr OptionSpec AGENT_UNPACK_OPTIONS[] = {
 }  // namespace
 
 std::span<const CliCommand> cliCommands() {
-    static const std::array<CliCommand, 11> commands{{
+    static const std::array<CliCommand, 12> commands{{
         {{"compile", "compile a breed project folder into an egg agent (.agents)", COMPILE_ARGS, COMPILE_OPTIONS},
          runCompileCommand},
         {{"scan", "list a project's breed slots and the body parts each age and gender lacks", SCAN_ARGS, SCAN_OPTIONS},
          runScanCommand},
+        {{"preview", "draw a slot's creature assembled from its sprites and ATT files, or a sheet of every age and "
+                     "gender in four facings",
+          PREVIEW_ARGS, PREVIEW_OPTIONS},
+         runPreviewCommand},
         {{"inspect", "list the blocks and tags of an agent file", INSPECT_ARGS, INSPECT_OPTIONS}, runInspectCommand},
         {{"genome info", "show a genome's version, genes by kind, genus and appearance genes and stray bytes",
           GENOME_INFO_ARGS, GENOME_INFO_OPTIONS},

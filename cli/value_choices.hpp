@@ -11,4 +11,7 @@ namespace ovicraft::cli {
 using ovicraft::BUILT_IN_GENOMES;  // --genome, besides a .gen file
 inline constexpr std::string_view GENUS_NAMES[] = {"norn", "grendel", "ettin", "geat"};  // genus 0 to 3
 
+inline constexpr std::string_view GENDER_NAMES[] = {"male", "female"};
+inline constexpr std::string_view FACING_NAMES[] = {"right", "left", "towards", "away"};
+
 }  // namespace ovicraft::cli

@@ -35,15 +35,19 @@ const std::vector<Rule>& rules() {
         {"", "OUT.gen", {{}, {"gen"}, true}},
         {"", "OUT.c16", {{}, {"c16"}, true}},
         {"", "PREVIEW.png", {{}, {"png"}, true}},
+        {"", "PICTURE.png", {{}, {"png"}, true}},
         {"", "FILE.cos", {{}, {"cos"}, true}},
         {"", "OUT.cos", {{}, {"cos"}, true}},
         {"", "GENOME", {{std::begin(cli::BUILT_IN_GENOMES), std::end(cli::BUILT_IN_GENOMES)}, {"gen"}, true}},
         {"", "GENUS", {{std::begin(cli::GENUS_NAMES), std::end(cli::GENUS_NAMES)}, {}, false}},
+        {"", "GENDER", {{std::begin(cli::GENDER_NAMES), std::end(cli::GENDER_NAMES)}, {}, false}},
+        {"", "FACING", {{std::begin(cli::FACING_NAMES), std::end(cli::FACING_NAMES)}, {}, false}},
         // Values the user types: nothing to offer.
         {"", "GB", {}},
         {"", "SLOT", {}},
         {"", "NAME", {}},
         {"", "N", {}},
+        {"", "STRING", {}},
     };
     return table;
 }
