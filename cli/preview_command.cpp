@@ -160,7 +160,7 @@ Preview makePreview(const PreviewOptions& options) {
     if (!options.sheet) {
         const auto key = defaultCreature(options, *slot, present);
         auto picture = files.assemble(key, options.pose, MARGIN);
-        preview.picture = picture.image;
+        preview.picture = picture.image;  // kept in the creature too, for --json
         preview.creatures.push_back({key, std::move(picture), options.pose.facing});
         return preview;
     }
@@ -177,8 +177,8 @@ Preview makePreview(const PreviewOptions& options) {
         }
         rows.push_back(std::move(row));
     }
-    const auto sheet = creature::layOutSheet(rows);
-    preview.picture = sheet.image;
+    auto sheet = creature::layOutSheet(rows);
+    preview.picture = std::move(sheet.image);
     for (const auto& cell : sheet.cells) {
         const auto& row = rows[cell.row];
         const auto& [age, female] = present[cell.row];
@@ -235,14 +235,16 @@ nlohmann::json jsonOf(const Preview& preview, const PreviewOptions& options, con
 int runPreviewCommand(const ParsedArguments& args, CliStreams& io) {
     const auto options = readOptions(args);
     refuseFolderAsOutputFile(options.output);
-    const auto preview = makePreview(options);
+    auto preview = makePreview(options);
     const auto pixels = std::int64_t{preview.picture.width} * preview.picture.height * options.scale * options.scale;
     if (pixels > MAX_PICTURE_PIXELS) {
         throw Exception("the picture would be " + std::to_string(preview.picture.width * options.scale) + " by " +
                         std::to_string(preview.picture.height * options.scale) + " pixels; choose a smaller --scale");
     }
-    const auto written = creature::scaledImage(preview.picture, options.scale);
-    const auto png = image::encodePng(written);
+    const auto written = options.scale == 1 ? std::move(preview.picture)
+                                            : creature::scaledImage(preview.picture, options.scale);
+    // A sheet is megapixels of flat ground: the default squeeze would take most of the run.
+    const auto png = image::encodePng(written, image::PngCompression::Fast);
 
     std::vector<std::string> inputs;
     for (const auto& c : preview.creatures) {

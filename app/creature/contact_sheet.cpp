@@ -18,22 +18,25 @@ constexpr std::array<std::string_view, 4> FACING_LETTERS{"R", "L", "T", "A"};
 }  // namespace
 
 ContactSheet layOutSheet(const std::vector<SheetRow>& rows) {
-    std::int32_t cellWidth = 0;
-    std::int32_t cellHeight = LABEL_GLYPH_HEIGHT * LABEL_SIZE;
+    // Columns as wide as the widest creature; each row as tall as its own tallest, so that a
+    // baby's row is not a grown-up's height of empty ground.
+    std::int32_t cellWidth = LABEL_GLYPH_WIDTH * LABEL_SIZE;
     std::int32_t labelColumn = 0;
+    std::vector<std::int32_t> rowHeights;
     for (const auto& row : rows) {
         labelColumn = std::max(labelColumn, labelWidth(row.label, LABEL_SIZE));
+        std::int32_t rowHeight = LABEL_GLYPH_HEIGHT * LABEL_SIZE;
         for (const auto& creature : row.facings) {
             cellWidth = std::max(cellWidth, creature.image.width);
-            cellHeight = std::max(cellHeight, creature.image.height);
+            rowHeight = std::max(rowHeight, creature.image.height);
         }
+        rowHeights.push_back(rowHeight);
     }
-    cellWidth = std::max(cellWidth, LABEL_GLYPH_WIDTH * LABEL_SIZE);
     const std::int32_t left = GAP + labelColumn + GAP;
     const std::int32_t top = GAP + LABEL_GLYPH_HEIGHT * LABEL_SIZE + GAP;
-    const auto rowCount = static_cast<std::int64_t>(rows.size());
     const auto width = std::int64_t{left} + 4 * std::int64_t{cellWidth + GAP};
-    const auto height = std::int64_t{top} + rowCount * (cellHeight + GAP);
+    auto height = std::int64_t{top};
+    for (const auto rowHeight : rowHeights) height += std::int64_t{rowHeight} + GAP;
     if (width > MAX_CREATURE_SIDE * 8 || height > MAX_CREATURE_SIDE * 8) {
         throw Exception("a contact sheet of " + std::to_string(width) + " by " + std::to_string(height) +
                         " pixels is too large to draw");
@@ -47,8 +50,9 @@ ContactSheet layOutSheet(const std::vector<SheetRow>& rows) {
         const auto letter = FACING_LETTERS[column];
         drawLabel(sheet.image, letter, x + (cellWidth - labelWidth(letter, LABEL_SIZE)) / 2, GAP, LABEL_SIZE, INK);
     }
+    std::int32_t y = top;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto y = top + static_cast<std::int32_t>(r) * (cellHeight + GAP);
+        const auto cellHeight = rowHeights[r];
         drawLabel(sheet.image, rows[r].label, GAP, y + (cellHeight - LABEL_GLYPH_HEIGHT * LABEL_SIZE) / 2, LABEL_SIZE,
                   INK);
         for (std::size_t column = 0; column < 4; ++column) {
@@ -59,6 +63,7 @@ ContactSheet layOutSheet(const std::vector<SheetRow>& rows) {
             drawOver(sheet.image, creature.image, cell.x, cell.y);
             sheet.cells.push_back(cell);
         }
+        y += cellHeight + GAP;
     }
     return sheet;
 }

@@ -30,7 +30,7 @@ struct ContactSheet {
 
 // Lays the rows out on an opaque ground, the facings' letters (R, L, T, A) above the columns
 // and each row's label at its left; every creature centred across its cell with its
-// picture's foot on the cell's floor, so that the ages of a breed stand on common lines.
+// picture's foot on the cell's floor, so that the facings of a row stand on one line.
 ContactSheet layOutSheet(const std::vector<SheetRow>& rows);
 
 // Each pixel as a `scale` by `scale` square.

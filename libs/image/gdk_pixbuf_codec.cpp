@@ -265,7 +265,7 @@ RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t ma
     throw ImageException("Not enough memory to decode " + formatName(format) + " image");
 }
 
-bytes::Bytes encodePng(const RgbaImage& image) {
+bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression) {
     if (image.empty()) throw ImageException("Cannot encode an empty image as PNG");
     if (image.width > INT_MAX / 4) throw ImageException("Image is too wide to encode as PNG");
     const auto& gdk = pixbufLibrary();
@@ -278,7 +278,11 @@ bytes::Bytes encodePng(const RgbaImage& image) {
     gchar* buffer = nullptr;
     gsize size = 0;
     ErrorHolder error;
-    if (!gdk.saveToBuffer(pixbuf.get(), &buffer, &size, "png", &error.error, nullptr)) {
+    const bool saved = compression == PngCompression::Fast
+                           ? gdk.saveToBuffer(pixbuf.get(), &buffer, &size, "png", &error.error, "compression", "1",
+                                              nullptr)
+                           : gdk.saveToBuffer(pixbuf.get(), &buffer, &size, "png", &error.error, nullptr);
+    if (!saved) {
         throw ImageException("Failed to encode PNG image: " + error.text());
     }
     bytes::Bytes out(reinterpret_cast<const std::uint8_t*>(buffer),

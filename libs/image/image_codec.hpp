@@ -21,7 +21,11 @@ inline constexpr std::int64_t MAX_DECODED_PIXELS = std::int64_t{1} << 26;
 // ImageException.
 RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels = MAX_DECODED_PIXELS);
 
+// How hard a PNG's encoder squeezes: the library's default, or its fastest compression, for
+// large pictures made to be looked at once (several times faster, a little larger).
+enum class PngCompression { Default, Fast };
+
 // A PNG file of the image, with its alpha channel. Throws ImageException for an empty image.
-bytes::Bytes encodePng(const RgbaImage& image);
+bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression = PngCompression::Default);
 
 }  // namespace ovicraft::image

@@ -24,16 +24,17 @@ TEST(ContactSheetTest, LaysTheFacingsOutInColumnsStandingOnEachRowsFloor) {
     const auto sheet = layOutSheet(rows);
 
     ASSERT_EQ(sheet.cells.size(), 8u);
-    // Cells 10 by 20, the widest label (3 characters at 2 pixels) in a column of its own.
+    // Cells 10 wide, the first row 20 tall and the second as tall as its label (10), the
+    // widest label (3 characters at 2 pixels) in a column of its own.
     const std::int32_t left = 8 + labelWidth("12F", 2) + 8;
     const std::int32_t top = 8 + 10 + 8;
     EXPECT_EQ(sheet.image.width, left + 4 * (10 + 8));
-    EXPECT_EQ(sheet.image.height, top + 2 * (20 + 8));
+    EXPECT_EQ(sheet.image.height, top + (20 + 8) + (10 + 8));
     EXPECT_EQ(sheet.cells[1].facing, Facing::Left);
     EXPECT_EQ(sheet.cells[1].x, left + 18 + 2);  // centred across its cell
     EXPECT_EQ(sheet.cells[2].y, top + 10);       // its foot on the floor
     EXPECT_EQ(sheet.cells[5].row, 1u);
-    EXPECT_EQ(sheet.cells[5].y, top + 28 + 16);
+    EXPECT_EQ(sheet.cells[5].y, top + 28 + 6);
     EXPECT_EQ(sheet.image.at(sheet.cells[2].x, sheet.cells[2].y), red);
     EXPECT_EQ(sheet.image.at(sheet.cells[2].x, sheet.cells[2].y - 1), (Rgba{232, 232, 232, 255}));
     EXPECT_EQ(sheet.image.at(sheet.cells[7].x + 3, sheet.cells[7].y + 3), blue);
