@@ -91,11 +91,42 @@ void drawOver(image::RgbaImage& target, const image::RgbaImage& source, std::int
     }
 }
 
+namespace {
+
+struct Bounds {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;  // past the last column
+    std::int32_t bottom = 0;
+};
+
+// The smallest rectangle holding every pixel that is not fully transparent; empty at (0, 0)
+// when there is none.
+Bounds drawnBounds(const image::RgbaImage& picture) {
+    Bounds bounds{picture.width, picture.height, 0, 0};
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        const auto* row = &picture.at(0, y);
+        std::int32_t first = 0;
+        while (first < picture.width && row[first].a == 0) ++first;
+        if (first == picture.width) continue;
+        std::int32_t last = picture.width - 1;
+        while (row[last].a == 0) --last;
+        bounds.left = std::min(bounds.left, first);
+        bounds.right = std::max(bounds.right, last + 1);
+        bounds.top = std::min(bounds.top, y);
+        bounds.bottom = y + 1;
+    }
+    if (bounds.right == 0) return {};
+    return bounds;
+}
+
+}  // namespace
+
 AssembledCreature drawCreature(std::vector<PlacedPart> placed,
                                const std::vector<std::shared_ptr<const image::RgbaImage>>& frames,
                                std::int32_t margin) {
     if (frames.size() != placed.size()) throw Exception("a picture is needed for every placed part");
-    // The body stands at the origin, so the picture always holds it.
+    // The body stands at the origin, so the canvas always holds it.
     std::int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (const auto& part : placed) {
         minX = std::min<std::int64_t>(minX, part.x);
@@ -103,21 +134,32 @@ AssembledCreature drawCreature(std::vector<PlacedPart> placed,
         maxX = std::max<std::int64_t>(maxX, std::int64_t{part.x} + part.width);
         maxY = std::max<std::int64_t>(maxY, std::int64_t{part.y} + part.height);
     }
-    const auto spanX = maxX - minX + 2 * std::int64_t{margin};
-    const auto spanY = maxY - minY + 2 * std::int64_t{margin};
-    if (spanX > MAX_CREATURE_SIDE || spanY > MAX_CREATURE_SIDE) {
+    const auto spanX = maxX - minX;
+    const auto spanY = maxY - minY;
+    if (spanX + 2 * std::int64_t{margin} > MAX_CREATURE_SIDE || spanY + 2 * std::int64_t{margin} > MAX_CREATURE_SIDE) {
         throw Exception("the parts' points spread the creature over " + std::to_string(spanX) + " by " +
                         std::to_string(spanY) + " pixels; at most " + std::to_string(MAX_CREATURE_SIDE) +
                         " either way are drawn");
     }
-    const auto width = static_cast<std::int32_t>(spanX);
-    const auto height = static_cast<std::int32_t>(spanY);
-    AssembledCreature out{image::RgbaImage(width, height), {}};
+    image::RgbaImage canvas(static_cast<std::int32_t>(spanX), static_cast<std::int32_t>(spanY));
     for (std::size_t i = 0; i < placed.size(); ++i) {
         auto& part = placed[i];
-        part.x = static_cast<std::int32_t>(part.x - minX + margin);
-        part.y = static_cast<std::int32_t>(part.y - minY + margin);
-        if (frames[i]) drawOver(out.image, *frames[i], part.x, part.y);
+        part.x = static_cast<std::int32_t>(part.x - minX);
+        part.y = static_cast<std::int32_t>(part.y - minY);
+        if (frames[i]) drawOver(canvas, *frames[i], part.x, part.y);
+    }
+    // Frames carry transparent borders: the picture keeps what was drawn and the margin.
+    const auto bounds = drawnBounds(canvas);
+    AssembledCreature out{image::RgbaImage(bounds.right - bounds.left + 2 * margin,
+                                           bounds.bottom - bounds.top + 2 * margin),
+                          {}};
+    for (std::int32_t y = bounds.top; y < bounds.bottom; ++y) {
+        std::copy_n(&canvas.at(bounds.left, y), bounds.right - bounds.left,
+                    &out.image.at(margin, y - bounds.top + margin));
+    }
+    for (auto& part : placed) {
+        part.x += margin - bounds.left;
+        part.y += margin - bounds.top;
     }
     out.parts = std::move(placed);
     return out;

@@ -45,14 +45,15 @@ std::vector<PlacedPart> placeParts(const std::vector<PartSource>& parts, const P
 
 struct AssembledCreature {
     image::RgbaImage image;
-    std::vector<PlacedPart> parts;  // back to front, corners in the picture
+    std::vector<PlacedPart> parts;  // back to front, corners in the picture's pixels
 };
 
 // The largest assembled picture drawn, either way: far beyond any creature, small enough to hold.
 inline constexpr std::int64_t MAX_CREATURE_SIDE = 8192;
 
 // Draws the placed parts back to front (`frames[i]` is the picture of `placed[i]`'s frame)
-// into a picture just large enough for every part's frame and `margin` pixels around. Throws
+// and crops the picture to the pixels drawn, `margin` transparent pixels around them; a part's
+// corner may then lie outside the picture, where its frame is transparent. Throws
 // Exception when ATT points spread the parts over more than MAX_CREATURE_SIDE pixels.
 AssembledCreature drawCreature(std::vector<PlacedPart> placed,
                                const std::vector<std::shared_ptr<const image::RgbaImage>>& frames,

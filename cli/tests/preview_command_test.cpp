@@ -42,10 +42,12 @@ TEST(PreviewCommand, DrawsOnePoseOfTheSampleBreedWhereItsJsonSays) {
     EXPECT_EQ(nameOf(body["sprite"]), "b04z.c16");
     EXPECT_EQ(nameOf(body["att"]), "b04z.att");
     EXPECT_EQ(body["frame"], 5);  // facing left, angle 1
+    // Each part's frame overlaps the picture, which is cropped to what was drawn.
     for (const auto& part : creature["parts"]) {
-        EXPECT_GE(part["x"].get<int>(), 0);
-        EXPECT_LE(part["x"].get<int>() + part["width"].get<int>(), picture.width);
-        EXPECT_LE(part["y"].get<int>() + part["height"].get<int>(), picture.height);
+        EXPECT_LT(part["x"].get<int>(), picture.width);
+        EXPECT_LT(part["y"].get<int>(), picture.height);
+        EXPECT_GT(part["x"].get<int>() + part["width"].get<int>(), 0);
+        EXPECT_GT(part["y"].get<int>() + part["height"].get<int>(), 0);
     }
     // The body's middle is drawn, the picture's corner (its margin) is not.
     const int x = body["x"].get<int>() + body["width"].get<int>() / 2;

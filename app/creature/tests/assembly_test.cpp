@@ -208,6 +208,26 @@ TEST(AssemblyTest, RefusesPointsThatSpreadThePartsBeyondAPicture) {
     EXPECT_THROW(breed.draw(standingPose(Facing::Right), 0), Exception);
 }
 
+TEST(AssemblyTest, ThePictureIsCroppedToWhatWasDrawn) {
+    const RectangleBreed breed;
+    auto placed = placeParts(breed.parts, standingPose(Facing::Right));
+    // Every frame transparent but one pixel of the body's, at (2, 1) in its frame.
+    std::vector<std::shared_ptr<const RgbaImage>> frames;
+    for (const auto& part : placed) {
+        RgbaImage picture(part.width, part.height);
+        if (part.part == 'b') picture.at(2, 1) = Rgba{9, 9, 9, 255};
+        frames.push_back(std::make_shared<const RgbaImage>(std::move(picture)));
+    }
+    const auto drawn = drawCreature(placed, frames, 1);
+    EXPECT_EQ(drawn.image, RgbaImage(3, 3, {{}, {}, {}, {}, Rgba{9, 9, 9, 255}, {}, {}, {}, {}}));
+    const auto body = *std::ranges::find(drawn.parts, 'b', &PlacedPart::part);
+    EXPECT_EQ(body.x, -1);
+    EXPECT_EQ(body.y, 0);
+    // Nothing drawn: the margin alone.
+    std::vector<std::shared_ptr<const RgbaImage>> none(placed.size());
+    EXPECT_EQ(drawCreature(placed, none, 2).image, RgbaImage(4, 4));
+}
+
 TEST(AssemblyTest, DrawsTranslucentPixelsOverWhatIsBehind) {
     RgbaImage target(2, 1, {Rgba{0, 0, 255, 255}, Rgba{0, 0, 0, 0}});
     const RgbaImage source(2, 1, {Rgba{255, 0, 0, 128}, Rgba{255, 0, 0, 128}});
