@@ -62,7 +62,7 @@ constexpr OptionSpec PREVIEW_OPTIONS[] = {
                    "drawn from the nearest younger one, as the game does"},
     {"--gender", "GENDER", "male or female (male when the slot has male sprites); a female lacking a part is "
                            "drawn with the male's"},
-    {"--pose", "STRING", "a pose string of 15 characters: the facing (0 away, 1 towards, 2 right, 3 left), then "
+    {"--pose", "STRING", "a pose string of 15 characters (or a genome's 16, the last let be): the facing (0 away, 1 towards, 2 right, 3 left), then "
                          "an angle 0 to 4 for the head, body, left leg (thigh, shin, foot), right leg, left arm "
                          "(upper, lower), right arm and tail (root, tip)"},
     {"--facing", "FACING", "right, left, towards or away, every part at angle 1 (right when neither this nor "

@@ -38,10 +38,11 @@ Pose standingPose(Facing facing) {
 }
 
 Pose parsePoseString(std::string_view text) {
-    if (text.size() != POSE_STRING_LENGTH) {
+    // A version-3 genome's pose genes carry a 16th character that the drawing never reads.
+    if (text.size() != POSE_STRING_LENGTH && text.size() != POSE_STRING_LENGTH + 1) {
         throw Exception("pose string: " + std::to_string(text.size()) + " characters; it has " +
                         std::to_string(POSE_STRING_LENGTH) + ", a facing and one angle for each of the " +
-                        std::to_string(PART_COUNT) + " parts");
+                        std::to_string(PART_COUNT) + " parts (16 as a genome's pose gene gives it)");
     }
     Pose pose{.facing = facingOfCharacter(text[0])};
     for (std::size_t i = 0; i < PART_COUNT; ++i) {

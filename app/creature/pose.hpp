@@ -29,7 +29,8 @@ struct Pose {
 Pose standingPose(Facing facing);
 
 // A pose string of 15 characters: the facing ('0' away, '1' towards, '2' right, '3' left) and
-// one angle '0' to '4' per part in POSE_ORDER. The characters that follow a target or keep the
+// one angle '0' to '4' per part in POSE_ORDER; a 16th, as version-3 genomes store pose genes,
+// is let be (the game reads only the first 15). The characters that follow a target or keep the
 // previous pose ('?', '!', 'X') mean nothing without a creature in a world and are refused
 // (Exception saying which character).
 Pose parsePoseString(std::string_view text);

@@ -19,6 +19,8 @@ TEST(PoseTest, ReadsTheFacingAndEachPartsAngle) {
     EXPECT_EQ(parsePoseString("000000000000000").facing, Facing::Away);
     EXPECT_EQ(parsePoseString("100000000000000").facing, Facing::Towards);
     EXPECT_EQ(parsePoseString("200000000000000").facing, Facing::Right);
+    // A genome's 16-character pose gene: the 16th is not the drawing's.
+    EXPECT_EQ(parsePoseString("301234012340123X").angles, pose.angles);
 }
 
 TEST(PoseTest, RefusesWhatAPreviewCannotDraw) {
@@ -27,9 +29,9 @@ TEST(PoseTest, RefusesWhatAPreviewCannotDraw) {
         const char* message;
     } cases[] = {
         {"20000000000000", "14 characters"},
-        {"2000000000000000", "16 characters"},
+        {"20000000000000000", "17 characters"},
         {"?00000000000000", "the facing (character 1) is '?'"},
-        {"4000000000000000", "16 characters"},
+        {"400000000000000", "the facing (character 1) is '4'"},
         {"200000000000005", "the tail tip (character 15) is '5'"},
         {"2X0000000000000", "the head (character 2) is 'X'"},
         {"20!000000000000", "the body (character 3) is '!'"},
