@@ -47,7 +47,8 @@ const creatures::AttFile& CreatureFiles::attFile(const std::string& path) {
 
 std::vector<PartSource> CreatureFiles::partSources(const CreatureKey& key) {
     std::vector<PartSource> sources;
-    for (const char part : POSE_ORDER) {
+    // The body first: a creature without one is told as that, not as its first missing part.
+    for (const char part : PLACEMENT_ORDER) {
         const auto sprite = findPartFile(part, key, sprites_);
         const auto att = findPartFile(part, key, atts_);
         const auto name = std::string(bodyPart(part).name);

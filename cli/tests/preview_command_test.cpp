@@ -144,9 +144,12 @@ TEST(PreviewCommand, BadValuesAreUsageErrorsAndWriteNothing) {
 
 TEST(PreviewCommand, ASlotWithoutABodyIsAClearFailure) {
     SampleProject project;
+    // The heads' ATT files gone too: the missing body is what is told, not the first part missing.
     for (int age = 0; age <= 6; ++age) {
-        fs::remove(project.sprite("b0" + std::to_string(age) + "z.c16"));
-        fs::remove(project.sprite("b4" + std::to_string(age) + "z.c16"));
+        for (const auto* code : {"0", "4"}) {
+            fs::remove(project.sprite("b" + std::string(code) + std::to_string(age) + "z.c16"));
+            fs::remove(project.att("a" + std::string(code) + std::to_string(age) + "z.att"));
+        }
     }
     const auto out = project.outside("none.png");
     const auto result = runOvicraft({"preview", project.str(), "--age", "3", "-o", out});
