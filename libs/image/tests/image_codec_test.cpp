@@ -71,6 +71,8 @@ TEST(ImageCodec, PngRoundTripKeepsStraightColoursAndAlpha) {
     EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), (Bytes{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}));
     EXPECT_EQ(bytesToImage(png), sample());
     ovicraft::testing::writeFuzzSeed("fuzz_image", "rgba.png", png);
+    // The fastest compression loses nothing either.
+    EXPECT_EQ(bytesToImage(encodePng(sample(), PngCompression::Fast)), sample());
 }
 
 TEST(ImageCodec, DecodesHandMadePngs) {
