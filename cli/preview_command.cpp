@@ -212,7 +212,8 @@ nlohmann::json jsonOf(const Preview& preview, const PreviewOptions& options, con
                              {"sprite", part.sprite},
                              {"frame", part.frame},
                              {"att", part.att},
-                             {"attLine", part.attLine + 1},
+                             // The base frame: which line of the ATT file's points placed the part.
+                             {"baseFrame", part.attLine},
                              {"x", (c.x + part.x) * s},
                              {"y", (c.y + part.y) * s},
                              {"width", part.width * s},

@@ -42,6 +42,7 @@ TEST(PreviewCommand, DrawsOnePoseOfTheSampleBreedWhereItsJsonSays) {
     EXPECT_EQ(nameOf(body["sprite"]), "b04z.c16");
     EXPECT_EQ(nameOf(body["att"]), "b04z.att");
     EXPECT_EQ(body["frame"], 5);  // facing left, angle 1
+    EXPECT_EQ(body["baseFrame"], 5);
     // Each part's frame overlaps the picture, which is cropped to what was drawn.
     for (const auto& part : creature["parts"]) {
         EXPECT_LT(part["x"].get<int>(), picture.width);
@@ -64,6 +65,7 @@ TEST(PreviewCommand, DrawsOnePoseOfTheSampleBreedWhereItsJsonSays) {
     EXPECT_EQ(readPng(scaledOut).width, 2 * picture.width);
     EXPECT_EQ(partOf(scaledJson["creatures"][0], "b")["x"], 2 * body["x"].get<int>());
     EXPECT_EQ(partOf(scaledJson["creatures"][0], "a")["frame"], 5 + 16 + 64);
+    EXPECT_EQ(partOf(scaledJson["creatures"][0], "a")["baseFrame"], 5);
 }
 
 TEST(PreviewCommand, APartMissingForAnAgeOrGenderIsDrawnFromTheNearestTheGameUses) {
