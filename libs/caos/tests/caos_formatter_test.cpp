@@ -111,7 +111,8 @@ TEST(CaosFormatter, CapsTheIndentOfDeepNesting) {
     std::string deep;
     for (int k = 0; k < 40; ++k) deep += "doif 1 = 1\n";
     deep += "setv va00 1\n";
-    const auto lines = linesOf(format(deep));
+    const auto formatted = format(deep);  // the lines are views into it
+    const auto lines = linesOf(formatted);
     EXPECT_EQ(lines[39], std::string(4 * MAX_INDENT_LEVEL, ' ') + "doif 1 = 1");
     EXPECT_EQ(lines[40], std::string(4 * MAX_INDENT_LEVEL, ' ') + "setv va00 1");
 }

@@ -11,6 +11,8 @@
 namespace ovicraft::pray_source {
 namespace {
 
+using namespace std::string_literals;
+
 using testing::bytesOf;
 
 // Positions say where a statement was read; only what it says must survive.
@@ -32,7 +34,7 @@ TEST(PraySourceWriter, WhatItWritesReadsBackAsTheSameBlocks) {
         {"Agent Type", 0, {}},
         {"Negative", -2147483647 - 1, {}},
         {"Lines", std::string("one\ntwo\r\nthree\rfour\tfive"), {}},
-        {"Controls", std::string("nul \0 bell \x07 esc \x1b del \x7f", 27), {}},
+        {"Controls", "nul \0 bell \x07 esc \x1b del \x7f"s, {}},
         {"Text \xC3\xA9\xE2\x82\xAC \xC2\x81\xC2\x9D", std::string("(- not a comment -) @ \"x\""), {}},
         {"Script 1", FileReference{"scripts/main \"1\".cos"}, {}},
         {"Agent Type", std::string("again, as a string"), {}},
