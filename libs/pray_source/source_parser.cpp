@@ -46,23 +46,26 @@ private:
         throw PraySourceException(lexer_.located(token.position, message));
     }
 
-    void group(const SourceToken& keyword) {
-        SourceGroup block;
+    // What every block statement starts with: its place, its hint, its type and its name.
+    template <class Block>
+    Block blockHead(const SourceToken& keyword) {
+        Block block;
         block.position = keyword.position;
         block.compression = keyword.compression;
-        block.type = blockType("group");
-        block.name = blockName("group");
+        block.type = blockType(keyword.text);
+        block.name = blockName(keyword.text);
+        return block;
+    }
+
+    void group(const SourceToken& keyword) {
+        auto block = blockHead<SourceGroup>(keyword);
         source_.blocks.emplace_back(std::move(block));
         open_ = &std::get<SourceGroup>(source_.blocks.back());
         firstLines_.clear();
     }
 
     void inlineBlock(const SourceToken& keyword) {
-        SourceInline block;
-        block.position = keyword.position;
-        block.compression = keyword.compression;
-        block.type = blockType("inline");
-        block.name = blockName("inline");
+        auto block = blockHead<SourceInline>(keyword);
         const auto file = lexer_.next();
         if (file.kind != Kind::String || file.text.empty()) {
             fail(file, "expected the quoted name of the file to inline, found " + describe(file));
