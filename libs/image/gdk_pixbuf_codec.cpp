@@ -1,10 +1,9 @@
-// The picture codecs on gdk-pixbuf. This is the only file that uses the library (through
+// The picture decoders on gdk-pixbuf. This is the only file that uses the library (through
 // pixbuf_library.hpp, which loads it), so it can be replaced without touching the callers of
-// image_codec.hpp.
+// image_codec.hpp. PNG encoding is png_encoder.cpp's.
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -263,32 +262,6 @@ RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t ma
     } catch (const std::length_error&) {
     }
     throw ImageException("Not enough memory to decode " + formatName(format) + " image");
-}
-
-bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression) {
-    if (image.empty()) throw ImageException("Cannot encode an empty image as PNG");
-    if (image.width > INT_MAX / 4) throw ImageException("Image is too wide to encode as PNG");
-    const auto& gdk = pixbufLibrary();
-    // gdk-pixbuf takes a non-const buffer but only reads it when saving.
-    auto* data = const_cast<guchar*>(reinterpret_cast<const guchar*>(image.pixels.data()));
-    std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> pixbuf(
-        gdk.newFromData(data, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4, nullptr, nullptr),
-        gdk.objectUnref);
-    if (!pixbuf) throw ImageException("Failed to prepare image for PNG encoding");
-    gchar* buffer = nullptr;
-    gsize size = 0;
-    ErrorHolder error;
-    const bool saved = compression == PngCompression::Fast
-                           ? gdk.saveToBuffer(pixbuf.get(), &buffer, &size, "png", &error.error, "compression", "1",
-                                              nullptr)
-                           : gdk.saveToBuffer(pixbuf.get(), &buffer, &size, "png", &error.error, nullptr);
-    if (!saved) {
-        throw ImageException("Failed to encode PNG image: " + error.text());
-    }
-    bytes::Bytes out(reinterpret_cast<const std::uint8_t*>(buffer),
-                     reinterpret_cast<const std::uint8_t*>(buffer) + size);
-    gdk.free(buffer);
-    return out;
 }
 
 }  // namespace ovicraft::image

@@ -46,12 +46,9 @@ PixbufLibrary load() {
     lookUp(library, "gdk_pixbuf_get_bits_per_sample", functions.getBitsPerSample);
     lookUp(library, "gdk_pixbuf_get_colorspace", functions.getColorspace);
     lookUp(library, "gdk_pixbuf_read_pixels", functions.readPixels);
-    lookUp(library, "gdk_pixbuf_new_from_data", functions.newFromData);
-    lookUp(library, "gdk_pixbuf_save_to_buffer", functions.saveToBuffer);
     lookUp(library, "g_signal_connect_data", functions.signalConnectData);
     lookUp(library, "g_object_unref", functions.objectUnref);
     lookUp(library, "g_error_free", functions.errorFree);
-    lookUp(library, "g_free", functions.free);
     return functions;
 }
 

@@ -22,12 +22,9 @@ struct PixbufLibrary {
     decltype(&gdk_pixbuf_get_bits_per_sample) getBitsPerSample;
     decltype(&gdk_pixbuf_get_colorspace) getColorspace;
     decltype(&gdk_pixbuf_read_pixels) readPixels;
-    decltype(&gdk_pixbuf_new_from_data) newFromData;
-    decltype(&gdk_pixbuf_save_to_buffer) saveToBuffer;
     decltype(&g_signal_connect_data) signalConnectData;
     decltype(&g_object_unref) objectUnref;
     decltype(&g_error_free) errorFree;
-    decltype(&g_free) free;
 };
 
 // The library, loaded on the first call. Fails with ImageException when it cannot be loaded
