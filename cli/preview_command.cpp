@@ -4,10 +4,10 @@
 // --sheet every age and gender the slot has in the four facings.
 #include <algorithm>
 #include <charconv>
-#include <set>
-#include <utility>
-
 #include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+#include <utility>
 
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
@@ -16,6 +16,7 @@
 #include "compile/compile_data.hpp"
 #include "creature/contact_sheet.hpp"
 #include "creature/creature_files.hpp"
+#include "creature/sheet_rows.hpp"
 #include "image/image_codec.hpp"
 #include "paths/path_util.hpp"
 #include "text/string_util.hpp"
@@ -65,8 +66,9 @@ PreviewOptions readOptions(const ParsedArguments& args) {
     options.json = args.has("--json");
     for (const auto* option : {"--age", "--gender", "--pose", "--facing"}) {
         if (options.sheet && args.has(option)) {
-            throw UsageError(std::string(option) + " chooses one creature; --sheet shows every age and gender in "
-                                                   "every facing");
+            throw UsageError(std::string(option) +
+                             " chooses one creature; --sheet shows every age and gender in "
+                             "every facing");
         }
     }
     if (args.has("--pose") && args.has("--facing")) throw UsageError("give --pose or --facing, not both");
@@ -153,40 +155,35 @@ Preview makePreview(const PreviewOptions& options) {
     }
     const auto slotSprites = compile::filesOfSlot(held->spriteFiles.value_or(std::vector<std::string>{}), *slot);
     const auto atts = held->attFiles()->getData().value_or(std::vector<std::string>{});
-    creature::CreatureFiles files(session.projectFiles().vfs(), slotSprites, atts);
     const auto present = agesAndGenders(slotSprites, slot->genus);
 
     Preview preview{.slot = *slot};
     if (!options.sheet) {
+        creature::CreatureFiles files(session.projectFiles().vfs(), slotSprites, atts);
         const auto key = defaultCreature(options, *slot, present);
         auto picture = files.assemble(key, options.pose, MARGIN);
         preview.picture = picture.image;  // kept in the creature too, for --json
         preview.creatures.push_back({key, std::move(picture), options.pose.facing});
         return preview;
     }
-    std::vector<creature::SheetRow> rows;
+    std::vector<CreatureKey> keys;
     for (const auto& [age, female] : present) {
-        const CreatureKey key{.genus = slot->genus, .breed = text::toLowerAscii(slot->breed), .age = age,
-                              .female = female};
-        creature::SheetRow row{std::to_string(age) + (female ? "F" : "M"), {}};
-        for (std::size_t column = 0; column < creature::ALL_FACINGS.size(); ++column) {
-            auto pose = creature::standingPose(creature::ALL_FACINGS[column]);
-            pose.expression = options.pose.expression;
-            pose.eyesClosed = options.pose.eyesClosed;
-            row.facings[column] = files.assemble(key, pose, MARGIN);
-        }
-        rows.push_back(std::move(row));
+        keys.push_back({.genus = slot->genus, .breed = text::toLowerAscii(slot->breed), .age = age, .female = female});
     }
+    const creature::SheetSources sources{.fs = session.projectFiles().vfs(),
+                                         .spritePaths = slotSprites,
+                                         .attPaths = atts,
+                                         .expression = options.pose.expression,
+                                         .eyesClosed = options.pose.eyesClosed,
+                                         .margin = MARGIN};
+    // A sheet draws a few hundred frames: each core takes a share of the rows.
+    const auto rows = creature::assembleSheetRows(sources, keys, std::min(std::thread::hardware_concurrency(), 4u));
     auto sheet = creature::layOutSheet(rows);
     preview.picture = std::move(sheet.image);
     for (const auto& cell : sheet.cells) {
         const auto& row = rows[cell.row];
-        const auto& [age, female] = present[cell.row];
-        preview.creatures.push_back({{slot->genus, text::toLowerAscii(slot->breed), age, female},
-                                     row.facings[static_cast<std::size_t>(cell.facing)],
-                                     cell.facing,
-                                     cell.x,
-                                     cell.y});
+        preview.creatures.push_back(
+            {keys[cell.row], row.facings[static_cast<std::size_t>(cell.facing)], cell.facing, cell.x, cell.y});
     }
     for (const auto& row : rows) preview.rows.push_back(row.label);
     return preview;
@@ -242,8 +239,8 @@ int runPreviewCommand(const ParsedArguments& args, CliStreams& io) {
         throw Exception("the picture would be " + std::to_string(preview.picture.width * options.scale) + " by " +
                         std::to_string(preview.picture.height * options.scale) + " pixels; choose a smaller --scale");
     }
-    const auto written = options.scale == 1 ? std::move(preview.picture)
-                                            : creature::scaledImage(preview.picture, options.scale);
+    const auto written =
+        options.scale == 1 ? std::move(preview.picture) : creature::scaledImage(preview.picture, options.scale);
     // A sheet is megapixels of flat ground: the default squeeze would take most of the run.
     const auto png = image::encodePng(written, image::PngCompression::Fast);
 
@@ -264,7 +261,8 @@ int runPreviewCommand(const ParsedArguments& args, CliStreams& io) {
         io.out << "Wrote " << text::escapeNameForTerminal(options.output) << " (" << written.width << " by "
                << written.height << " pixels";
         if (options.sheet) {
-            io.out << "; rows " << preview.rows.size() << ", labelled by age and M or F; columns R, L, T, A: right, "
+            io.out << "; rows " << preview.rows.size()
+                   << ", labelled by age and M or F; columns R, L, T, A: right, "
                       "left, towards, away";
         }
         io.out << ")\n";
