@@ -50,7 +50,6 @@ private:
     static void onActivate(GtkApplication* app, gpointer self) { static_cast<DesktopApp*>(self)->build(app); }
     static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
     static WebKitWebView* onCreateWebView(WebKitAutomationSession*, gpointer self);
-    static void onBlockerReady(gpointer self);
 
     void build(GtkApplication* app);
     void buildCore();
@@ -109,10 +108,10 @@ void DesktopApp::build(GtkApplication* app) {
     context_ = webkit_web_context_new();
     registerAppScheme(context_);
     contentManager_ = webkit_user_content_manager_new();
-    // The page loads once remote content is blocked; the blocker is compiled while the window
-    // and the core are built.
+    // The blocker is compiled while the window and the core are built; the page does not wait
+    // for it, as its own content policy refuses remote content from its first line.
     const std::string filterFolder = std::string(g_get_user_cache_dir()) + "/" + std::string(APP_IDENTIFIER) + "/content-filters";
-    blockRemoteContent(contentManager_, filterFolder.c_str(), onBlockerReady, this);
+    blockRemoteContent(contentManager_, filterFolder.c_str());
     WebKitSettings* settings = lockedDownSettings();
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                               contentManager_, "settings", settings, "is-controlled-by-automation",
@@ -128,6 +127,9 @@ void DesktopApp::build(GtkApplication* app) {
         // The test driver loads the page itself; loading it here too would race with it.
         webkit_web_context_set_automation_allowed(context_, TRUE);
         g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
+    } else {
+        // After the core: the bridge's message handler is registered before the page can run.
+        webkit_web_view_load_uri(window_->view(), std::string(APP_PAGE_URI).c_str());
     }
     startUpdateCheck(app);
 }
@@ -171,13 +173,6 @@ void DesktopApp::startUpdateCheck(GtkApplication* app) {
             });
         }, stop);
     });
-}
-
-void DesktopApp::onBlockerReady(gpointer self) {
-    auto& app = *static_cast<DesktopApp*>(self);
-    if (!app.options_.automation && app.window_) {
-        webkit_web_view_load_uri(app.window_->view(), std::string(APP_PAGE_URI).c_str());
-    }
 }
 
 void DesktopApp::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

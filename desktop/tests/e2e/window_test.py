@@ -1,7 +1,9 @@
 """End-to-end tests of the real window (see harness.py)."""
 
+import http.server
 import os
 import tempfile
+import threading
 import time
 import unittest
 
@@ -151,6 +153,37 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.session.driver.current_url, "ovicraft://app/index.html")
         self.assertEqual(self.session.js("return document.body.dataset.loadingMain"), "false")
         self.assertEqual(len(self.session.driver.window_handles), 1)
+
+    def test_remote_content_is_never_fetched(self):
+        hits = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                hits.append(self.path)
+                self.send_response(200)
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            base = f"http://127.0.0.1:{server.server_address[1]}"
+            outcome = self.session.driver.execute_async_script(
+                """const [base, done] = arguments;
+                   const img = document.createElement('img');
+                   img.id = 'remote-picture';
+                   img.src = base + '/picture.png';
+                   document.body.append(img);
+                   fetch(base + '/data').then(() => done('fetched'), () => done('refused'));""", base)
+            time.sleep(0.5)
+            self.session.js("document.getElementById('remote-picture').remove()")
+            self.assertEqual(outcome, "refused")
+            self.assertEqual(hits, [])
+        finally:
+            server.shutdown()
+            server.server_close()
 
     def test_a_missing_asset_is_not_found(self):
         status = self.session.driver.execute_async_script(
