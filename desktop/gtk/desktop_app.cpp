@@ -118,6 +118,11 @@ void DesktopApp::build(GtkApplication* app) {
                                               options_.automation ? TRUE : FALSE, nullptr));
     g_object_unref(settings);
     refuseForeignNavigation(view);
+    // The bridge's message handler is registered before the page can run. The page loads while
+    // the window and the core are built: its first messages wait in the main loop, which runs
+    // only once the core below is there to answer them.
+    channel_ = std::make_unique<BridgeChannel>(contentManager_, view, nullptr);
+    if (!options_.automation) webkit_web_view_load_uri(view, std::string(APP_PAGE_URI).c_str());
     window_ = std::make_unique<MainWindow>(app, view);
     if (!dialogs_) dialogs_ = std::make_unique<GtkDialogs>(window_->window());
     host_.attach(*dialogs_, *window_);
@@ -127,9 +132,6 @@ void DesktopApp::build(GtkApplication* app) {
         // The test driver loads the page itself; loading it here too would race with it.
         webkit_web_context_set_automation_allowed(context_, TRUE);
         g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
-    } else {
-        // After the core: the bridge's message handler is registered before the page can run.
-        webkit_web_view_load_uri(window_->view(), std::string(APP_PAGE_URI).c_str());
     }
     startUpdateCheck(app);
 }
@@ -147,7 +149,6 @@ void DesktopApp::buildCore() {
     statusHandler_ = std::make_unique<state::CompileStatusHandler>(*tasks_, host_, projectFiles_);
     removeStatusListener_ = store_->compilerListeners().addListener(
         [handler = statusHandler_.get()](const state::CompileEggAction& action) { handler->onCompileEggAction(action); });
-    channel_ = std::make_unique<BridgeChannel>(contentManager_, window_->view(), nullptr);
     bridge_ = std::make_unique<PageBridge>(
         BridgeServices{loop_, *tasks_, host_, *dialogs_, *window_, *store_, settings_, projectFiles_,
                        verification_.get()},
