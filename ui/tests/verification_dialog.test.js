@@ -264,18 +264,20 @@ test("hovering or focusing a creature's picture shows it larger in the four faci
     core.push("verification.show", { stats: [complete(4, 2)], generation: 1 });
     core.push("verification.creatures", { generation: 1, creatures: [drawn(4, 2)] });
     const thumb = creature(4, "female").querySelector("img.creature-thumb");
-    const view = creature(4, "female").querySelector(".creature-facings");
+    // One view for the dialog, outside the table's scrolling box.
+    const view = modal().querySelector(":scope > .creature-facings");
     const facings = () => [...view.querySelectorAll("img")].map((img) => [img.alt, img.getAttribute("src")]);
     assert.equal(view.hidden, true);
+
+    thumb.focus();
+    assert.equal(document.activeElement, thumb, "reachable by keyboard");
+    assert.equal(view.hidden, false);
     assert.equal(view.getAttribute("aria-label"), "Adult female in four facings");
     assert.deepEqual(facings(), [
         ["Adult female, facing right", PNG("r")], ["Adult female, facing left", PNG("l")],
         ["Adult female, facing towards", PNG("t")], ["Adult female, facing away", PNG("a")],
     ]);
 
-    thumb.focus();
-    assert.equal(document.activeElement, thumb, "reachable by keyboard");
-    assert.equal(view.hidden, false);
     thumb.dispatchEvent(new window.MouseEvent("mouseenter"));
     thumb.dispatchEvent(new window.MouseEvent("mouseleave"));
     assert.equal(view.hidden, false, "still focused");
@@ -284,6 +286,11 @@ test("hovering or focusing a creature's picture shows it larger in the four faci
     thumb.dispatchEvent(new window.MouseEvent("mouseenter"));
     assert.equal(view.hidden, false);
     thumb.dispatchEvent(new window.MouseEvent("mouseleave"));
+    assert.equal(view.hidden, true);
+
+    // Closing the dialog takes the view with it, whatever pointed at the picture.
+    thumb.dispatchEvent(new window.MouseEvent("mouseenter"));
+    core.push("verification.close", null);
     assert.equal(view.hidden, true);
 });
 

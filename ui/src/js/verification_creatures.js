@@ -52,7 +52,10 @@ function picture(document, address, name, className) {
     return image;
 }
 
-// Beside the small picture, inside the window: the table scrolls, the view does not.
+// The small picture each larger view shows the creature of.
+const anchors = new WeakMap();
+
+// Beside the small picture, inside the window.
 function place(view, thumb) {
     const screen = thumb.ownerDocument.defaultView;
     const at = thumb.getBoundingClientRect();
@@ -65,38 +68,69 @@ function place(view, thumb) {
 }
 
 /**
- * The cell from the core's row for its age and gender: {facings} shows the pictures, {error}
- * or nothing at all says the creature could not be drawn (the reason as its tooltip).
+ * The dialog's one larger view, hidden until a small picture is hovered or focused. It lives
+ * outside the table: WebKit clips even a fixed element inside the table's scrolling box.
  */
-export function fillCreatureCell(cell, entry, age, gender) {
+export function buildCreatureView(document) {
+    const view = document.createElement("div");
+    view.className = "creature-facings";
+    view.setAttribute("role", "group");
+    view.hidden = true;
+    const images = FACINGS.map(() => picture(document, "", "", "creature-facing"));
+    // Its size is known once its pictures are: placed again as each one loads.
+    for (const image of images) {
+        image.addEventListener("load", () => {
+            const thumb = anchors.get(view);
+            if (thumb && !view.hidden) place(view, thumb);
+        });
+    }
+    view.append(...images);
+    return view;
+}
+
+/** Hides the larger view, whichever creature it showed. */
+export function hideCreatureView(view) {
+    view.hidden = true;
+    delete view.dataset.shows;
+}
+
+function showView(view, thumb, addresses, age, gender) {
+    view.setAttribute("aria-label", `${LIFE_STAGES[age] ?? `Age ${age}`} ${gender} in four facings`);
+    [...view.querySelectorAll("img")].forEach((image, i) => {
+        image.src = addresses[i];
+        image.alt = creatureName(age, gender, FACINGS[i]);
+    });
+    view.dataset.shows = thumb.alt;
+    anchors.set(view, thumb);
+    view.hidden = false;
+    place(view, thumb);
+}
+
+/**
+ * The cell from the core's row for its age and gender: {facings} shows the small picture,
+ * which shows the creature in `view` while hovered or focused; {error} or nothing at all says
+ * the creature could not be drawn (the reason as its tooltip).
+ */
+export function fillCreatureCell(cell, entry, age, gender, view) {
     const addresses = facingAddresses(entry?.facings);
     if (!addresses) {
         const reason = typeof entry?.error === "string" ? entry.error : "The core drew no creature for this age and gender";
         note(cell, NOT_DRAWN_TEXT, "none", reason);
         return;
     }
-    const document = cell.ownerDocument;
-    const thumb = picture(document, addresses[0], creatureName(age, gender, FACINGS[0]), "creature-thumb");
+    const thumb = picture(cell.ownerDocument, addresses[0], creatureName(age, gender, FACINGS[0]), "creature-thumb");
     // Focusable, so that the larger view is reachable without a mouse.
     thumb.tabIndex = 0;
-    const view = document.createElement("div");
-    view.className = "creature-facings";
-    view.setAttribute("role", "group");
-    view.setAttribute("aria-label", `${LIFE_STAGES[age] ?? `Age ${age}`} ${gender} in four facings`);
-    view.hidden = true;
-    view.append(...FACINGS.map((facing, i) => picture(document, addresses[i], creatureName(age, gender, facing), "creature-facing")));
     let pointed = false;
     let focused = false;
     const update = () => {
-        const shown = pointed || focused;
-        if (shown === !view.hidden) return;
-        view.hidden = !shown;
-        if (shown) place(view, thumb);
+        if (pointed || focused) showView(view, thumb, addresses, age, gender);
+        else if (view.dataset.shows === thumb.alt) hideCreatureView(view);
     };
     thumb.addEventListener("mouseenter", () => { pointed = true; update(); });
     thumb.addEventListener("mouseleave", () => { pointed = false; update(); });
     thumb.addEventListener("focus", () => { focused = true; update(); });
     thumb.addEventListener("blur", () => { focused = false; update(); });
-    cell.replaceChildren(thumb, view);
+    cell.replaceChildren(thumb);
     cell.setAttribute("data-creature", "drawn");
 }

@@ -11,7 +11,9 @@ import { DialogManager } from "./dialog_manager.js";
 import { LOG_DEBUG, LOG_VERBOSE, Log } from "./log.js";
 import { bracketList, cellFill } from "./part_runs.js";
 import { dispatch as dispatchToStore, storeMirror } from "./store_mirror.js";
-import { clearCreatureCell, fillCreatureCell, waitForCreature } from "./verification_creatures.js";
+import {
+    buildCreatureView, clearCreatureCell, fillCreatureCell, hideCreatureView, waitForCreature,
+} from "./verification_creatures.js";
 
 const AGES = [0, 1, 2, 3, 4, 5, 6];
 const GENDERS = Object.freeze([
@@ -243,14 +245,14 @@ export function fillTable({ table, note, rows }, stats) {
 }
 
 /** The creature cells of the rows shown, from the core's drawings: [{age, gender, facings | error}]. */
-export function fillCreatures({ rows }, creatures) {
+export function fillCreatures({ rows, creatureView }, creatures) {
     const drawn = Array.isArray(creatures) ? creatures : [];
     for (const r of rows) {
         if (r.row.hidden) continue;
         for (const { word, code } of GENDERS) {
             const cell = r[word].creature;
             if (cell.getAttribute("data-creature") !== "waiting") continue;
-            fillCreatureCell(cell, drawn.find((c) => c?.age === r.age && c?.gender === code), r.age, word);
+            fillCreatureCell(cell, drawn.find((c) => c?.age === r.age && c?.gender === code), r.age, word, creatureView);
         }
     }
 }
@@ -315,10 +317,12 @@ export class VerificationDialog {
         // compile the user was verifying will not run, and the core hears it as from Cancel.
         this.#onClose = () => {
             this.#document.body.classList.remove(BACKDROP_CLASS);
+            hideCreatureView(this.#parts.creatureView);
             if (!this.#confirmed) dispatchToStore({ type: "CompileEggCancelledAction" });
         };
         this.#dialog.addEventListener("close", this.#onClose);
         this.#document.body.classList.add(BACKDROP_CLASS);
+        hideCreatureView(this.#parts.creatureView);
         fillTable(this.#parts, Array.isArray(stats) ? stats : []);
         fillOutside(this.#parts.outside, Array.isArray(outside) ? outside.filter((f) => typeof f === "string") : []);
         fillBodyData(this.#parts.bodyData, [], undefined);
@@ -355,6 +359,8 @@ export class VerificationDialog {
         parts.bodyData = buildBodyData(this.#document);
         parts.outside = buildOutside(this.#document);
         this.#dialog.querySelector(".compilation-report-items").append(parts.bodyData.section, parts.outside.section);
+        parts.creatureView = buildCreatureView(this.#document);
+        this.#dialog.append(parts.creatureView);
         parts.intoSlot = new CompileIntoSlot(this.#document);
         const footer = this.#dialog.querySelector(".compilation-report-footer");
         footer?.prepend(parts.intoSlot.element);
