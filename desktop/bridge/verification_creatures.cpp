@@ -1,5 +1,8 @@
 #include "desktop/bridge/verification_creatures.hpp"
 
+#include <set>
+#include <utility>
+
 #include "bytes/base64.hpp"
 #include "creature/creature_files.hpp"
 #include "errors/cancellation.hpp"
@@ -14,6 +17,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::int32_t MARGIN = 2;
+constexpr std::int32_t MALE = 1;
 constexpr std::int32_t FEMALE = 2;
 
 std::string dataAddress(const image::RgbaImage& picture) {
@@ -45,8 +49,11 @@ json verificationCreatures(const state::DedurState& state, const std::vector<com
     const auto& slot = *state.breedSlot;
     const auto atts = state.attFiles()->getData().value_or(std::vector<std::string>{});
     creature::CreatureFiles files(fs, compile::filesOfSlot(*state.spriteFiles, slot), atts);
+    std::set<std::pair<std::int32_t, std::int32_t>> drawn;
     for (const auto& entry : stats) {
         throwIfCancelled(stop);
+        const bool shown = entry.age >= 0 && entry.age < DIALOG_AGES && (entry.gender == MALE || entry.gender == FEMALE);
+        if (!shown || !drawn.emplace(entry.age, entry.gender).second) continue;
         json row{{"age", entry.age}, {"gender", entry.gender}};
         const creature::CreatureKey key{.genus = slot.genus, .breed = text::toLowerAscii(slot.breed),
                                         .age = entry.age, .female = entry.gender == FEMALE};

@@ -14,9 +14,12 @@ namespace ovicraft::desktop {
 // The longest side of an assembled picture the dialog is sent: a creature is a few hundred
 // pixels at most, so a larger one comes from stray ATT points and is told rather than encoded.
 inline constexpr std::int32_t MAX_DIALOG_PICTURE_SIDE = 1024;
+// The dialog's rows are the life stages 0 to 6, the ones a breed is drawn in.
+inline constexpr std::int32_t DIALOG_AGES = 7;
 
-// The assembled creature of each age and gender of `stats` (the dialog's rows, at most seven
-// ages by two genders), standing in the four facings, as PNG "data:" addresses:
+// The assembled creature of each age and gender of `stats` that the dialog has a row for (ages
+// below DIALOG_AGES, male or female, each once: at most 14), standing in the four facings, as
+// PNG "data:" addresses:
 // [{age, gender, facings: {right, left, towards, away}}], or {age, gender, error} for one that
 // cannot be drawn. Nothing is read past a stop request (CancelledException).
 nlohmann::json verificationCreatures(const state::DedurState& state,

@@ -12,13 +12,15 @@ using namespace bridge_test;
 constexpr std::int32_t MALE = 1;
 
 // The sample's male of age 1, whole, and of age 0 only a head: a row whose creature has no
-// body, and a head sprite without its ATT file.
+// body, and a head sprite without its ATT file. A head of age 8 too, which the dialog has no
+// row for.
 std::string writeProject(const ovicraft::testing::TempHost<>& temp) {
     for (const auto& file : sample_breed::sampleParts()) {
         if (file.gender != MALE || file.age != 1 || file.part > sample_breed::LAST_ATT_PART) continue;
         temp.root.write("project/" + file.relativePath, sample_breed::sampleFileContent(file));
     }
     temp.root.write("project/a00z.c16", sample_breed::partSprite('a', MALE, 0));
+    temp.root.write("project/a08z.c16", sample_breed::partSprite('a', MALE, 8));
     return temp.path("project");
 }
 
@@ -56,9 +58,10 @@ TEST_F(VerificationCreaturesTest, TheTableComesFirstThenTheBodyDataWarningsAndTh
     for (const auto& [name, data] : seen) EXPECT_EQ(data["generation"], seen[0].second["generation"]) << name;
 
     const auto& warnings = seen[1].second["warnings"];
-    ASSERT_EQ(warnings.size(), 1u) << warnings.dump();
+    ASSERT_EQ(warnings.size(), 2u) << warnings.dump();
     EXPECT_EQ(warnings[0]["path"], temp.path("project/a00z.c16"));
     EXPECT_TRUE(warnings[0]["message"].is_string());
+    EXPECT_EQ(warnings[1]["path"], temp.path("project/a08z.c16"));
 
     const auto& creatures = seen[2].second["creatures"];
     ASSERT_EQ(creatures.size(), 2u) << creatures.dump().substr(0, 400);
