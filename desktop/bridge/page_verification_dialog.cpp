@@ -76,7 +76,7 @@ void PageVerificationDialog::show(const state::StatePtr& state) {
         const auto stats = statsOf(state);
         push("verification.show",
              nlohmann::json{{"stats", statsToJson(stats)}, {"outside", outsideOf(state)}, {"generation", generation}});
-        // The table is shown by now; what reads the slot's files follows it.
+        // The table goes first: what reads the slot's files follows it.
         push("verification.bodyData", nlohmann::json{{"warnings", bodyDataOf(*state, stop)}, {"generation", generation}});
         push("verification.creatures",
              nlohmann::json{{"creatures", creaturesOf(*state, stats, stop)}, {"generation", generation}});
