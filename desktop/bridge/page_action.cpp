@@ -15,8 +15,8 @@ using state::FAction;
 
 constexpr std::int64_t MAX_GENUS = 3;
 
-genome::BreedSlot slotFrom(const json& slot) {
-    const MessageFields fields(slot, "app.dispatch SetBreedSlotAction slot");
+genome::BreedSlot slotFrom(const json& slot, std::string_view command) {
+    const MessageFields fields(slot, command);
     const auto genus = fields.integer("genus", 0, MAX_GENUS);
     const auto breed = fields.string("breed");
     if (breed.size() != 1 || !((breed[0] >= 'a' && breed[0] <= 'z') || (breed[0] >= 'A' && breed[0] <= 'Z'))) {
@@ -50,7 +50,7 @@ const std::map<std::string, Reader, std::less<>>& readers() {
          [](const MessageFields& f) -> FAction { return state::SetProjectRootAction{f.nullablePath("path"), std::nullopt}; }},
         {"SetNameAction", [](const MessageFields& f) -> FAction { return state::SetNameAction{f.string("name")}; }},
         {"SetBreedSlotAction",
-         [](const MessageFields& f) -> FAction { return state::SetBreedSlotAction{slotFrom(f.object("slot"))}; }},
+         [](const MessageFields& f) -> FAction { return state::SetBreedSlotAction{slotFrom(f.object("slot"), "app.dispatch SetBreedSlotAction slot")}; }},
         {"SetGenomeAction",
          [](const MessageFields& f) -> FAction {
              const auto gender = static_cast<std::int32_t>(f.integer("gender", 0, 2));
@@ -64,8 +64,13 @@ const std::map<std::string, Reader, std::less<>>& readers() {
          [](const MessageFields& f) -> FAction { return state::SetOutputFileAction{f.nullablePath("path")}; }},
         {"RequestCompileAction",
          [](const MessageFields& f) -> FAction {
-             return state::RequestCompileAction{f.path("outputFile"), f.number("time"),
-                                                f.optionalBool("allowOutside", false)};
+             state::RequestCompileAction request{f.path("outputFile"), f.number("time"),
+                                                 f.optionalBool("allowOutside", false), std::nullopt};
+             // Absent or null: the breed's own slot.
+             if (const auto* slot = f.optionalObject("asSlot")) {
+                 request.asSlot = slotFrom(*slot, "app.dispatch RequestCompileAction asSlot");
+             }
+             return request;
          }},
         {"RequestCompileWithVerificationAction",
          [](const MessageFields&) -> FAction { return state::RequestCompileWithVerificationAction{}; }},

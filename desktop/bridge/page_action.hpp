@@ -18,7 +18,8 @@ namespace ovicraft::desktop {
 //   SetGenomeAction {gender: 0|1|2, genomeFile: {filename, filepath}|null}
 //   SetGenomeGenus {genus: 0..3}
 //   SetOutputFileAction {path: string|null}
-//   RequestCompileAction {outputFile, time}
+//   RequestCompileAction {outputFile, time, allowOutside?: bool, asSlot?: {genus, breed}|null (the own
+//     slot when absent or null)}
 //   RequestCompileWithVerificationAction, RequestCompileCancelAction, RequestRefresh,
 //   CompileEggCancelledAction {}
 state::FAction pageActionFromJson(const nlohmann::json& action, const GlyphSources& glyphs);

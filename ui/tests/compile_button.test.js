@@ -194,6 +194,51 @@ test("files outside the project are listed as text and attached only when the bo
     dialog.close();
 });
 
+test("\"Compile into slot\" starts at the sprites' own slot; another letter of the genus goes with the request", async () => {
+    const core = startCore({ "host.dialog.save": () => "/home/bob/Eggs/spotted.agents" });
+    const dialog = installVerificationDialog(document, { compileButtonOptions: { timers: clock, now: () => 7 } });
+    core.push("state", { ...READY, breedSlot: { genus: 2, breed: "c" } });
+    core.push("verification.show", { stats: [], generation: 1 });
+    clock.advance(0);
+    const select = document.getElementById("compile-into-slot-select");
+    assert.equal(document.querySelector('label[for="compile-into-slot-select"]').textContent, "Compile into slot");
+    assert.ok(document.querySelector(".compilation-report-footer").contains(select));
+    const options = [...select.options];
+    assert.deepEqual(options.map((o) => o.value), [..."abcdefghijklmnopqrstuvwxyz"]);
+    assert.deepEqual([options[0].textContent, options[2].textContent, options[25].textContent],
+        ["Ettin A", "Ettin C (own slot)", "Ettin Z"]);
+    assert.equal(select.value, "c");
+    assert.equal(select.disabled, false);
+
+    const requests = () => actions(core).filter((a) => a.type === "RequestCompileAction");
+    dialogButton().click();
+    await settle();
+    assert.deepEqual(requests(), [{ type: "RequestCompileAction", outputFile: "/home/bob/Eggs/spotted.agents", time: 7 }]);
+
+    select.value = "q";
+    dialogButton().click();
+    await settle();
+    assert.deepEqual(requests()[1], {
+        type: "RequestCompileAction", outputFile: "/home/bob/Eggs/spotted.agents", time: 7, asSlot: { genus: 2, breed: "q" },
+    });
+
+    // Each opening starts again at the own slot, of the state's slot of that moment.
+    core.push("state", { ...READY, breedSlot: { genus: 0, breed: "z" } });
+    core.push("verification.show", { stats: [], generation: 2 });
+    assert.equal(select.value, "z");
+    assert.equal(select.options[0].textContent, "Norn A");
+    dialogButton().click();
+    await settle();
+    assert.equal(requests()[2].asSlot, undefined);
+
+    // Without a slot there is nothing to choose.
+    core.push("state", { ...READY, breedSlot: null });
+    core.push("verification.show", { stats: [], generation: 3 });
+    assert.equal(select.disabled, true);
+    assert.equal(select.options.length, 0);
+    dialog.close();
+});
+
 test("with no project folder and no saved agents directory the chooser has no default path", async () => {
     const core = startCore();
     const button = document.createElement("button");

@@ -32,6 +32,10 @@ test("the rules that make the page's states visible", () => {
         [".glyph-preview:focus-within", "outline", (v) => /solid/.test(v)],
         [".glyph-preview.busy::after", "background", (v) => v.includes("loading.svg")],
         [".compile-missing", "max-width", (v) => v !== ""],
+        // The larger creature is not clipped by the table's scrolling box; the small one shows its focus.
+        [".creature-facings", "position", (v) => v === "fixed"],
+        [".creature-facings[hidden]", "display", (v) => v === "none"],
+        [".creature-thumb:focus-visible", "outline", (v) => /solid/.test(v)],
     ];
     for (const [selector, property, ok] of cases) {
         const value = declared(selector)[property] ?? "";
@@ -40,7 +44,8 @@ test("the rules that make the page's states visible", () => {
     // Stacking: backdrop under the dialog, the full-window debug panel over both.
     const z = (selector) => Number(declared(selector)["z-index"]);
     assert.ok(z("body.verification-open::before") < z(".compilation-report"));
-    assert.ok(z(".compilation-report") < z("#debug-logger-panel"));
+    assert.ok(z(".compilation-report") < z(".creature-facings"));
+    assert.ok(z(".creature-facings") < z("#debug-logger-panel"));
 });
 
 test("every picture the style sheet names exists", () => {

@@ -47,13 +47,15 @@ test("the table: header ids from the counter, seven age rows, rows without stati
     const headers = [...document.querySelectorAll("thead th")].map((th) => [th.id, th.textContent, th.colSpan, th.className]);
     assert.deepEqual(headers, [
         ["", "", 1, ""],
-        ["verify-2-header-male", "Male", 2, ""],
-        ["verify-2-header-female", "Female", 2, ""],
+        ["verify-2-header-male", "Male", 3, ""],
+        ["verify-2-header-female", "Female", 3, ""],
         ["verify-2-header-age", "Age", 1, "verify-age-header"],
         ["verify-2-header-male-sprites", "Sprites", 1, "verify-sprites-header sprite-column"],
         ["verify-2-header-male-atts", "ATT", 1, "verify-att-header att-column"],
+        ["verify-2-header-male-creature", "Creature", 1, "verify-creature-header"],
         ["verify-2-header-female-sprites", "Sprites", 1, "verify-sprites-header sprite-column"],
         ["verify-2-header-female-atts", "ATT", 1, "verify-att-header att-column"],
+        ["verify-2-header-female-creature", "Creature", 1, "verify-creature-header"],
     ]);
     assert.ok([...document.querySelectorAll("thead th")].every((th) => th.getAttribute("role") === "columnheader" && th.getAttribute("scope") === "col"));
     assert.equal(document.querySelector("thead th").getAttribute("aria-hidden"), "true");
@@ -222,4 +224,123 @@ test("one Escape, one action: the debug panel over the dialog closes first, then
         assert.equal(modal().open, false, order);
     }
     assert.deepEqual(dispatched(), ["CompileEggCancelledAction", "CompileEggCancelledAction"]);
+});
+
+const PNG = (name) => `data:image/png;base64,${name}`;
+const drawn = (age, gender, tag = "") => ({
+    age, gender, facings: { right: PNG(`r${tag}`), left: PNG(`l${tag}`), towards: PNG(`t${tag}`), away: PNG(`a${tag}`) },
+});
+const creature = (age, gender) => cell(age, gender, "creature");
+
+test("the assembled creatures: a picture per drawn row and gender, a short text for the others", () => {
+    core.push("verification.show", { stats: [complete(0, 1), complete(0, 2), complete(4, 1), complete(5, 2)], generation: 5 });
+    // The table does not wait for the pictures.
+    assert.deepEqual([creature(0, "male"), creature(0, "female"), creature(4, "male")].map((c) => [c.dataset.creature, c.textContent]),
+        [["waiting", "drawing…"], ["waiting", "drawing…"], ["waiting", "drawing…"]]);
+    assert.equal(creature(4, "female").textContent, "");
+    assert.equal(creature(0, "male").getAttribute("aria-labelledby"), "verify-2-header-male verify-2-header-male-creature");
+
+    const reason = "no body sprite for a female of age 0 in slot 0z (nor of a younger age)";
+    core.push("verification.creatures", { generation: 5, creatures: [
+        drawn(0, 1, "0m"),
+        { age: 0, gender: 2, error: reason },
+        // A picture that is not a PNG's data is not shown.
+        { age: 5, gender: 2, facings: { ...drawn(5, 2).facings, away: "https://example.invalid/x.png" } },
+    ] });
+    const thumb = creature(0, "male").querySelector("img.creature-thumb");
+    assert.deepEqual([thumb.getAttribute("src"), thumb.alt, thumb.tabIndex], [PNG("r0m"), "Baby male, facing right", 0]);
+    assert.equal(creature(0, "male").dataset.creature, "drawn");
+    // A row the core could not draw, or sent nothing for, says so; its reason is the tooltip.
+    for (const [age, gender, title] of [[0, "female", reason], [4, "male", undefined], [5, "female", undefined]]) {
+        const text = creature(age, gender).querySelector(".creature-note");
+        assert.equal(text.textContent, "not drawn", `${age} ${gender}`);
+        assert.equal(creature(age, gender).querySelector("img"), null);
+        if (title) assert.equal(text.title, title);
+        else assert.ok(text.title.length > 0);
+    }
+});
+
+test("hovering or focusing a creature's picture shows it larger in the four facings", () => {
+    core.push("verification.show", { stats: [complete(4, 2)], generation: 1 });
+    core.push("verification.creatures", { generation: 1, creatures: [drawn(4, 2)] });
+    const thumb = creature(4, "female").querySelector("img.creature-thumb");
+    // One view for the dialog, outside the table's scrolling box.
+    const view = modal().querySelector(":scope > .creature-facings");
+    const facings = () => [...view.querySelectorAll("img")].map((img) => [img.alt, img.getAttribute("src")]);
+    assert.equal(view.hidden, true);
+
+    thumb.focus();
+    assert.equal(document.activeElement, thumb, "reachable by keyboard");
+    assert.equal(view.hidden, false);
+    assert.equal(view.getAttribute("aria-label"), "Adult female in four facings");
+    assert.deepEqual(facings(), [
+        ["Adult female, facing right", PNG("r")], ["Adult female, facing left", PNG("l")],
+        ["Adult female, facing towards", PNG("t")], ["Adult female, facing away", PNG("a")],
+    ]);
+
+    thumb.dispatchEvent(new window.MouseEvent("mouseenter"));
+    thumb.dispatchEvent(new window.MouseEvent("mouseleave"));
+    assert.equal(view.hidden, false, "still focused");
+    thumb.blur();
+    assert.equal(view.hidden, true);
+    thumb.dispatchEvent(new window.MouseEvent("mouseenter"));
+    assert.equal(view.hidden, false);
+    thumb.dispatchEvent(new window.MouseEvent("mouseleave"));
+    assert.equal(view.hidden, true);
+
+    // Closing the dialog takes the view with it, whatever pointed at the picture.
+    thumb.dispatchEvent(new window.MouseEvent("mouseenter"));
+    core.push("verification.close", null);
+    assert.equal(view.hidden, true);
+});
+
+test("pictures and warnings of a closed or earlier opening are ignored", () => {
+    core.push("verification.show", { stats: [complete(0, 1)], generation: 1 });
+    core.push("verification.close", null);
+    core.push("verification.creatures", { generation: 1, creatures: [drawn(0, 1)] });
+    core.push("verification.bodyData", { generation: 1, warnings: [{ path: "/p/a00z.c16", line: 0, column: 0, message: "late" }] });
+    assert.equal(creature(0, "male").dataset.creature, "waiting");
+
+    core.push("verification.show", { stats: [complete(0, 1)], generation: 2 });
+    core.push("verification.creatures", { generation: 1, creatures: [drawn(0, 1)] });
+    core.push("verification.bodyData", { generation: 1, warnings: [{ path: "/p/a00z.c16", line: 0, column: 0, message: "late" }] });
+    assert.equal(creature(0, "male").dataset.creature, "waiting");
+    assert.equal(document.querySelector(".compilation-report-body-data").hidden, true);
+
+    core.push("verification.creatures", { generation: 2, creatures: [drawn(0, 1, "2")] });
+    assert.equal(creature(0, "male").querySelector("img").getAttribute("src"), PNG("r2"));
+    // Only a cell still waiting takes a picture: a second answer changes nothing.
+    core.push("verification.creatures", { generation: 2, creatures: [drawn(0, 1, "again")] });
+    assert.equal(creature(0, "male").querySelector("img").getAttribute("src"), PNG("r2"));
+});
+
+test("the body-data warnings: every one as text below the project folder, counted; none shown when there are none", () => {
+    core.push("state", { projectFolder: "/home/bob/Spotted" });
+    core.push("verification.show", { stats: [complete(0, 1)], generation: 3 });
+    const section = document.querySelector(".compilation-report-body-data");
+    assert.equal(section.hidden, true, "nothing before they come");
+
+    const warnings = [
+        { path: "/home/bob/Spotted/Body Data/b04z.att", line: 3, column: 7, message: "point 2 lies outside its 40×30 frame" },
+        { path: "/home/bob/Spotted/a04z.c16", line: 0, column: 0, message: "has 16 frames; the game draws <b>192</b>" },
+        { path: "/elsewhere/c04z.att", line: 17, column: 0, message: "a 17th line" },
+    ];
+    core.push("verification.bodyData", { generation: 3, warnings });
+    assert.equal(section.hidden, false);
+    assert.equal(section.querySelector("h3").textContent, "3 body-data warnings");
+    assert.deepEqual([...section.querySelectorAll("li")].map((li) => li.textContent), [
+        "Body Data/b04z.att:3:7: point 2 lies outside its 40×30 frame",
+        "a04z.c16: has 16 frames; the game draws <b>192</b>",
+        "/elsewhere/c04z.att:17: a 17th line",
+    ]);
+    assert.equal(section.querySelector("b"), null, "a message is text, never markup");
+
+    core.push("verification.show", { stats: [complete(0, 1)], generation: 4 });
+    assert.equal(section.hidden, true, "each opening starts without them");
+    core.push("verification.bodyData", { generation: 4, warnings: [warnings[0]] });
+    assert.equal(section.querySelector("h3").textContent, "1 body-data warning");
+    core.push("verification.show", { stats: [complete(0, 1)], generation: 5 });
+    core.push("verification.bodyData", { generation: 5, warnings: [] });
+    assert.equal(section.hidden, true);
+    assert.equal(section.querySelectorAll("li").length, 0);
 });

@@ -101,6 +101,17 @@ TEST_F(PageBridgeTest, MalformedMessagesAreRejectedWithTheirTextAndChangeNothing
          "app.dispatch SetGenomeAction genomeFile: the argument \"filepath\" must be a string"},
         {dispatchOf(json{{"type", "RequestCompileAction"}, {"outputFile", "/tmp/x.agents"}, {"time", "now"}}),
          "app.dispatch RequestCompileAction: the argument \"time\" must be a number"},
+        {dispatchOf(json{{"type", "RequestCompileAction"}, {"outputFile", "/tmp/x.agents"}, {"time", 1}, {"asSlot", "0b"}}),
+         "app.dispatch RequestCompileAction: the argument \"asSlot\" must be an object"},
+        {dispatchOf(json{{"type", "RequestCompileAction"}, {"outputFile", "/tmp/x.agents"}, {"time", 1},
+                         {"asSlot", json{{"genus", 4}, {"breed", "b"}}}}),
+         "app.dispatch RequestCompileAction asSlot: the argument \"genus\" must be an integer from 0 to 3"},
+        {dispatchOf(json{{"type", "RequestCompileAction"}, {"outputFile", "/tmp/x.agents"}, {"time", 1},
+                         {"asSlot", json{{"genus", 0}, {"breed", "?"}}}}),
+         "app.dispatch RequestCompileAction asSlot: the argument \"breed\" must be one letter"},
+        {dispatchOf(json{{"type", "RequestCompileAction"}, {"outputFile", "/tmp/x.agents"}, {"time", 1},
+                         {"asSlot", json{{"genus", 0}}}}),
+         "app.dispatch RequestCompileAction asSlot: the argument \"breed\" must be a string"},
     };
     const auto eventsBefore = events.size();
     const auto fileSystem = projectFiles->vfs();

@@ -47,16 +47,19 @@ export class CompileButton {
     #dispatch;
     #state;
     #allowOutside;
+    #asSlot;
     #note;
     #chosenIn;
     defaultPath = undefined;
 
     // `allowOutside`, when given, answers whether the user agreed to attach the files that
-    // lead outside the project folder; the compile request carries the answer. `note`, when
+    // lead outside the project folder; the compile request carries the answer. `asSlot`, when
+    // given, answers the slot to compile into when it is not the sprites' own. `note`, when
     // given, is the element beside the button that says why it is disabled.
-    constructor(button, { timers = globalThis, now = Date.now, allowOutside, note } = {}) {
+    constructor(button, { timers = globalThis, now = Date.now, allowOutside, asSlot, note } = {}) {
         this.#button = button;
         this.#allowOutside = allowOutside;
+        this.#asSlot = asSlot;
         this.#note = note ?? undefined;
         this.#document = button.ownerDocument;
         this.#timers = timers;
@@ -120,6 +123,8 @@ export class CompileButton {
 
     async requestCompile() {
         Log.i("Requested compile");
+        // The slot chosen as the user pressed, whatever happens to the dialog meanwhile.
+        const asSlot = this.#asSlot?.();
         const platform = await host.os.platform();
         const defaultPath = this.defaultPath ?? (await this.#fallbackPath(platform));
         // DECISION: the ":" marker of a derived path is the page's own; the chooser is handed
@@ -136,6 +141,7 @@ export class CompileButton {
         this.#chosenIn = this.#state?.projectFolder;
         const request = { type: "RequestCompileAction", outputFile: file, time: this.#now() };
         if (this.#allowOutside?.() === true) request.allowOutside = true;
+        if (asSlot) request.asSlot = asSlot;
         this.#send(request);
     }
 

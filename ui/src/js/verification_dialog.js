@@ -1,13 +1,19 @@
 // The verification dialog: for each age and gender of the breed slot, which body-part sprites
-// and ATT files the project lacks. The core opens it before a compile and closes it on any
-// other action; every way of closing it but the user's "Compile" reports a cancellation.
+// and ATT files the project lacks and the creature they draw, the slot's body-data warnings, and
+// the slot to compile into. The core opens it before a compile and closes it on any other
+// action; every way of closing it but the user's "Compile" reports a cancellation.
 
+import { buildBodyData, fillBodyData } from "./body_data_warnings.js";
 import { onEvent } from "./bridge.js";
 import { createCompileButton } from "./compile_button.js";
+import { CompileIntoSlot } from "./compile_into_slot.js";
 import { DialogManager } from "./dialog_manager.js";
 import { LOG_DEBUG, LOG_VERBOSE, Log } from "./log.js";
 import { bracketList, cellFill } from "./part_runs.js";
-import { dispatch as dispatchToStore } from "./store_mirror.js";
+import { dispatch as dispatchToStore, storeMirror } from "./store_mirror.js";
+import {
+    buildCreatureView, clearCreatureCell, fillCreatureCell, hideCreatureView, waitForCreature,
+} from "./verification_creatures.js";
 
 const AGES = [0, 1, 2, 3, 4, 5, 6];
 const GENDERS = Object.freeze([
@@ -57,6 +63,13 @@ function row(document, cells) {
     return tr;
 }
 
+function creatureCell(document, gender, headerId) {
+    const cell = document.createElement("td");
+    cell.className = `${gender}-creature-value verify-creature-value`;
+    cell.setAttribute("aria-labelledby", `${headerId} ${headerId}-creature`);
+    return cell;
+}
+
 function valueCell(document, gender, kind, headerId) {
     const cell = document.createElement("td");
     const column = kind === "sprites" ? "sprite-column" : "att-column";
@@ -77,10 +90,11 @@ function buildTable(document) {
     const kindRow = [headerCell(document, "Age", { id: `${prefix}-age`, className: "verify-age-header" })];
     for (const { word, label } of GENDERS) {
         const id = `${prefix}-${word}`;
-        genderRow.push(headerCell(document, label, { span: 2, id }));
+        genderRow.push(headerCell(document, label, { span: 3, id }));
         kindRow.push(
             headerCell(document, "Sprites", { id: `${id}-sprites`, className: "verify-sprites-header sprite-column" }),
             headerCell(document, "ATT", { id: `${id}-atts`, className: "verify-att-header att-column" }),
+            headerCell(document, "Creature", { id: `${id}-creature`, className: "verify-creature-header" }),
         );
     }
     head.append(row(document, genderRow), row(document, kindRow));
@@ -95,8 +109,12 @@ function buildTable(document) {
         const tds = [ageCell];
         for (const { word } of GENDERS) {
             const headerId = `${prefix}-${word}`;
-            cells[word] = { sprites: valueCell(document, word, "sprites", headerId), atts: valueCell(document, word, "atts", headerId) };
-            tds.push(cells[word].sprites, cells[word].atts);
+            cells[word] = {
+                sprites: valueCell(document, word, "sprites", headerId),
+                atts: valueCell(document, word, "atts", headerId),
+                creature: creatureCell(document, word, headerId),
+            };
+            tds.push(cells[word].sprites, cells[word].atts, cells[word].creature);
         }
         cells.row = row(document, tds);
         return cells;
@@ -182,8 +200,10 @@ function fillGender(cells, entry, age) {
         cells.sprites.textContent = "";
         cells.atts.textContent = "";
         cells.atts.setAttribute("data-shared-atts", "false");
+        clearCreatureCell(cells.creature);
         return;
     }
+    waitForCreature(cells.creature);
     const missingSprites = letters(entry.missingSprites);
     const missingAtts = letters(entry.missingAtts);
     fillCell(cells.sprites, missingSprites, null);
@@ -195,7 +215,10 @@ function fillGender(cells, entry, age) {
 export function fillTable({ table, note, rows }, stats) {
     const cellsOf = (r) => GENDERS.flatMap(({ word }) => [r[word].sprites, r[word].atts]);
     if (stats.length === 0) {
-        for (const r of rows) cellsOf(r).forEach(clearCell);
+        for (const r of rows) {
+            cellsOf(r).forEach(clearCell);
+            GENDERS.forEach(({ word }) => clearCreatureCell(r[word].creature));
+        }
         table.hidden = true;
         note.hidden = false;
         return;
@@ -205,6 +228,7 @@ export function fillTable({ table, note, rows }, stats) {
         if (entries.every((entry) => !entry)) {
             r.row.setAttribute("data-disabled", "true");
             cellsOf(r).forEach(clearCell);
+            GENDERS.forEach(({ word }) => clearCreatureCell(r[word].creature));
             r.row.hidden = true;
             continue;
         }
@@ -218,6 +242,19 @@ export function fillTable({ table, note, rows }, stats) {
     }
     table.hidden = false;
     note.hidden = true;
+}
+
+/** The creature cells of the rows shown, from the core's drawings: [{age, gender, facings | error}]. */
+export function fillCreatures({ rows, creatureView }, creatures) {
+    const drawn = Array.isArray(creatures) ? creatures : [];
+    for (const r of rows) {
+        if (r.row.hidden) continue;
+        for (const { word, code } of GENDERS) {
+            const cell = r[word].creature;
+            if (cell.getAttribute("data-creature") !== "waiting") continue;
+            fillCreatureCell(cell, drawn.find((c) => c?.age === r.age && c?.gender === code), r.age, word, creatureView);
+        }
+    }
 }
 
 // The files that lead outside the project folder, and the box that agrees to attach them:
@@ -257,6 +294,8 @@ export class VerificationDialog {
     #parts;
     #onClose;
     #confirmed = false;
+    // The opening's number from the core: what the core drew for an earlier one is not shown.
+    #generation;
 
     constructor(document, { dialogManager, compileButtonOptions = {} } = {}) {
         this.#document = document;
@@ -268,8 +307,9 @@ export class VerificationDialog {
     get dialog() { return this.#dialog; }
     get isOpen() { return Boolean(this.#dialog.open); }
 
-    show(stats, outside) {
+    show(stats, outside, generation) {
         this.#parts ??= this.#build();
+        this.#generation = generation;
         if (this.#onClose) this.#dialog.removeEventListener("close", this.#onClose);
         this.#confirmed = false;
         // The user's "Compile" closes the dialog too (its form, then the core on the compile
@@ -277,13 +317,33 @@ export class VerificationDialog {
         // compile the user was verifying will not run, and the core hears it as from Cancel.
         this.#onClose = () => {
             this.#document.body.classList.remove(BACKDROP_CLASS);
+            hideCreatureView(this.#parts.creatureView);
             if (!this.#confirmed) dispatchToStore({ type: "CompileEggCancelledAction" });
         };
         this.#dialog.addEventListener("close", this.#onClose);
         this.#document.body.classList.add(BACKDROP_CLASS);
+        hideCreatureView(this.#parts.creatureView);
         fillTable(this.#parts, Array.isArray(stats) ? stats : []);
         fillOutside(this.#parts.outside, Array.isArray(outside) ? outside.filter((f) => typeof f === "string") : []);
+        fillBodyData(this.#parts.bodyData, [], undefined);
+        this.#parts.intoSlot.reset(storeMirror().state?.breedSlot ?? undefined);
         this.#manager.open(this.#dialog, false);
+    }
+
+    #current(generation) {
+        return this.isOpen && this.#parts !== undefined && generation === this.#generation;
+    }
+
+    /** The slot's body-data warnings, when they are of the opening shown. */
+    showBodyData(warnings, generation) {
+        if (!this.#current(generation)) return;
+        fillBodyData(this.#parts.bodyData, warnings, storeMirror().state?.projectFolder);
+    }
+
+    /** The creatures the core drew for the rows, when they are of the opening shown. */
+    showCreatures(creatures, generation) {
+        if (!this.#current(generation)) return;
+        fillCreatures(this.#parts, creatures);
     }
 
     close() {
@@ -296,8 +356,14 @@ export class VerificationDialog {
         this.#dialog.querySelector(".compilation-report-items").append(parts.table, parts.note);
         // Closing reports the cancellation, once.
         this.#dialog.querySelector("#close-compilation-report").addEventListener("click", () => this.close());
+        parts.bodyData = buildBodyData(this.#document);
         parts.outside = buildOutside(this.#document);
-        this.#dialog.querySelector(".compilation-report-items").append(parts.outside.section);
+        this.#dialog.querySelector(".compilation-report-items").append(parts.bodyData.section, parts.outside.section);
+        parts.creatureView = buildCreatureView(this.#document);
+        this.#dialog.append(parts.creatureView);
+        parts.intoSlot = new CompileIntoSlot(this.#document);
+        const footer = this.#dialog.querySelector(".compilation-report-footer");
+        footer?.prepend(parts.intoSlot.element);
         const compile = this.#dialog.querySelector('[data-id="compile-button"]');
         const allowOutside = () => !parts.outside.section.hidden && parts.outside.checkbox.checked;
         if (compile) {
@@ -305,16 +371,22 @@ export class VerificationDialog {
             compile.addEventListener("click", () => {
                 this.#confirmed = true;
             });
-            parts.compileButton = createCompileButton(compile, { ...this.#options, allowOutside });
+            const asSlot = () => parts.intoSlot.target();
+            parts.compileButton = createCompileButton(compile, { ...this.#options, allowOutside, asSlot });
         }
         return parts;
     }
 }
 
-/** The dialog, shown and closed by the core's "verification.show" and "verification.close". */
+/**
+ * The dialog, shown and closed by the core's "verification.show" and "verification.close",
+ * and completed by its "verification.bodyData" and "verification.creatures".
+ */
 export function installVerificationDialog(document, options = {}) {
     const dialog = new VerificationDialog(document, options);
-    onEvent("verification.show", (data) => dialog.show(data?.stats, data?.outside));
+    onEvent("verification.show", (data) => dialog.show(data?.stats, data?.outside, data?.generation));
+    onEvent("verification.bodyData", (data) => dialog.showBodyData(data?.warnings, data?.generation));
+    onEvent("verification.creatures", (data) => dialog.showCreatures(data?.creatures, data?.generation));
     onEvent("verification.close", () => dialog.close());
     return dialog;
 }
