@@ -2,6 +2,7 @@
 
 #include "cob/cob_exception.hpp"
 #include "cob/cob_fields.hpp"
+#include "cob/cob_limits.hpp"
 
 namespace ovicraft::cob {
 
@@ -33,10 +34,12 @@ C1Picture readPicture(CobFields& fields) {
     const auto widthAt = fields.offset();
     picture.width = fields.u32("the picture width");
     picture.height = fields.u32("the picture height");
-    if (picture.width > MAX_C1_PICTURE_SIDE || picture.height > MAX_C1_PICTURE_SIDE) {
+    if (picture.width > MAX_C1_PICTURE_SIDE || picture.height > MAX_C1_PICTURE_SIDE ||
+        std::uint64_t{picture.width} * picture.height > MAX_COB_PICTURE_PIXELS) {
         throw CobException("the picture at byte " + std::to_string(widthAt) + " is " + std::to_string(picture.width) +
-                           " by " + std::to_string(picture.height) + " pixels; a side of more than " +
-                           std::to_string(MAX_C1_PICTURE_SIDE) + " cannot be a C1 picture");
+                           " by " + std::to_string(picture.height) + " pixels; a C1 picture has sides of at most " +
+                           std::to_string(MAX_C1_PICTURE_SIDE) + " and at most " +
+                           std::to_string(MAX_COB_PICTURE_PIXELS) + " pixels");
     }
     const auto fieldAt = fields.offset();
     picture.widthField = fields.u16("the second picture width");

@@ -4,6 +4,7 @@
 
 #include "cob/cob_exception.hpp"
 #include "cob/cob_fields.hpp"
+#include "cob/cob_limits.hpp"
 
 namespace ovicraft::cob {
 
@@ -72,6 +73,11 @@ C2Agent readAgent(CobFields& fields, const std::string& block, std::vector<std::
     }
     agent.thumbnail.width = fields.u16("the thumbnail width");
     agent.thumbnail.height = fields.u16("the thumbnail height");
+    if (std::uint64_t{agent.thumbnail.width} * agent.thumbnail.height > MAX_COB_PICTURE_PIXELS) {
+        throw CobException(block + ": the thumbnail of " + std::to_string(agent.thumbnail.width) + " by " +
+                           std::to_string(agent.thumbnail.height) + " pixels is larger than the " +
+                           std::to_string(MAX_COB_PICTURE_PIXELS) + " pixels a picture may have");
+    }
     const auto pixels = fields.bytes(std::uint64_t{agent.thumbnail.width} * agent.thumbnail.height * 2,
                                      "the thumbnail's pixels");
     agent.thumbnail.pixels.reserve(pixels.size() / 2);

@@ -99,9 +99,11 @@ TEST(C1CobReader, DamagedFilesFailNamingTheFieldAndItsOffset) {
         {header() + u8(40) + text("scrp"), "object script 1 at byte 25 runs past the end of the file: it needs 40 bytes, 4 are left"},
         {header(0, 0, 0) + u32(2) + u32(2) + u16(3) + Bytes{1, 2, 3, 4},
          "the second picture width at byte 32 is 3, neither 0 nor the width 2"},
-        {header(0, 0, 0) + u32(70000) + u32(1) + u16(0), "the picture at byte 24 is 70000 by 1 pixels; a side of more than 65535 cannot be a C1 picture"},
+        {header(0, 0, 0) + u32(70000) + u32(1) + u16(0), "the picture at byte 24 is 70000 by 1 pixels; a C1 picture has sides of at most 65535 and at most 67108864 pixels"},
         {header(0, 0, 0) + u32(60000) + u32(60000) + u16(60000),
-         "the picture's pixels at byte 34 runs past the end of the file: it needs 3600000000 bytes, 0 are left"},
+         "the picture at byte 24 is 60000 by 60000 pixels; a C1 picture has sides of at most 65535 and at most 67108864 pixels"},
+        {header(0, 0, 0) + u32(8192) + u32(8192) + u16(8192),
+         "the picture's pixels at byte 34 runs past the end of the file: it needs 67108864 bytes, 0 are left"},
         {header(0, 0, 0) + u32(0) + u32(0) + u16(0) + u8(0xFF) + u16(0xFFFF) + u32(0xFFFFFFFF),
          "the name at byte 41 runs past the end of the file: it needs 4294967295 bytes, 0 are left"},
     };

@@ -123,6 +123,10 @@ TEST(C2CobReader, DamagedFilesFailNamingTheBlockAndOffset) {
         {text("cob2") + c2Block("agnt", noThumbnailPixels),
          "the thumbnail's pixels at byte " + std::to_string(12 + noThumbnailPixels.size()) +
              " runs past the end of block 1 ('agnt' at byte 4): it needs 6 bytes, 0 are left"},
+        {text("cob2") + c2Block("agnt", Bytes(noThumbnailPixels.begin(), noThumbnailPixels.end() - 4) + u16(8193) +
+                                               u16(8192)),
+         "block 1 ('agnt' at byte 4): the thumbnail of 8193 by 8192 pixels is larger than the 67108864 pixels a "
+         "picture may have"},
         {text("cob2") + c2Block("auth", u8(1) + u8(2) + u16(3) + u8(4)),
          "the revision at byte 17 runs past the end of block 1 ('auth' at byte 4): it needs 1 byte, 0 are left"},
     };
