@@ -76,7 +76,8 @@ constexpr OptionSpec PREVIEW_OPTIONS[] = {
     {"-o", "PICTURE.png", "where to write the picture", Required},
 };
 
-constexpr PositionalSpec INSPECT_ARGS[] = {{"FILE.agents", "the agent file to list"}};
+constexpr PositionalSpec INSPECT_ARGS[] = {
+    {"FILE.agents", "the agent file to list: a PRAY agent (.agents), or a C1 COB, RCB or C2 COB, told apart by content"}};
 constexpr OptionSpec INSPECT_OPTIONS[] = {{"--json", "", "print the listing as JSON"}};
 
 constexpr PositionalSpec GENOME_INFO_ARGS[] = {{"FILE.gen", "the genome to describe"}};
@@ -143,7 +144,7 @@ std::span<const CliCommand> cliCommands() {
                      "gender in four facings",
           PREVIEW_ARGS, PREVIEW_OPTIONS},
          runPreviewCommand},
-        {{"inspect", "list the blocks and tags of an agent file", INSPECT_ARGS, INSPECT_OPTIONS}, runInspectCommand},
+        {{"inspect", "list the blocks and tags of an agent file, or what a COB holds", INSPECT_ARGS, INSPECT_OPTIONS}, runInspectCommand},
         {{"genome info", "show a genome's version, genes by kind, genus and appearance genes and stray bytes",
           GENOME_INFO_ARGS, GENOME_INFO_OPTIONS},
          runGenomeInfoCommand},
