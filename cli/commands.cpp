@@ -125,9 +125,13 @@ constexpr OptionSpec AGENT_BUILD_OPTIONS[] = {
     {"--json", "", "print the result as JSON"},
 };
 
-constexpr PositionalSpec AGENT_UNPACK_ARGS[] = {{"AGENT", "the agent file (.agents) to unpack"}};
+constexpr PositionalSpec AGENT_UNPACK_ARGS[] = {
+    {"AGENT", "the agent file to unpack: a PRAY agent (.agents), or a C1 COB, RCB or C2 COB, told apart by content "
+              "(a C1 COB's RCB beside it, of the same name, is unpacked with it)"}};
 constexpr OptionSpec AGENT_UNPACK_OPTIONS[] = {
-    {"-o", "DIR", "the folder to write the source and the agent's files into; made when missing", Required},
+    {"-o", "DIR", "the folder to write the source and the agent's files into (for a COB: its scripts as .cos files, "
+                  "its pictures as PNG and in their own format, its files and cob.json); made when missing",
+     Required},
     {"--force", "", "unpack into DIR although it exists"},
     {"--json", "", "print the result as JSON"},
 };
@@ -166,7 +170,9 @@ std::span<const CliCommand> cliCommands() {
         {{"agent build", "build agents (.agents) from PRAY sources and CAOS2PRAY scripts", AGENT_BUILD_ARGS,
           AGENT_BUILD_OPTIONS},
          runAgentBuildCommand},
-        {{"agent unpack", "write an agent's PRAY source and files into a folder, to build it again", AGENT_UNPACK_ARGS,
+        {{"agent unpack", "write an agent's PRAY source and files into a folder, to build it again, or a COB's "
+                          "scripts, pictures and files",
+          AGENT_UNPACK_ARGS,
           AGENT_UNPACK_OPTIONS},
          runAgentUnpackCommand},
     }};
