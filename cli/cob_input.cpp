@@ -42,6 +42,9 @@ std::optional<ReadCobFile> readCobFile(bytes::ByteSource& file, const std::strin
     file.seek(0);
     const auto kind = cob::cobKindOf(std::span(head).first(headSize));
     if (kind == cob::CobKind::None) return std::nullopt;
+    // Other files begin with 01 00 too (an SPR of one frame): only a COB's name makes a large one a COB.
+    const bool guessed = kind == cob::CobKind::C1 && !hasCobExtension(path);
+    if (guessed && file.size() > cob::MAX_COB_FILE_SIZE) return std::nullopt;
     const auto all = readWhole(file, path);
     ReadCobFile read;
     try {
@@ -52,7 +55,7 @@ std::optional<ReadCobFile> readCobFile(bytes::ByteSource& file, const std::strin
             read.removal = isRcbName(path);
         }
     } catch (const cob::CobException& failure) {
-        if (kind == cob::CobKind::C1 && !hasCobExtension(path)) {
+        if (guessed) {
             file.seek(0);
             return std::nullopt;
         }
