@@ -123,6 +123,14 @@ TEST(InspectCob, AC2CobIsListedAsTextAndJson) {
     EXPECT_EQ(document["files"][0]["sha256"], SHA_OF_TINY_S16);
     EXPECT_EQ(document["authors"][0]["creation"], (nlohmann::json{{"year", 2001}, {"month", 2}, {"day", 1}}));
     EXPECT_EQ(document["warnings"], nlohmann::json::array());
+
+    // What is read past is told after the listing.
+    const auto odd = dir.write("odd.cob", TINY + c2Block("pict", {1, 2, 3}));
+    const auto warned = runOvicraft({"inspect", odd.string()});
+    ASSERT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_TRUE(warned.out.ends_with("\nWarnings: 1\n  block 5 ('pict' at byte " + std::to_string(TINY.size()) +
+                                     "): an unknown block type; its 3 bytes were passed over\n"))
+        << warned.out;
 }
 
 TEST(InspectCob, ADamagedCobIsNamedWithItsFaultAndOffset) {
