@@ -1,7 +1,9 @@
 // ovicraft agent unpack AGENT -o DIR [--force] [--json]: a PRAY source and every file an agent
-// holds, such that `agent build` of the source gives back the same agent.
+// holds, such that `agent build` of the source gives back the same agent; or a COB's scripts,
+// pictures, attached files and a JSON description of the rest.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -11,11 +13,15 @@
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
 #include "cli/cli_host.hpp"
+#include "cli/cob_input.hpp"
+#include "cli/cob_unpack_plan.hpp"
+#include "cob/cob_exception.hpp"
 #include "host/staged_outputs.hpp"
 #include "paths/normalised_path.hpp"
 #include "pray/pray_exception.hpp"
 #include "pray/pray_file_reader.hpp"
 #include "pray/pray_layout.hpp"
+#include "text/string_util.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
@@ -100,6 +106,83 @@ Unpacked unpackInto(host::RegularFileSource& file, const std::string& folder, co
     return unpacked;
 }
 
+// The RCB beside a C1 COB: in its folder, of its stem and the extension .rcb in any case (the
+// one spelt ".rcb" when the folder has several).
+std::optional<std::string> rcbBeside(const std::string& cobPath) {
+    const std::filesystem::path path(cobPath);
+    const auto wanted = text::toLowerAscii(path.stem().string() + ".rcb");
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    std::vector<std::string> found;
+    for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
+         entries.increment(error)) {
+        const auto name = entries->path().filename().string();
+        if (text::toLowerAscii(name) == wanted) found.push_back(name);
+    }
+    if (found.empty()) return std::nullopt;
+    std::ranges::sort(found);
+    const auto exact = std::ranges::find(found, path.stem().string() + ".rcb");
+    return (folder / (exact != found.end() ? *exact : found.front())).string();
+}
+
+std::optional<RcbBeside> readRcbBeside(const std::string& cobPath) {
+    const auto rcbPath = rcbBeside(cobPath);
+    if (!rcbPath) return std::nullopt;
+    auto file = openInputFile(*rcbPath);
+    auto read = readCobFile(file, *rcbPath);
+    if (!read || !read->c1) {
+        throw cob::CobException(*rcbPath + ": the RCB beside " + cobPath + " is not a C1 COB");
+    }
+    return RcbBeside{std::filesystem::path(*rcbPath).filename().string(), std::move(*read->c1)};
+}
+
+struct UnpackedCob {
+    std::string format;
+    std::vector<std::string> files;
+};
+
+UnpackedCob unpackCob(const ReadCobFile& read, const std::string& cobPath, const std::string& folder) {
+    std::vector<CobOutputFile> planned;
+    if (read.c1) {
+        const auto rcb = read.removal ? std::nullopt : readRcbBeside(cobPath);
+        planned = planC1CobUnpack(*read.c1, read.removal, rcb);
+    } else {
+        planned = planC2CobUnpack(*read.c2);
+    }
+    host::StagedOutputs staged;
+    UnpackedCob unpacked{read.c2 ? "C2 COB" : read.removal ? "RCB" : "C1 COB", {}};
+    for (const auto& file : planned) {
+        const auto path = folder + "/" + file.name;
+        refuseLink(path);
+        staged.stage(path, path, file.data);
+        unpacked.files.push_back(file.name);
+    }
+    staged.commit();
+    return unpacked;
+}
+
+std::string inFolder(const std::string& folderArgument, const std::string& name) {
+    return (folderArgument.ends_with('/') ? folderArgument : folderArgument + "/") + name;
+}
+
+int reportCob(const UnpackedCob& unpacked, const std::string& cobPath, const std::string& folderArgument, bool json,
+              std::ostream& out) {
+    if (json) {
+        const nlohmann::json document{{"agent", cobPath},
+                                      {"folder", folderArgument},
+                                      {"format", unpacked.format},
+                                      {"description", inFolder(folderArgument, COB_DESCRIPTION_NAME)},
+                                      {"files", unpacked.files}};
+        out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        return EXIT_OK;
+    }
+    out << "Unpacked the " << unpacked.format << " " << text::escapeNameForTerminal(cobPath) << " into "
+        << text::escapeNameForTerminal(folderArgument) << ": " << unpacked.files.size()
+        << (unpacked.files.size() == 1 ? " file" : " files") << ", described in "
+        << text::escapeNameForTerminal(inFolder(folderArgument, COB_DESCRIPTION_NAME)) << '\n';
+    return EXIT_OK;
+}
+
 }  // namespace
 
 int runAgentUnpackCommand(const ParsedArguments& args, CliStreams& io) {
@@ -108,6 +191,11 @@ int runAgentUnpackCommand(const ParsedArguments& args, CliStreams& io) {
     const auto folder = paths::normalisedAbsolutePath(folderArgument);
     refuseExistingFolder(folder, folderArgument, args.has("--force"));
     auto file = openInputFile(agentPath);
+    if (const auto cob = readCobFile(file, agentPath)) {
+        UnpackedCob unpacked;
+        writeInFolder(folder, [&] { unpacked = unpackCob(*cob, agentPath, folder); });
+        return reportCob(unpacked, agentPath, folderArgument, args.has("--json"), io.out);
+    }
     Unpacked unpacked;
     writeInFolder(folder, [&] {
         try {
@@ -118,7 +206,7 @@ int runAgentUnpackCommand(const ParsedArguments& args, CliStreams& io) {
             throw agent::AgentBuildException(agentPath + ": " + failure.what());
         }
     });
-    const auto sourcePath = (folderArgument.ends_with('/') ? folderArgument : folderArgument + "/") + unpacked.source;
+    const auto sourcePath = inFolder(folderArgument, unpacked.source);
     if (args.has("--json")) {
         const nlohmann::json document{{"agent", agentPath},
                                       {"folder", folderArgument},

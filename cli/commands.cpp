@@ -76,7 +76,8 @@ constexpr OptionSpec PREVIEW_OPTIONS[] = {
     {"-o", "PICTURE.png", "where to write the picture", Required},
 };
 
-constexpr PositionalSpec INSPECT_ARGS[] = {{"FILE.agents", "the agent file to list"}};
+constexpr PositionalSpec INSPECT_ARGS[] = {
+    {"FILE.agents", "the agent file to list: a PRAY agent (.agents), or a C1 COB, RCB or C2 COB, told apart by content"}};
 constexpr OptionSpec INSPECT_OPTIONS[] = {{"--json", "", "print the listing as JSON"}};
 
 constexpr PositionalSpec GENOME_INFO_ARGS[] = {{"FILE.gen", "the genome to describe"}};
@@ -124,9 +125,13 @@ constexpr OptionSpec AGENT_BUILD_OPTIONS[] = {
     {"--json", "", "print the result as JSON"},
 };
 
-constexpr PositionalSpec AGENT_UNPACK_ARGS[] = {{"AGENT", "the agent file (.agents) to unpack"}};
+constexpr PositionalSpec AGENT_UNPACK_ARGS[] = {
+    {"AGENT", "the agent file to unpack: a PRAY agent (.agents), or a C1 COB, RCB or C2 COB, told apart by content "
+              "(a C1 COB's RCB beside it, of the same name, is unpacked with it)"}};
 constexpr OptionSpec AGENT_UNPACK_OPTIONS[] = {
-    {"-o", "DIR", "the folder to write the source and the agent's files into; made when missing", Required},
+    {"-o", "DIR", "the folder to write the source and the agent's files into (for a COB: its scripts as .cos files, "
+                  "its pictures as PNG and in their own format, its files and cob.json); made when missing",
+     Required},
     {"--force", "", "unpack into DIR although it exists"},
     {"--json", "", "print the result as JSON"},
 };
@@ -143,7 +148,7 @@ std::span<const CliCommand> cliCommands() {
                      "gender in four facings",
           PREVIEW_ARGS, PREVIEW_OPTIONS},
          runPreviewCommand},
-        {{"inspect", "list the blocks and tags of an agent file", INSPECT_ARGS, INSPECT_OPTIONS}, runInspectCommand},
+        {{"inspect", "list the blocks and tags of an agent file, or what a COB holds", INSPECT_ARGS, INSPECT_OPTIONS}, runInspectCommand},
         {{"genome info", "show a genome's version, genes by kind, genus and appearance genes and stray bytes",
           GENOME_INFO_ARGS, GENOME_INFO_OPTIONS},
          runGenomeInfoCommand},
@@ -165,7 +170,9 @@ std::span<const CliCommand> cliCommands() {
         {{"agent build", "build agents (.agents) from PRAY sources and CAOS2PRAY scripts", AGENT_BUILD_ARGS,
           AGENT_BUILD_OPTIONS},
          runAgentBuildCommand},
-        {{"agent unpack", "write an agent's PRAY source and files into a folder, to build it again", AGENT_UNPACK_ARGS,
+        {{"agent unpack", "write an agent's PRAY source and files into a folder, to build it again, or a COB's "
+                          "scripts, pictures and files",
+          AGENT_UNPACK_ARGS,
           AGENT_UNPACK_OPTIONS},
          runAgentUnpackCommand},
     }};

@@ -1,7 +1,6 @@
-// ovicraft inspect FILE.agents [--json]: every block of a PRAY file, with its tags or,
-// for attached files and every other block that holds no tags, its size and SHA-256.
-#include <openssl/evp.h>
-
+// ovicraft inspect FILE [--json]: every block of a PRAY file, with its tags or, for attached
+// files and every other block that holds no tags, its size and SHA-256; or what a C1 or C2 COB
+// holds, told apart by content.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,38 +9,17 @@
 
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
+#include "cli/cob_input.hpp"
+#include "cli/cob_json.hpp"
+#include "cli/cob_listing.hpp"
+#include "cli/sha256_digest.hpp"
 #include "pray/pray_exception.hpp"
 #include "pray/pray_file_reader.hpp"
-#include "text/hex_text.hpp"
 #include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
 
 namespace {
-
-// SHA-256 of data handed over piece by piece.
-class Sha256 {
-public:
-    Sha256() : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-        if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) unavailable();
-    }
-
-    void add(bytes::ByteSpan piece) {
-        if (EVP_DigestUpdate(context_.get(), piece.data(), piece.size()) != 1) unavailable();
-    }
-
-    std::string hex() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) unavailable();
-        return text::hexOf(std::span(digest, length));
-    }
-
-private:
-    [[noreturn]] static void unavailable() { throw Exception("SHA-256 is not available"); }
-
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
-};
 
 // What the listing shows of one block: its tags when its type holds them, otherwise the
 // size and hash of its data, worked out piece by piece as it is read from the file, so that
@@ -136,11 +114,28 @@ void printJson(const std::string& path, std::uint64_t size, const std::vector<Bl
     out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
+void printCob(const std::string& path, std::uint64_t size, const ReadCobFile& read, bool json, std::ostream& out) {
+    if (json) {
+        auto document = read.c1 ? c1CobJson(*read.c1, read.removal) : c2CobJson(*read.c2);
+        document["file"] = path;
+        document["size"] = size;
+        out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    } else if (read.c1) {
+        printC1CobListing(path, size, *read.c1, read.removal, out);
+    } else {
+        printC2CobListing(path, size, *read.c2, out);
+    }
+}
+
 }  // namespace
 
 int runInspectCommand(const ParsedArguments& args, CliStreams& io) {
     const auto& path = args.positionals.at(0);
     auto file = openInputFile(path);
+    if (const auto cob = readCobFile(file, path)) {
+        printCob(path, file.size(), *cob, args.has("--json"), io.out);
+        return EXIT_OK;
+    }
     std::vector<BlockListing> listings;
     try {
         listings = listBlocks(file);

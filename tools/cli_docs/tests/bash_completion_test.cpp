@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         for (const auto* file : {"egg.agents", "OLD.AGENT", "my egg.agents", "base.gen", "other.GEN", "notes.txt",
                                  "head.c16", "BODY.S16", "tail.spr", "picture.png", "sub/inner.gen", "-dash/x",
-                                 "agent.cos"}) {
+                                 "agent.cos", "ball.cob", "BALL.RCB"}) {
             folder.write(file, "x");
         }
     }
@@ -106,7 +106,8 @@ TEST_F(BashCompletion, ValuesByTheirKind) {
         {{"ovicraft", "compile", "--slot", ""}, {}},
         {{"ovicraft", "compile", "sub", "-o", ""}, {"egg.agents", "my egg.agents", "sub", "-dash"}},
         {{"ovicraft", "compile", "--male-glyph", ""}, {"head.c16", "BODY.S16", "tail.spr", "picture.png", "sub", "-dash"}},
-        {{"ovicraft", "inspect", ""}, {"egg.agents", "OLD.AGENT", "my egg.agents", "sub", "-dash"}},
+        {{"ovicraft", "inspect", ""}, {"egg.agents", "OLD.AGENT", "my egg.agents", "ball.cob", "BALL.RCB", "sub", "-dash"}},
+        {{"ovicraft", "agent", "unpack", ""}, {"egg.agents", "OLD.AGENT", "my egg.agents", "ball.cob", "BALL.RCB", "sub", "-dash"}},
         {{"ovicraft", "inspect", "egg.agents", ""}, {}},
         {{"ovicraft", "genome", "info", "--json", ""}, {"base.gen", "other.GEN", "sub", "-dash"}},
         {{"ovicraft", "genome", "retarget", "base.gen", "-o", "s"}, {"sub"}},
