@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -265,16 +266,46 @@ RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t ma
     throw ImageException("Not enough memory to decode " + formatName(format) + " image");
 }
 
-bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression) {
+namespace {
+
+using PixbufPointer = std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)>;
+
+// A view of the image's pixels for the encoder; gdk-pixbuf takes a non-const buffer but only
+// reads it when saving.
+PixbufPointer pixbufOver(const RgbaImage& image) {
     if (image.empty()) throw ImageException("Cannot encode an empty image as PNG");
     if (image.width > INT_MAX / 4) throw ImageException("Image is too wide to encode as PNG");
     const auto& gdk = pixbufLibrary();
-    // gdk-pixbuf takes a non-const buffer but only reads it when saving.
     auto* data = const_cast<guchar*>(reinterpret_cast<const guchar*>(image.pixels.data()));
-    std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> pixbuf(
+    PixbufPointer pixbuf(
         gdk.newFromData(data, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4, nullptr, nullptr),
         gdk.objectUnref);
     if (!pixbuf) throw ImageException("Failed to prepare image for PNG encoding");
+    return pixbuf;
+}
+
+// The sink's failure waits here while the encoder unwinds its C frames.
+struct PieceSink {
+    const bytes::ByteSink* sink = nullptr;
+    std::exception_ptr failure;
+};
+
+gboolean onPngPiece(const gchar* buffer, gsize count, GError**, gpointer data) {
+    auto* piece = static_cast<PieceSink*>(data);
+    try {
+        (*piece->sink)(bytes::ByteSpan(reinterpret_cast<const std::uint8_t*>(buffer), count));
+        return TRUE;
+    } catch (...) {
+        piece->failure = std::current_exception();
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression) {
+    const auto pixbuf = pixbufOver(image);
+    const auto& gdk = pixbufLibrary();
     gchar* buffer = nullptr;
     gsize size = 0;
     ErrorHolder error;
@@ -289,6 +320,19 @@ bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression) {
                      reinterpret_cast<const std::uint8_t*>(buffer) + size);
     gdk.free(buffer);
     return out;
+}
+
+void encodePngTo(const RgbaImage& image, const bytes::ByteSink& sink, PngCompression compression) {
+    const auto pixbuf = pixbufOver(image);
+    const auto& gdk = pixbufLibrary();
+    PieceSink piece{&sink, nullptr};
+    ErrorHolder error;
+    const bool saved = compression == PngCompression::Fast
+                           ? gdk.saveToCallback(pixbuf.get(), onPngPiece, &piece, "png", &error.error, "compression",
+                                                "1", nullptr)
+                           : gdk.saveToCallback(pixbuf.get(), onPngPiece, &piece, "png", &error.error, nullptr);
+    if (piece.failure) std::rethrow_exception(piece.failure);
+    if (!saved) throw ImageException("Failed to encode PNG image: " + error.text());
 }
 
 }  // namespace ovicraft::image

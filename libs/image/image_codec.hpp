@@ -28,4 +28,9 @@ enum class PngCompression { Default, Fast };
 // A PNG file of the image, with its alpha channel. Throws ImageException for an empty image.
 bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression = PngCompression::Default);
 
+// The same PNG handed to `sink` a piece at a time as it is made, for a picture too large to
+// hold twice. A failure of the sink propagates as it was thrown.
+void encodePngTo(const RgbaImage& image, const bytes::ByteSink& sink,
+                 PngCompression compression = PngCompression::Default);
+
 }  // namespace ovicraft::image

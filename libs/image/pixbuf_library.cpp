@@ -48,6 +48,7 @@ PixbufLibrary load() {
     lookUp(library, "gdk_pixbuf_read_pixels", functions.readPixels);
     lookUp(library, "gdk_pixbuf_new_from_data", functions.newFromData);
     lookUp(library, "gdk_pixbuf_save_to_buffer", functions.saveToBuffer);
+    lookUp(library, "gdk_pixbuf_save_to_callback", functions.saveToCallback);
     lookUp(library, "g_signal_connect_data", functions.signalConnectData);
     lookUp(library, "g_object_unref", functions.objectUnref);
     lookUp(library, "g_error_free", functions.errorFree);

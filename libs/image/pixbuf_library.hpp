@@ -24,6 +24,7 @@ struct PixbufLibrary {
     decltype(&gdk_pixbuf_read_pixels) readPixels;
     decltype(&gdk_pixbuf_new_from_data) newFromData;
     decltype(&gdk_pixbuf_save_to_buffer) saveToBuffer;
+    decltype(&gdk_pixbuf_save_to_callback) saveToCallback;
     decltype(&g_signal_connect_data) signalConnectData;
     decltype(&g_object_unref) objectUnref;
     decltype(&g_error_free) errorFree;

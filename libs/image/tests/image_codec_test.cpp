@@ -75,6 +75,27 @@ TEST(ImageCodec, PngRoundTripKeepsStraightColoursAndAlpha) {
     EXPECT_EQ(bytesToImage(encodePng(sample(), PngCompression::Fast)), sample());
 }
 
+// The streamed PNG is the same file, handed over in pieces; a sink that fails stops the
+// encoder with its own failure.
+TEST(ImageCodec, PngStreamedToASinkIsTheSameFile) {
+    for (const auto compression : {PngCompression::Default, PngCompression::Fast}) {
+        std::size_t pieces = 0;
+        Bytes streamed;
+        encodePngTo(
+            sample(),
+            [&](bytes::ByteSpan piece) {
+                ++pieces;
+                streamed.insert(streamed.end(), piece.begin(), piece.end());
+            },
+            compression);
+        EXPECT_GE(pieces, 2u);
+        EXPECT_EQ(streamed, encodePng(sample(), compression));
+    }
+    struct DiskFull {};
+    EXPECT_THROW(encodePngTo(sample(), [](bytes::ByteSpan) { throw DiskFull{}; }), DiskFull);
+    EXPECT_THROW(encodePngTo(RgbaImage(0, 5), [](bytes::ByteSpan) {}), ImageException);
+}
+
 TEST(ImageCodec, DecodesHandMadePngs) {
     // Truecolour without alpha.
     const auto rgb = makePng(2, 1, 2, {{1, 2, 3, 250, 128, 0}});
