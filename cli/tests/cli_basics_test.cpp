@@ -145,7 +145,8 @@ TEST(CliBasics, EveryCommandPrintsItsHelpBothWays) {
         {{"genome", "info"}, {"--json"}},
         {{"genome", "retarget"}, {"--genus GENUS", "--slot SLOT", "-o OUT.gen"}},
         {{"glyph"}, {"--frame N", "-o OUT.c16", "--png PREVIEW.png"}},
-        {{"sprite", "export"}, {"--frame N", "-o DIR"}},
+        {{"sprite", "export"}, {"--frame N", "--tiles", "-o OUT"}},
+        {{"blk", "build"}, {"-o OUT.blk", "--565", "--555"}},
     };
     for (const auto& c : cases) {
         const auto name = ::testing::PrintToString(c.words);

@@ -176,15 +176,19 @@ image::RgbaImage readBlkTile(bytes::ByteSource& source, const BlkLayout& layout,
     return tile;
 }
 
+void readBlkTiles(bytes::ByteSource& source, const BlkLayout& layout, image::RgbaImage& picture) {
+    std::vector<std::uint8_t> words(BLK_TILE_BYTES);
+    for (std::size_t i = 0; i < layout.tileCount(); ++i) {
+        readTileInto(source, layout, i, words, picture, layout.tileLeft(i), layout.tileTop(i));
+    }
+}
+
 BlkBackground readBlk(bytes::ByteSource& source) {
     BlkBackground background;
     background.layout = readBlkLayout(source, background.warnings);
     const auto& layout = background.layout;
     background.picture = image::RgbaImage(layout.width(), layout.height());
-    std::vector<std::uint8_t> words(BLK_TILE_BYTES);
-    for (std::size_t i = 0; i < layout.tileCount(); ++i) {
-        readTileInto(source, layout, i, words, background.picture, layout.tileLeft(i), layout.tileTop(i));
-    }
+    readBlkTiles(source, layout, background.picture);
     return background;
 }
 

@@ -50,6 +50,9 @@ BlkLayout readBlkLayout(bytes::ByteSource& source, std::vector<std::string>& war
 // Tile `index` of a background whose layout was read from `source`, opaque.
 image::RgbaImage readBlkTile(bytes::ByteSource& source, const BlkLayout& layout, std::size_t index);
 
+// Every tile decoded straight into `picture`, which is layout.width() by layout.height().
+void readBlkTiles(bytes::ByteSource& source, const BlkLayout& layout, image::RgbaImage& picture);
+
 // The whole background as one opaque picture, every tile decoded straight into it.
 struct BlkBackground {
     BlkLayout layout;

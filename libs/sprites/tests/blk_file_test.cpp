@@ -63,6 +63,7 @@ TEST(BlkFile, WritesOneTileWithTheGamesHeader) {
 // them out in the same order.
 TEST(BlkFile, TilesGoAColumnAtATime) {
     const std::uint16_t words[] = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0x07FF, 0xF81F};
+    const auto MARKER = decodeColor(ColorEncoding::X_565, 0x7FFF);
     const auto file = blkFile(1, 3, 2, 6, blkTiles({words[0], words[1], words[2], words[3], words[4], words[5]}));
     const auto read = readAll(file);
     ASSERT_EQ(read.picture.width, 384);
@@ -73,11 +74,11 @@ TEST(BlkFile, TilesGoAColumnAtATime) {
         const auto top = static_cast<std::int32_t>(i % 2) * 128;
         EXPECT_EQ(read.picture.at(left, top), decodeColor(ColorEncoding::X_565, words[i]));
         EXPECT_EQ(read.picture.at(left + 127, top + 127), decodeColor(ColorEncoding::X_565, words[i]));
-        EXPECT_EQ(read.picture.at(left + 5, top), (Rgba{248, 252, 248, 255}));  // the marker of row 0
+        EXPECT_EQ(read.picture.at(left + 5, top), MARKER);  // row 0 comes first
         bytes::ByteSpanSource source(file);
         std::vector<std::string> warnings;
         const auto layout = readBlkLayout(source, warnings);
-        EXPECT_EQ(readBlkTile(source, layout, i).at(5, 0), (Rgba{248, 252, 248, 255}));
+        EXPECT_EQ(readBlkTile(source, layout, i).at(5, 0), MARKER);
         EXPECT_EQ(readBlkTile(source, layout, i).at(0, 5), decodeColor(ColorEncoding::X_565, words[i]));
     }
     EXPECT_EQ(blkFileOf(read.picture, ColorEncoding::X_565), file);

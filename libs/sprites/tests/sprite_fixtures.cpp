@@ -31,7 +31,7 @@ Bytes blkFile(std::uint32_t format, std::uint16_t columns, std::uint16_t rows, s
     }
     for (const auto& tile : tiles) {
         std::vector<std::uint16_t> pixels(128 * 128, tile.word);
-        pixels[5] = 0xFFFF;
+        pixels[5] = 0x7FFF;
         file.writeUInt16s(pixels);
     }
     return file.bytes();

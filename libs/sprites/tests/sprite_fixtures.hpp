@@ -47,7 +47,7 @@ struct SprFrame {
 // An SPR file in the usual layout, pixels right after the table.
 bytes::Bytes sprFile(const std::vector<SprFrame>& frames);
 
-// A BLK tile of one colour word, but for a marker word 0xFFFF at (5, 0) that shows rows are
+// A BLK tile of one colour word, but for a marker word 0x7FFF (white in 555) at (5, 0) that shows rows are
 // stored top-down, and its directory entry.
 struct BlkTile {
     std::uint16_t word;
