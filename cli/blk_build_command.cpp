@@ -12,6 +12,7 @@
 #include "image/bytes_to_image.hpp"
 #include "paths/path_util.hpp"
 #include "sprites/blk_file.hpp"
+#include "sprites/sprite_exceptions.hpp"
 #include "text/string_util.hpp"
 
 namespace ovicraft::cli {
@@ -34,15 +35,6 @@ sprites::ColorEncoding chosenEncoding(const ParsedArguments& args) {
     return args.has("--555") ? sprites::ColorEncoding::X_555 : sprites::ColorEncoding::X_565;
 }
 
-// The file's bytes go as soon as the picture is decoded.
-image::RgbaImage readPicture(const std::string& path) {
-    try {
-        return image::bytesToImage(readInputFile(path));
-    } catch (const Exception&) {
-        rethrowWithPrefix(path + ": ");
-    }
-}
-
 }  // namespace
 
 int runBlkBuildCommand(const ParsedArguments& args, CliStreams& io) {
@@ -53,22 +45,36 @@ int runBlkBuildCommand(const ParsedArguments& args, CliStreams& io) {
     refuseFolderAsOutputFile(output);
     refuseOverwritingAnInput(std::vector<host::OutputFile>{{output, {}}}, std::vector<std::string>{path});
 
-    const auto picture = readPicture(path);
+    // The picture is read where the decoder left it, and its tiles are encoded straight into
+    // the file as it is written: one copy of the pixels at a time.
+    const auto file = readInputFile(path);
     sprites::BlkLayout layout;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
     try {
-        layout = sprites::blkLayoutFor(picture.width, picture.height, encoding);
-    } catch (const Exception&) {
+        image::bytesToImageWith(file, image::MAX_DECODED_PIXELS, [&](const image::DecodedPixels& pixels) {
+            width = pixels.width();
+            height = pixels.height();
+            layout = sprites::blkLayoutFor(width, height, encoding);
+            cliHost().scope().allowFile(output);
+            cliHost().writeStreamed(output, [&](const bytes::ByteSink& sink) {
+                sprites::writeBlk(
+                    layout, width, height,
+                    [&](std::int32_t x, std::int32_t y, std::span<image::Rgba> into) { pixels.read(x, y, into); },
+                    sink);
+            });
+        });
+    } catch (const sprites::SpriteCompileException&) {
+        rethrowWithPrefix(path + ": ");
+    } catch (const image::ImageException&) {
         rethrowWithPrefix(path + ": ");
     }
-    cliHost().scope().allowFile(output);
-    // Tiles are encoded straight from the picture into the file as it is written.
-    cliHost().writeStreamed(output, [&](const bytes::ByteSink& sink) { sprites::writeBlk(picture, encoding, sink); });
 
     io.out << "Wrote " << output << " (" << layout.width() << " by " << layout.height() << " pixels, "
            << layout.columns << " by " << layout.rows << " tiles, " << sprites::colorEncodingName(encoding) << ")\n";
-    if (layout.width() != picture.width || layout.height() != picture.height) {
-        io.err << path << ": " << picture.width << " by " << picture.height << " pixels, padded with black to "
-               << layout.width() << " by " << layout.height() << " (whole tiles of 128 by 128)\n";
+    if (layout.width() != width || layout.height() != height) {
+        io.err << path << ": " << width << " by " << height << " pixels, padded with black to " << layout.width()
+               << " by " << layout.height() << " (whole tiles of 128 by 128)\n";
     }
     return EXIT_OK;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 
 #include "bytes/bytes.hpp"
 #include "image/image_exception.hpp"
@@ -20,6 +22,22 @@ inline constexpr std::int64_t MAX_DECODED_PIXELS = std::int64_t{1} << 26;
 // a file that ends before every row of the picture was decoded is refused too. Throws
 // ImageException.
 RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels = MAX_DECODED_PIXELS);
+
+// A decoded picture read where the decoder left it, so that no second copy of its pixels is
+// made. Valid only during the call that hands it over.
+class DecodedPixels {
+public:
+    virtual ~DecodedPixels() = default;
+    virtual std::int32_t width() const = 0;
+    virtual std::int32_t height() const = 0;
+    // Fills `into` with row `y`'s straight RGBA pixels from column `x` on, all within the picture.
+    virtual void read(std::int32_t x, std::int32_t y, std::span<Rgba> into) const = 0;
+};
+
+// Decodes as decodeImage does and hands the picture to `use` as the decoder holds it, for a
+// caller that reads a large picture once. Failures of `use` propagate as they were thrown.
+void decodeImageWith(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels,
+                     const std::function<void(const DecodedPixels&)>& use);
 
 // How hard a PNG's encoder squeezes: the library's default, or its fastest compression, for
 // large pictures made to be looked at once (several times faster, a little larger).
