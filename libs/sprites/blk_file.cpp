@@ -163,13 +163,18 @@ BlkLayout readBlkLayout(bytes::ByteSource& source, std::vector<std::string>& war
                                     std::to_string(needed));
     }
     if (source.size() > needed) {
-        warnings.push_back("BLK file: the " + std::to_string(source.size() - needed) +
-                           " bytes after the last tile were ignored");
+        const auto extra = source.size() - needed;
+        warnings.push_back("BLK file: " + std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
+                           " after the last tile ignored");
     }
     return layout;
 }
 
 image::RgbaImage readBlkTile(bytes::ByteSource& source, const BlkLayout& layout, std::size_t index) {
+    if (index >= layout.tileCount()) {
+        throw SpriteParserException("BLK tile " + std::to_string(index) + " asked for, but the file has " +
+                                    std::to_string(layout.tileCount()) + " tiles");
+    }
     image::RgbaImage tile(BLK_TILE_SIDE, BLK_TILE_SIDE);
     std::vector<std::uint8_t> words(BLK_TILE_BYTES);
     readTileInto(source, layout, index, words, tile, 0, 0);

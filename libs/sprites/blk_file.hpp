@@ -47,7 +47,8 @@ struct BlkLayout {
 // Throws SpriteParserException, and the source's own errors.
 BlkLayout readBlkLayout(bytes::ByteSource& source, std::vector<std::string>& warnings);
 
-// Tile `index` of a background whose layout was read from `source`, opaque.
+// Tile `index` of a background whose layout was read from `source`, opaque. Throws
+// SpriteParserException for an index past the last tile.
 image::RgbaImage readBlkTile(bytes::ByteSource& source, const BlkLayout& layout, std::size_t index);
 
 // Every tile decoded straight into `picture`, which is layout.width() by layout.height().

@@ -97,7 +97,11 @@ TEST(BlkFile, OffsetsThatMissTheirTilesAreWarnedOfAndReadByPlace) {
               (std::vector<std::string>{"BLK tile directory: 2 of 2 tile offsets do not match their tiles' places "
                                         "(tile 0 is stored as 26 where 22 (its place less 4) was expected); the "
                                         "tiles were read by their places",
-                                        "BLK file: the 1 bytes after the last tile were ignored"}));
+                                        "BLK file: 1 byte after the last tile ignored"}));
+    bytes::ByteSpanSource source(file);
+    std::vector<std::string> warnings;
+    const auto layout = readBlkLayout(source, warnings);
+    EXPECT_THROW(readBlkTile(source, layout, 2), SpriteParserException);
 }
 
 TEST(BlkFile, RefusesDamagedHeadersAndDirectories) {
