@@ -15,6 +15,7 @@ int runGenomeInfoCommand(const ParsedArguments& args, CliStreams& io);
 int runGenomeRetargetCommand(const ParsedArguments& args, CliStreams& io);
 int runGlyphCommand(const ParsedArguments& args, CliStreams& io);
 int runSpriteExportCommand(const ParsedArguments& args, CliStreams& io);
+int runBlkBuildCommand(const ParsedArguments& args, CliStreams& io);
 int runCaosCheckCommand(const ParsedArguments& args, CliStreams& io);
 int runCaosFormatCommand(const ParsedArguments& args, CliStreams& io);
 int runAgentBuildCommand(const ParsedArguments& args, CliStreams& io);
@@ -34,7 +35,7 @@ constexpr OptionSpec COMPILE_OPTIONS[] = {
                              ": templates for trying the tool) or a .gen file; " OVICRAFT_DEFAULT_GENOME " when not given"},
     {"--genus", "GENUS", "the genus the genome declares: norn, grendel, ettin, geat or 0 to 3 (the slot's when not given)"},
     {"--genome-name", "NAME", "the genome's file name in the agent (made from the egg name when not given)"},
-    {"--male-glyph", "FILE", "the male egg glyph: a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg or .gif picture "
+    {"--male-glyph", "FILE", "the male egg glyph: a .c16, .s16, .spr or .photo sprite or a .png, .bmp, .jpg or .gif picture "
                              "(frame 9 of the slot's best male head sprite when not given)"},
     {"--male-frame", "N", "the frame of the male glyph's sprite, from 0 (9 when not given)"},
     {"--male-glyph-name", "NAME", "the male glyph's file name in the agent (made from the egg name when not given)"},
@@ -92,17 +93,29 @@ constexpr OptionSpec GENOME_RETARGET_OPTIONS[] = {
 };
 
 constexpr PositionalSpec GLYPH_ARGS[] = {
-    {"SOURCE", "a .c16, .s16 or .spr sprite, or a .png, .bmp, .jpg, .jpeg or .gif picture"}};
+    {"SOURCE", "a .c16, .s16, .spr or .photo sprite, or a .png, .bmp, .jpg, .jpeg or .gif picture"}};
 constexpr OptionSpec GLYPH_OPTIONS[] = {
     {"--frame", "N", "the sprite frame to use, from 0 (9 when not given); sprites only"},
     {"-o", "OUT.c16", "where to write the glyph, a one-frame C16 sprite", Required},
     {"--png", "PREVIEW.png", "also write the 60x60 glyph as a PNG picture"},
 };
 
-constexpr PositionalSpec SPRITE_EXPORT_ARGS[] = {{"FILE", "a .c16, .s16 or .spr sprite"}};
+constexpr PositionalSpec SPRITE_EXPORT_ARGS[] = {
+    {"FILE", "a .c16, .s16, .spr or .photo sprite (a photo album is read as an S16), or a .blk background"}};
 constexpr OptionSpec SPRITE_EXPORT_OPTIONS[] = {
-    {"--frame", "N", "export only this frame, from 0"},
-    {"-o", "DIR", "the folder to write N.png into; made when missing", Required},
+    {"--frame", "N", "export only this frame, from 0 (sprites only)"},
+    {"--tiles", "", "write a background's 128x128 tiles as OUT/0.png, OUT/1.png... in the file's order: a column at "
+                    "a time, top to bottom, the left-most column first (.blk only)"},
+    {"-o", "OUT", "the folder to write N.png into, made when missing; for a background without --tiles, the PNG "
+                  "picture to write",
+     Required},
+};
+
+constexpr PositionalSpec BLK_BUILD_ARGS[] = {{"PICTURE", "a .png, .bmp, .jpg or .jpeg picture"}};
+constexpr OptionSpec BLK_BUILD_OPTIONS[] = {
+    {"-o", "OUT.blk", "where to write the background", Required},
+    {"--565", "", "store the pixels as 5-6-5 (the default)"},
+    {"--555", "", "store the pixels as 5-5-5"},
 };
 
 constexpr PositionalSpec CAOS_CHECK_ARGS[] = {{"FILE.cos", "a CAOS script; give as many as you like", true}};
@@ -139,7 +152,7 @@ constexpr OptionSpec AGENT_UNPACK_OPTIONS[] = {
 }  // namespace
 
 std::span<const CliCommand> cliCommands() {
-    static const std::array<CliCommand, 12> commands{{
+    static const std::array<CliCommand, 13> commands{{
         {{"compile", "compile a breed project folder into an egg agent (.agents)", COMPILE_ARGS, COMPILE_OPTIONS},
          runCompileCommand},
         {{"scan", "list a project's breed slots and the body parts each age and gender lacks", SCAN_ARGS, SCAN_OPTIONS},
@@ -158,9 +171,13 @@ std::span<const CliCommand> cliCommands() {
         {{"glyph", "make the 60x60 egg glyph (C16) of a sprite frame, 9 by default, or of a picture", GLYPH_ARGS,
           GLYPH_OPTIONS},
          runGlyphCommand},
-        {{"sprite export", "write a sprite's frames (or frame N) as DIR/0.png, DIR/1.png...", SPRITE_EXPORT_ARGS,
+        {{"sprite export", "write a sprite's frames (or frame N) as OUT/0.png, OUT/1.png..., or a background as one "
+                           "picture OUT or its tiles", SPRITE_EXPORT_ARGS,
           SPRITE_EXPORT_OPTIONS},
          runSpriteExportCommand},
+        {{"blk build", "make a background (.blk) of a picture, padded with black to whole 128x128 tiles",
+          BLK_BUILD_ARGS, BLK_BUILD_OPTIONS},
+         runBlkBuildCommand},
         {{"caos check", "list every fault of CAOS scripts: lexical errors and unbalanced blocks, with line and column",
           CAOS_CHECK_ARGS, {}},
          runCaosCheckCommand},

@@ -63,7 +63,7 @@ GlyphSourceKind glyphSourceKind(const std::string& path) {
     }
     // A path without an extension was taken for a C16 above.
     throw Exception(path + ": unknown file type '." + extension.value_or("") + "'" +
-                    "; expected a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg, .jpeg or .gif picture");
+                    "; expected a .c16, .s16, .spr or .photo sprite or a .png, .bmp, .jpg, .jpeg or .gif picture");
 }
 
 glyphs::Glyph pickedGlyph(const std::string& path, std::optional<std::int32_t> frame, std::string name,

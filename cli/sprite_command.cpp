@@ -1,10 +1,12 @@
-// ovicraft sprite export FILE [--frame N] -o DIR: the frames of a C16, S16 or SPR file as
-// DIR/0.png, DIR/1.png, ... (or only DIR/N.png), DIR being made when it is missing.
+// ovicraft sprite export FILE [--frame N] -o DIR: the frames of a C16, S16, SPR or photo album
+// file as DIR/0.png, DIR/1.png, ... (or only DIR/N.png), DIR being made when it is missing. A
+// BLK background is exported by background_files.cpp.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/background_files.hpp"
 #include "cli/cli_command.hpp"
 #include "cli/cli_files.hpp"
 #include "cli/cli_host.hpp"
@@ -55,9 +57,11 @@ PngFile framePng(const ExportArguments& arguments, sprites::SpriteFrameAsync& fr
 }  // namespace
 
 int runSpriteExportCommand(const ParsedArguments& args, CliStreams& io) {
+    if (isBackgroundPath(args.positionals.at(0))) return exportBackground(args, io);
+    if (args.has("--tiles")) throw UsageError("--tiles applies only to .blk backgrounds");
     const auto arguments = readArguments(args);
     if (!glyphs::spriteTypeOfPath(arguments.file)) {
-        throw Exception(arguments.file + ": unknown sprite type; expected a .c16, .s16 or .spr file");
+        throw Exception(arguments.file + ": unknown sprite type; expected a .c16, .s16, .spr, .photo or .blk file");
     }
     const auto frames = readSpriteFrames(arguments.file, readInputFile(arguments.file));
     // Every frame is encoded before the folder or any file is made, so bad input leaves nothing behind.

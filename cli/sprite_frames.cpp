@@ -12,7 +12,7 @@ namespace ovicraft::cli {
 
 sprites::SpriteFrames readSpriteFrames(const std::string& path, bytes::Bytes bytes) {
     const auto type = glyphs::spriteTypeOfPath(path);
-    if (!type) throw Exception(path + ": not a C16, S16 or SPR file");
+    if (!type) throw Exception(path + ": not a C16, S16, SPR or photo album file");
     try {
         return sprites::readSpriteFrames(*type, bytes::ByteStreamReader::create(std::move(bytes)),
                                          sprites::SpriteBlack::Transparent);

@@ -25,7 +25,7 @@ CreatureFiles::CreatureFiles(std::shared_ptr<vfs::FileSystem> fs, const std::vec
 const sprites::SpriteFrames& CreatureFiles::spriteFrames(const std::string& path) {
     if (const auto found = frames_.find(path); found != frames_.end()) return found->second;
     const auto type = glyphs::spriteTypeOfPath(path);
-    if (!type) throw Exception(path + ": not a C16, S16 or SPR file");
+    if (!type) throw Exception(path + ": not a C16, S16, SPR or photo album file");
     try {
         auto frames = sprites::readSpriteFrames(*type, bytes::ByteStreamReader::create(fs_->read(path)),
                                                 sprites::SpriteBlack::Transparent);

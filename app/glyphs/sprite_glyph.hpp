@@ -18,7 +18,7 @@ namespace ovicraft::glyphs {
 
 using ImageRef = std::shared_ptr<const image::RgbaImage>;
 
-// The sprite type a path's extension names (C16, S16 or SPR, in any case), C16 for a path without
+// The sprite type a path's extension names (C16, S16, SPR or a photo album, in any case), C16 for a path without
 // one (the game's own sprites are C16); absent for any other extension. The window and the command
 // line read the same files as sprites; the C16 reader refuses bytes that are not one.
 std::optional<sprites::SpriteType> spriteTypeOfPath(const std::string& path);

@@ -103,8 +103,8 @@ TEST(CliBasics, NoCommandLoadsTheWindowsLibraries) {
     }
 }
 
-// The picture codecs (gdk-pixbuf, with GLib and GIO) are loaded when a picture is read or
-// written, so that a command that needs none starts without them.
+// The picture decoders (gdk-pixbuf, with GLib and GIO) are loaded when a picture is read, so
+// that a command that needs none starts without them; PNG files are written without them.
 TEST(CliBasics, ThePictureCodecsAreLoadedOnlyForAPicture) {
     ProcessOptions options;
     options.env = {"LD_DEBUG=libs"};
@@ -123,7 +123,8 @@ TEST(CliBasics, ThePictureCodecsAreLoadedOnlyForAPicture) {
     }
     ASSERT_TRUE(sprite.has_value());
     TempDir dir;
-    EXPECT_TRUE(loadsCodecs({"glyph", sprite->string(), "-o", dir.str() + "/egg.c16", "--png", dir.str() + "/egg.png"}));
+    EXPECT_FALSE(loadsCodecs({"glyph", sprite->string(), "-o", dir.str() + "/egg.c16", "--png", dir.str() + "/egg.png"}));
+    EXPECT_TRUE(loadsCodecs({"glyph", dir.str() + "/egg.png", "-o", dir.str() + "/from-png.c16"}));
 }
 
 TEST(CliBasics, UnknownOptionOrCommandIsUsageError) {
@@ -145,7 +146,8 @@ TEST(CliBasics, EveryCommandPrintsItsHelpBothWays) {
         {{"genome", "info"}, {"--json"}},
         {{"genome", "retarget"}, {"--genus GENUS", "--slot SLOT", "-o OUT.gen"}},
         {{"glyph"}, {"--frame N", "-o OUT.c16", "--png PREVIEW.png"}},
-        {{"sprite", "export"}, {"--frame N", "-o DIR"}},
+        {{"sprite", "export"}, {"--frame N", "--tiles", "-o OUT"}},
+        {{"blk", "build"}, {"-o OUT.blk", "--565", "--555"}},
     };
     for (const auto& c : cases) {
         const auto name = ::testing::PrintToString(c.words);

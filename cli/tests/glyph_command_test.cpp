@@ -163,7 +163,7 @@ TEST(GlyphCommand, BadInputIsNamedExitsOneAndWritesNothing) {
         {"picture cut short", "half.png", halfPng, {}, ": Failed to decode PNG image: the file ends after "},
         {"short picture", "tiny.bmp", Bytes{'B', 'M', 0, 0}, {}, ": Unexpected header bytes: 424D0000"},
         {"unknown extension", "egg.txt", Bytes{'e', 'g', 'g'}, {},
-         ": unknown file type '.txt'; expected a .c16, .s16 or .spr sprite or a .png, .bmp, .jpg, .jpeg or .gif "
+         ": unknown file type '.txt'; expected a .c16, .s16, .spr or .photo sprite or a .png, .bmp, .jpg, .jpeg or .gif "
          "picture"},
         {"no extension: read as a C16", "egg", Bytes{'e', 'g', 'g'}, {},
          ": not a readable sprite file: cut short: 3 bytes, less than a C16 header"},

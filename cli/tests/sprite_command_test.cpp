@@ -20,7 +20,7 @@ using ovicraft::testing::readFileBytes;
 using ovicraft::testing::runProcess;
 using ovicraft::testing::TempDir;
 
-const std::string SPRITE_USAGE = "usage: ovicraft sprite export FILE [--frame N] -o DIR";
+const std::string SPRITE_USAGE = "usage: ovicraft sprite export FILE [--frame N] [--tiles] -o OUT";
 
 std::vector<RgbaImage> decoded(sprites::SpriteFrames frames) {
     std::vector<RgbaImage> images;
@@ -108,7 +108,7 @@ TEST(SpriteExportCommand, BadInputIsNamedExitsOneAndMakesNoFolder) {
         {"no frames", "empty.c16", Bytes{3, 0, 0, 0, 0, 0}, {}, ": the sprite has no frames"},
         {"no extension: read as a C16", "noext", Bytes{9, 0, 0, 0, 1, 0}, {}, ": not a readable sprite file: "},
         {"not a sprite type", "egg.png", Bytes{0x89, 'P', 'N', 'G'}, {},
-         ": unknown sprite type; expected a .c16, .s16 or .spr file"},
+         ": unknown sprite type; expected a .c16, .s16, .spr, .photo or .blk file"},
     };
     const auto out = dir.path() / "frames";
     for (const auto& c : cases) {

@@ -53,6 +53,14 @@ void checkDeclaredSize(ImageFormat format, bytes::ByteSpan bytes, std::int64_t m
                          std::to_string(size->height) + " pixels is too large to load");
 }
 
+ImageFormat checkedFormat(bytes::ByteSpan bytes, std::int64_t maxPixels) {
+    const auto header = bytes.first(std::min(bytes.size(), HEADER_SIZE));
+    const auto format = header.size() == HEADER_SIZE ? formatOf(header) : std::nullopt;
+    if (!format) throw ImageException("Unexpected header bytes: " + text::hexOf(header, text::HexCase::Upper));
+    checkDeclaredSize(*format, bytes, maxPixels);
+    return *format;
+}
+
 }  // namespace
 
 bool hasPictureHeader(bytes::ByteSpan bytes) {
@@ -60,11 +68,14 @@ bool hasPictureHeader(bytes::ByteSpan bytes) {
 }
 
 RgbaImage bytesToImage(bytes::ByteSpan bytes, std::int64_t maxPixels) {
-    const auto header = bytes.first(std::min(bytes.size(), HEADER_SIZE));
-    const auto format = header.size() == HEADER_SIZE ? formatOf(header) : std::nullopt;
-    if (!format) throw ImageException("Unexpected header bytes: " + text::hexOf(header, text::HexCase::Upper));
-    checkDeclaredSize(*format, bytes, maxPixels);
-    return decodeImage(*format, bytes, maxPixels);
+    const auto format = checkedFormat(bytes, maxPixels);
+    return decodeImage(format, bytes, maxPixels);
+}
+
+void bytesToImageWith(bytes::ByteSpan bytes, std::int64_t maxPixels,
+                      const std::function<void(const DecodedPixels&)>& use) {
+    const auto format = checkedFormat(bytes, maxPixels);
+    decodeImageWith(format, bytes, maxPixels, use);
 }
 
 }  // namespace ovicraft::image

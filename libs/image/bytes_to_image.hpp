@@ -14,6 +14,10 @@ namespace ovicraft::image {
 // Throws ImageException.
 RgbaImage bytesToImage(bytes::ByteSpan bytes, std::int64_t maxPixels = MAX_DECODED_PIXELS);
 
+// The same, handing the picture to `use` as the decoder holds it (decodeImageWith).
+void bytesToImageWith(bytes::ByteSpan bytes, std::int64_t maxPixels,
+                      const std::function<void(const DecodedPixels&)>& use);
+
 // Whether the bytes begin as one of the pictures `bytesToImage` decodes.
 bool hasPictureHeader(bytes::ByteSpan bytes);
 

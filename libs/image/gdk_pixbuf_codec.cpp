@@ -188,36 +188,57 @@ bool pngIsCut(bytes::ByteSpan bytes) {
     return true;
 }
 
-RgbaImage toRgbaImage(GdkPixbuf* pixbuf) {
-    const auto& gdk = pixbufLibrary();
-    const int width = gdk.getWidth(pixbuf);
-    const int height = gdk.getHeight(pixbuf);
-    const int channels = gdk.getNChannels(pixbuf);
-    const bool alpha = gdk.getHasAlpha(pixbuf) != 0;
-    const auto rowstride = static_cast<std::size_t>(gdk.getRowstride(pixbuf));
-    if (gdk.getBitsPerSample(pixbuf) != 8 || gdk.getColorspace(pixbuf) != GDK_COLORSPACE_RGB ||
-        channels != (alpha ? 4 : 3)) {
-        throw ImageException("Unsupported decoded pixel layout");
-    }
-    RgbaImage image(width, height);
-    const guint8* data = gdk.readPixels(pixbuf);
-    for (int y = 0; y < height; ++y) {
-        // The last row may end right after its pixels, without the rowstride's padding.
-        const guint8* row = data + static_cast<std::size_t>(y) * rowstride;
-        for (int x = 0; x < width; ++x) {
-            const guint8* p = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels);
-            image.at(x, y) = Rgba{p[0], p[1], p[2], alpha ? p[3] : std::uint8_t{255}};
+// The pixbuf's rows as straight RGBA, read in place.
+class PixbufPixels final : public DecodedPixels {
+public:
+    explicit PixbufPixels(GdkPixbuf* pixbuf) {
+        const auto& gdk = pixbufLibrary();
+        width_ = gdk.getWidth(pixbuf);
+        height_ = gdk.getHeight(pixbuf);
+        channels_ = static_cast<std::size_t>(gdk.getNChannels(pixbuf));
+        alpha_ = gdk.getHasAlpha(pixbuf) != 0;
+        rowstride_ = static_cast<std::size_t>(gdk.getRowstride(pixbuf));
+        if (gdk.getBitsPerSample(pixbuf) != 8 || gdk.getColorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+            channels_ != (alpha_ ? 4u : 3u)) {
+            throw ImageException("Unsupported decoded pixel layout");
         }
+        data_ = gdk.readPixels(pixbuf);
+    }
+
+    std::int32_t width() const override { return width_; }
+    std::int32_t height() const override { return height_; }
+    void read(std::int32_t x, std::int32_t y, std::span<Rgba> into) const override {
+        // The last row may end right after its pixels, without the rowstride's padding.
+        const guint8* p = data_ + static_cast<std::size_t>(y) * rowstride_ + static_cast<std::size_t>(x) * channels_;
+        for (auto& pixel : into) {
+            pixel = Rgba{p[0], p[1], p[2], alpha_ ? p[3] : std::uint8_t{255}};
+            p += channels_;
+        }
+    }
+
+private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::size_t channels_ = 0;
+    bool alpha_ = false;
+    std::size_t rowstride_ = 0;
+    const guint8* data_ = nullptr;
+};
+
+RgbaImage toRgbaImage(const DecodedPixels& pixels) {
+    RgbaImage image(pixels.width(), pixels.height());
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        pixels.read(0, y, std::span(&image.at(0, y), static_cast<std::size_t>(image.width)));
     }
     return image;
 }
 
-RgbaImage decodeWithLoader(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels) {
+// The decoded picture, owned by the loader in `holder`.
+GdkPixbuf* decodeWithLoader(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels, LoaderHolder& holder) {
     const auto& gdk = pixbufLibrary();
     const auto name = formatName(format);
     if (format == ImageFormat::BMP) checkBmpHeaderSizes(bytes);
     ErrorHolder error;
-    LoaderHolder holder;
     holder.loader = gdk.loaderNewWithType(loaderName(format), &error.error);
     if (holder.loader == nullptr) throw ImageException("No " + name + " decoder available: " + error.text());
 
@@ -248,20 +269,39 @@ RgbaImage decodeWithLoader(ImageFormat format, bytes::ByteSpan bytes, std::int64
     if (format == ImageFormat::JPEG && jpegIsCut(bytes)) {
         throw ImageException("Failed to decode JPEG image: the file ends before its end-of-image marker");
     }
-    return toRgbaImage(pixbuf);
+    return pixbuf;
 }
 
 }  // namespace
 
-RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels) {
+void decodeImageWith(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels,
+                     const std::function<void(const DecodedPixels&)>& use) {
     // The size is capped, yet memory may still run out: that is told in the library's own
     // words, never as the standard library's.
+    LoaderHolder holder;
+    GdkPixbuf* pixbuf = nullptr;
     try {
-        return decodeWithLoader(format, bytes, maxPixels);
+        pixbuf = decodeWithLoader(format, bytes, maxPixels, holder);
     } catch (const std::bad_alloc&) {
+        throw ImageException("Not enough memory to decode " + formatName(format) + " image");
     } catch (const std::length_error&) {
+        throw ImageException("Not enough memory to decode " + formatName(format) + " image");
     }
-    throw ImageException("Not enough memory to decode " + formatName(format) + " image");
+    use(PixbufPixels(pixbuf));
+}
+
+RgbaImage decodeImage(ImageFormat format, bytes::ByteSpan bytes, std::int64_t maxPixels) {
+    RgbaImage image;
+    decodeImageWith(format, bytes, maxPixels, [&](const DecodedPixels& pixels) {
+        try {
+            image = toRgbaImage(pixels);
+        } catch (const std::bad_alloc&) {
+            throw ImageException("Not enough memory to decode " + formatName(format) + " image");
+        } catch (const std::length_error&) {
+            throw ImageException("Not enough memory to decode " + formatName(format) + " image");
+        }
+    });
+    return image;
 }
 
 }  // namespace ovicraft::image

@@ -8,7 +8,9 @@
 #include <climits>
 #include <csetjmp>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <stdexcept>
 
 #include "image/image_codec.hpp"
 
@@ -16,25 +18,38 @@ namespace ovicraft::image {
 
 namespace {
 
+// libpng hands its output over in pieces of a few bytes (a chunk's length, type, data and
+// check apart): they are gathered into pieces of this size for the sink.
+constexpr std::size_t PIECE_SIZE = 64 * 1024;
+
 // What the write callbacks share with the encoding call. libpng reports errors by jumping
-// back to the setjmp in writeRows, so nothing here may throw through libpng's frames: the
-// callbacks catch and keep the fault, then jump.
+// back to the setjmp in writeRows, so nothing may throw through libpng's frames: a callback
+// keeps the fault and jumps once its own handler is left.
 struct PngWrite {
-    bytes::Bytes* out = nullptr;
-    bool outOfMemory = false;
+    const bytes::ByteSink* sink = nullptr;
+    bytes::Bytes piece;
+    std::exception_ptr failure;
     char message[200] = {};
 };
 
 PngWrite& writeOf(png_structp png) { return *static_cast<PngWrite*>(png_get_error_ptr(png)); }
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+void passOn(PngWrite& write) {
+    if (write.piece.empty()) return;
+    (*write.sink)(write.piece);
+    write.piece.clear();
+}
+
+void gather(png_structp png, png_bytep data, png_size_t length) {
     auto& write = writeOf(png);
     try {
-        write.out->insert(write.out->end(), data, data + length);
-    } catch (const std::bad_alloc&) {
-        write.outOfMemory = true;
-        png_error(png, "out of memory");
+        if (write.piece.size() + length > PIECE_SIZE) passOn(write);
+        write.piece.insert(write.piece.end(), data, data + length);
+        return;
+    } catch (...) {
+        write.failure = std::current_exception();
     }
+    png_error(png, "the output failed");
 }
 
 void flushNothing(png_structp) {}
@@ -50,7 +65,7 @@ void ignoreWarning(png_structp, png_const_charp) {}
 // Holds only trivially destructible locals, so that libpng's longjmp skips no destructor.
 bool writeRows(png_structp png, png_infop info, const RgbaImage& image, PngCompression compression) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_set_write_fn(png, nullptr, appendBytes, flushNothing);
+    png_set_write_fn(png, nullptr, gather, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (compression == PngCompression::Fast) {
@@ -72,11 +87,11 @@ bool writeRows(png_structp png, png_infop info, const RgbaImage& image, PngCompr
 
 }  // namespace
 
-bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression) {
+void encodePngTo(const RgbaImage& image, const bytes::ByteSink& sink, PngCompression compression) {
     if (image.empty()) throw ImageException("Cannot encode an empty image as PNG");
     if (image.width > INT_MAX / 4) throw ImageException("Image is too wide to encode as PNG");
-    bytes::Bytes out;
-    PngWrite write{&out};
+    PngWrite write{&sink};
+    write.piece.reserve(PIECE_SIZE);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &write, keepErrorAndJump, ignoreWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
@@ -85,8 +100,21 @@ bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression) {
     }
     const bool written = writeRows(png, info, image, compression);
     png_destroy_write_struct(&png, &info);
-    if (write.outOfMemory) throw ImageException("Not enough memory to encode a PNG image");
+    if (write.failure) std::rethrow_exception(write.failure);
     if (!written) throw ImageException(std::string("Failed to encode PNG image: ") + write.message);
+    passOn(write);
+}
+
+bytes::Bytes encodePng(const RgbaImage& image, PngCompression compression) {
+    bytes::Bytes out;
+    try {
+        encodePngTo(
+            image, [&](bytes::ByteSpan piece) { out.insert(out.end(), piece.begin(), piece.end()); }, compression);
+    } catch (const std::bad_alloc&) {
+        throw ImageException("Not enough memory to encode a PNG image");
+    } catch (const std::length_error&) {
+        throw ImageException("Not enough memory to encode a PNG image");
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "sprites/sprite_reader.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "sprites/c16_sprite_file.hpp"
@@ -9,7 +10,27 @@
 
 namespace ovicraft::sprites {
 
+namespace {
+
+// Nothing documents a photo album's own layout; the one engine that opens these files reads
+// them as S16 sprites, so they are read the same way, and a file that is not one says so.
+SpriteFrames readPhotoAlbum(std::shared_ptr<bytes::ByteStreamReader> reader, SpriteBlack black) {
+    try {
+        return S16SpriteFile(std::move(reader), black).getAsyncFrames();
+    } catch (const Exception& e) {
+        throw SpriteParserException(std::string("a photo album is read as an S16 sprite, and this one is not: ") +
+                                    e.what());
+    }
+}
+
+}  // namespace
+
 std::optional<SpriteType> readableSpriteType(std::string_view extension) {
+    if (extension.size() == 5 && std::ranges::equal(extension, std::string_view("photo"), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        })) {
+        return SpriteType::PHOTO_ALBUM;
+    }
     try {
         const auto type = SpriteType::fromString(extension);
         if (type == SpriteType::C16 || type == SpriteType::S16 || type == SpriteType::SPR) return type;
@@ -29,7 +50,7 @@ SpriteFrames readSpriteFrames(SpriteType type, std::shared_ptr<bytes::ByteStream
         case SpriteType::BLK:
             throw InvalidSpriteTypeException("No reader for BLK sprites");
         case SpriteType::PHOTO_ALBUM:
-            throw InvalidSpriteTypeException("No reader for photo album sprites");
+            return readPhotoAlbum(std::move(reader), black);
     }
     throw InvalidSpriteTypeException("No reader for sprite type " + std::to_string(static_cast<int>(type)));
 }

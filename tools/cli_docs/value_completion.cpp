@@ -9,8 +9,8 @@ namespace ovicraft::cli_docs {
 
 namespace {
 
-const std::vector<std::string_view> SPRITES{"c16", "s16", "spr"};
-const std::vector<std::string_view> SPRITES_AND_PICTURES{"c16", "s16", "spr", "png", "bmp", "jpg", "jpeg", "gif"};
+const std::vector<std::string_view> SPRITES{"c16", "s16", "spr", "photo", "blk"};
+const std::vector<std::string_view> SPRITES_AND_PICTURES{"c16", "s16", "spr", "photo", "png", "bmp", "jpg", "jpeg", "gif"};
 
 struct Rule {
     std::string_view command;  // empty: any command
@@ -28,6 +28,9 @@ const std::vector<Rule>& rules() {
         {"", "AGENT", {{}, {"agents", "agent", "cob", "rcb"}, true}},
         {"", "PROJECT", {{}, {}, true}},
         {"", "DIR", {{}, {}, true}},
+        {"sprite export", "OUT", {{}, {}, true}},
+        {"blk build", "PICTURE", {{}, {"png", "bmp", "jpg", "jpeg"}, true}},
+        {"", "OUT.blk", {{}, {"blk"}, true}},
         {"", "FILE.agents", {{}, {"agents", "agent", "cob", "rcb"}, true}},
         {"", "OUT.agents", {{}, {"agents"}, true}},
         {"", "FILE.gen", {{}, {"gen"}, true}},

@@ -75,6 +75,74 @@ TEST(ImageCodec, PngRoundTripKeepsStraightColoursAndAlpha) {
     EXPECT_EQ(bytesToImage(encodePng(sample(), PngCompression::Fast)), sample());
 }
 
+// The streamed PNG is the same file, handed over in pieces; a sink that fails stops the
+// encoder with its own failure.
+TEST(ImageCodec, PngStreamedToASinkIsTheSameFile) {
+    // Noise that no compression squeezes below a piece.
+    RgbaImage noise(256, 256);
+    std::uint32_t state = 1;
+    for (auto& pixel : noise.pixels) {
+        state = state * 1664525u + 1013904223u;
+        pixel = {static_cast<std::uint8_t>(state >> 24), static_cast<std::uint8_t>(state >> 16),
+                 static_cast<std::uint8_t>(state >> 8), 255};
+    }
+    for (const auto compression : {PngCompression::Default, PngCompression::Fast}) {
+        std::size_t pieces = 0;
+        Bytes streamed;
+        encodePngTo(
+            noise,
+            [&](bytes::ByteSpan piece) {
+                ++pieces;
+                streamed.insert(streamed.end(), piece.begin(), piece.end());
+            },
+            compression);
+        EXPECT_GE(pieces, 2u);
+        EXPECT_EQ(streamed, encodePng(noise, compression));
+        EXPECT_EQ(bytesToImage(streamed), noise);
+    }
+    struct DiskFull {};
+    EXPECT_THROW(encodePngTo(sample(), [](bytes::ByteSpan) { throw DiskFull{}; }), DiskFull);
+    EXPECT_THROW(encodePngTo(RgbaImage(0, 5), [](bytes::ByteSpan) {}), ImageException);
+}
+
+// Read in place, runs of a row give the pixels decodeImage copies out, with and without an
+// alpha channel; the view is handed over only for a picture that decoded whole.
+TEST(ImageCodec, DecodedPixelsAreReadInPlaceAsDecodeImageGivesThem) {
+    const struct {
+        const char* name;
+        ImageFormat format;
+        Bytes file;
+    } cases[] = {{"rgba png", ImageFormat::PNG, encodePng(sample())},
+                 {"24-bit bmp", ImageFormat::BMP, makeBmp24(sample())}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto whole = decodeImage(c.format, c.file);
+        bool used = false;
+        decodeImageWith(c.format, c.file, MAX_DECODED_PIXELS, [&](const DecodedPixels& pixels) {
+            used = true;
+            ASSERT_EQ(pixels.width(), whole.width);
+            ASSERT_EQ(pixels.height(), whole.height);
+            for (std::int32_t y = 0; y < whole.height; ++y) {
+                for (std::int32_t x = 0; x < whole.width; ++x) {
+                    std::vector<Rgba> run(static_cast<std::size_t>(whole.width - x));
+                    pixels.read(x, y, run);
+                    EXPECT_EQ(run.front(), whole.at(x, y)) << x << "," << y;
+                    EXPECT_EQ(run.back(), whole.at(whole.width - 1, y)) << x << "," << y;
+                }
+            }
+        });
+        EXPECT_TRUE(used);
+    }
+    struct Stop {};
+    EXPECT_THROW(decodeImageWith(ImageFormat::PNG, cases[0].file, MAX_DECODED_PIXELS,
+                                 [](const DecodedPixels&) { throw Stop{}; }),
+                 Stop);
+    auto cut = cases[0].file;
+    cut.resize(cut.size() - 12);
+    EXPECT_THROW(decodeImageWith(ImageFormat::PNG, cut, MAX_DECODED_PIXELS, [](const DecodedPixels&) { FAIL(); }),
+                 ImageException);
+}
+
 TEST(ImageCodec, DecodesHandMadePngs) {
     // Truecolour without alpha.
     const auto rgb = makePng(2, 1, 2, {{1, 2, 3, 250, 128, 0}});

@@ -8,6 +8,35 @@ namespace ovicraft::sprites::testing {
 using bytes::Bytes;
 using bytes::ByteStreamWriterEx;
 
+std::vector<BlkTile> blkTiles(std::initializer_list<std::uint16_t> tileWords) {
+    std::vector<BlkTile> tiles;
+    const auto first = 10 + 8 * tileWords.size();
+    for (const auto word : tileWords) {
+        tiles.push_back({word, static_cast<std::uint32_t>(first + 32768 * tiles.size() - 4)});
+    }
+    return tiles;
+}
+
+Bytes blkFile(std::uint32_t format, std::uint16_t columns, std::uint16_t rows, std::uint16_t count,
+              const std::vector<BlkTile>& tiles) {
+    ByteStreamWriterEx file;
+    file.writeUInt32(format);
+    file.writeUInt16(columns);
+    file.writeUInt16(rows);
+    file.writeUInt16(count);
+    for (const auto& tile : tiles) {
+        file.writeUInt32(tile.storedOffset);
+        file.writeUInt16(tile.width);
+        file.writeUInt16(tile.height);
+    }
+    for (const auto& tile : tiles) {
+        std::vector<std::uint16_t> pixels(128 * 128, tile.word);
+        pixels[5] = 0x7FFF;
+        file.writeUInt16s(pixels);
+    }
+    return file.bytes();
+}
+
 Bytes c16File(std::uint32_t flags, const std::vector<C16Frame>& frames) {
     std::int64_t offset = 6;
     for (const auto& f : frames) offset += 8 + 4 * (std::int64_t{f.height} - 1);

@@ -47,6 +47,22 @@ struct SprFrame {
 // An SPR file in the usual layout, pixels right after the table.
 bytes::Bytes sprFile(const std::vector<SprFrame>& frames);
 
+// A BLK tile of one colour word, but for a marker word 0x7FFF (white in 555) at (5, 0) that shows rows are
+// stored top-down, and its directory entry.
+struct BlkTile {
+    std::uint16_t word;
+    std::uint32_t storedOffset;
+    std::uint16_t width = 128;
+    std::uint16_t height = 128;
+};
+
+// Tiles of these words with the stored offsets the game writes (each tile's place less 4).
+std::vector<BlkTile> blkTiles(std::initializer_list<std::uint16_t> tileWords);
+
+// A BLK file with the header given, the tiles' directory entries and their pixels.
+bytes::Bytes blkFile(std::uint32_t format, std::uint16_t columns, std::uint16_t rows, std::uint16_t count,
+                     const std::vector<BlkTile>& tiles);
+
 // Little-endian words as they come, for hand-made broken files.
 bytes::Bytes words(std::initializer_list<std::uint16_t> values);
 

@@ -105,11 +105,29 @@ TEST(SpriteReader, ChoosesTheReaderByType) {
     // A C16 read as an S16 is not mistaken for one: its flags 3 are no S16 encoding.
     EXPECT_THROW(readSpriteFrames(SpriteType::S16, readerOf(cases[0].file), SpriteBlack::Transparent),
                  SpriteParserException);
-    for (const char* other : {"blk", "photo album", "png", "", "c16 "}) {
+    for (const char* other : {"blk", "photo album", "photos", "png", "", "c16 "}) {
         EXPECT_EQ(readableSpriteType(other), std::nullopt) << other;
     }
     EXPECT_THROW(readSpriteFrames(SpriteType::BLK, readerOf(cases[0].file), SpriteBlack::Transparent),
                  InvalidSpriteTypeException);
+}
+
+// A photo album is read as an S16, every frame of it; one that is not an S16 says so.
+TEST(SpriteReader, ReadsAPhotoAlbumAsAnS16) {
+    const auto album = testing::s16File(0, {{2, 1, {0x7C00, 0x0000}}, {1, 3, {0x001F, 0x03E0, 0x7FFF}}});
+    const auto type = readableSpriteType("Photo");
+    ASSERT_EQ(type, SpriteType::PHOTO_ALBUM);
+    const auto frames = readSpriteFrames(*type, readerOf(album), SpriteBlack::Transparent);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(*frames[0]->image(), RgbaImage(2, 1, {{248, 0, 0, 255}, image::TRANSPARENT_BLACK}));
+    EXPECT_EQ(*frames[1]->image(), RgbaImage(1, 3, {{0, 0, 248, 255}, {0, 248, 0, 255}, {248, 248, 248, 255}}));
+    try {
+        readSpriteFrames(*type, readerOf(testing::compiledC16({RgbaImage(1, 1)})), SpriteBlack::Transparent);
+        ADD_FAILURE();
+    } catch (const SpriteParserException& e) {
+        EXPECT_STREQ(e.what(), "a photo album is read as an S16 sprite, and this one is not: S16 file encoding not "
+                               "recognized. ('3')");
+    }
 }
 
 // Whatever a decoder runs out of, the caller sees the library's own failure, never the

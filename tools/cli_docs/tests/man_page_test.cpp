@@ -68,10 +68,13 @@ TEST(ManPage, InstalledPageDocumentsEveryCommandAndOption) {
         for (const auto& option : command.spec.options) {
             std::string entry = "       " + std::string(option.name);
             if (!option.valueName.empty()) entry += " " + std::string(option.valueName);
-            // A tag as wide as the indent is followed by its text on the same line.
-            const std::string sameLine = entry + " " + std::string(option.help.substr(0, option.help.find(' ')));
-            EXPECT_TRUE(section.find(entry + "\n") != std::string::npos || section.find(sameLine) != std::string::npos)
-                << name << " " << option.name << "\n" << section;
+            // A tag no wider than the indent is followed by its text on the same line, padded to it.
+            const auto firstWord = std::string(option.help.substr(0, option.help.find(' ')));
+            bool shown = section.find(entry + "\n") != std::string::npos;
+            for (std::string pad = " "; !shown && pad.size() <= 8; pad += ' ') {
+                shown = section.find(entry + pad + firstWord) != std::string::npos;
+            }
+            EXPECT_TRUE(shown) << name << " " << option.name << "\n" << section;
         }
     }
     const auto from = rendered.text.find("\n   Options of every command\n");
