@@ -1,5 +1,6 @@
 #include "compile/attachment_check.hpp"
 
+#include "compile/c16_tables.hpp"
 #include "creatures/att_check.hpp"
 #include "errors/cancellation.hpp"
 #include "errors/exception.hpp"
@@ -20,16 +21,11 @@ Kind kindOf(const std::string& path) {
     return Kind::None;
 }
 
-// A sprite is judged from its head: a file that claims to be huge answers from its header
-// and tables. Only tables too long for the head send for the whole file, which the host
-// bounds as it bounds every read.
+// A sprite is judged from its header and tables: a file that claims to be huge answers from
+// them, unread beyond.
 std::optional<std::string> c16FileProblem(vfs::FileSystem& fs, const std::string& path) {
-    const auto verdict = [&] {
-        const auto head = fs.readHead(path, sprites::C16_HEAD_BYTES);
-        return sprites::c16HeadProblem(head.bytes, head.size);
-    }();
-    if (!verdict.needsWholeFile) return verdict.problem;
-    return sprites::c16Problem(*fs.readShared(path));
+    const auto tables = readC16Tables(fs, path);
+    return sprites::c16HeadProblem(tables.bytes, tables.size).problem;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "compile/c16_tables.hpp"
 #include "errors/cancellation.hpp"
 #include "errors/exception.hpp"
 #include "paths/path_util.hpp"
@@ -17,9 +18,8 @@ namespace {
 constexpr std::size_t BASE_FRAMES = 16;  // 4 facings of 4 angles: one ATT line each
 
 constexpr std::array<const char*, 14> PART_NAMES{
-    "head",           "body",          "left thigh",  "left shin",      "left foot",
-    "right thigh",    "right shin",    "right foot",  "left upper arm", "left lower arm",
-    "right upper arm", "right lower arm", "tail root", "tail tip",
+    "head",       "body",           "left thigh",     "left shin",       "left foot",       "right thigh", "right shin",
+    "right foot", "left upper arm", "left lower arm", "right upper arm", "right lower arm", "tail root",   "tail tip",
 };
 
 // "a04z": part, genus-and-gender digit, age, breed, all lower case; nothing for a part the
@@ -72,9 +72,9 @@ void judgeFrames(const SpriteFrames& sprite, char part, std::vector<BodyDataWarn
         const auto base = *first % BASE_FRAMES;
         out.push_back({sprite.path, 0, 0,
                        std::to_string(differing) + (differing == 1 ? " frame differs" : " frames differ") +
-                           " in size from the base frame whose ATT points it shares: frame " +
-                           std::to_string(*first) + " is " + sizeText(frames[*first]) + ", frame " +
-                           std::to_string(base) + " " + sizeText(frames[base])});
+                           " in size from the base frame whose ATT points it shares: frame " + std::to_string(*first) +
+                           " is " + sizeText(frames[*first]) + ", frame " + std::to_string(base) + " " +
+                           sizeText(frames[base])});
     }
 }
 
@@ -107,9 +107,9 @@ void judgePointsInFrames(const AttPoints& att, const SpriteFrames& sprite, std::
             points, [&](const creatures::AttPoint& p) { return p.x >= size.width || p.y >= size.height; });
         if (outside == points.end()) continue;
         out.push_back({att.path, lines[frame].number, outside->column,
-                       "point " + std::to_string(outside - points.begin()) + " (" + std::to_string(outside->x) +
-                           ", " + std::to_string(outside->y) + ") lies outside frame " + std::to_string(frame) +
-                           " of " + nameOf(sprite.path) + " (" + sizeText(size) + ")"});
+                       "point " + std::to_string(outside - points.begin()) + " (" + std::to_string(outside->x) + ", " +
+                           std::to_string(outside->y) + ") lies outside frame " + std::to_string(frame) + " of " +
+                           nameOf(sprite.path) + " (" + sizeText(size) + ")"});
     }
 }
 
@@ -168,14 +168,9 @@ namespace {
 
 std::optional<std::vector<sprites::FrameSize>> readFrameSizes(vfs::FileSystem& fs, const std::string& path) {
     try {
-        const auto head = fs.readHead(path, sprites::C16_HEAD_BYTES);
-        if (sprites::c16HeadProblem(head.bytes, head.size).problem) return std::nullopt;
-        if (auto sizes = sprites::c16FrameSizes(head.bytes)) return sizes;
-        if (head.size <= head.bytes.size()) return std::nullopt;
-        // Tables too long for the head: the host bounds the whole read as it bounds every read.
-        const auto whole = fs.readShared(path);
-        if (sprites::c16Problem(*whole)) return std::nullopt;
-        return sprites::c16FrameSizes(*whole);
+        const auto tables = compile::readC16Tables(fs, path);
+        if (sprites::c16HeadProblem(tables.bytes, tables.size).problem) return std::nullopt;
+        return sprites::c16FrameSizes(tables.bytes);
     } catch (const Exception&) {
         return std::nullopt;
     }

@@ -144,15 +144,24 @@ protected:
     std::shared_ptr<project::ProjectFileSystemHolder> holder = std::make_shared<project::ProjectFileSystemHolder>(host);
 };
 
-TEST_F(BodyDataFilesTest, FrameSizesComeFromTheWholeFileWhenItsTablesOutgrowTheHead) {
-    // 192 frames of 1 by 1400 pixels: more than a mebibyte of line tables.
-    const auto head = write("a04z.c16", sprites::testing::compiledC16(std::vector(192, image::RgbaImage(1, 1400))));
-    ASSERT_GT(std::filesystem::file_size(head), sprites::C16_HEAD_BYTES);
-    std::string att;
-    for (int line = 0; line < 16; ++line) att += line == 1 ? "0 0 1 5\n" : "0 0 0 1399\n";
-    const auto points = write("Body Data/a04z.att", att);
-    EXPECT_EQ(bodyDataWarnings(*holder->vfs(), {head}, {points}),
-              (Warnings{{points, 2, 5, "point 1 (1, 5) lies outside frame 1 of a04z.c16 (1 by 1400 pixels)"}}));
+// 192 frames of 1 by 30 pixels hold 24 KiB of line tables, more than the first look at a file
+// takes; of 1 by 1400, more than a mebibyte, more than any head.
+TEST_F(BodyDataFilesTest, FrameSizesComeFromFurtherReadsWhenTheTablesOutgrowTheHead) {
+    for (const std::int32_t height : {30, 1400}) {
+        const auto head =
+            write("a04z.c16", sprites::testing::compiledC16(std::vector(192, image::RgbaImage(1, height))));
+        if (height == 1400) {
+            ASSERT_GT(std::filesystem::file_size(head), sprites::C16_HEAD_BYTES);
+        }
+        const auto bottom = std::to_string(height - 1);
+        std::string att;
+        for (int line = 0; line < 16; ++line) att += line == 1 ? "0 0 1 5\n" : "0 0 0 " + bottom + "\n";
+        const auto points = write("Body Data/a04z.att", att);
+        const auto frame = "1 by " + std::to_string(height) + " pixels";
+        EXPECT_EQ(bodyDataWarnings(*holder->vfs(), {head}, {points}),
+                  (Warnings{{points, 2, 5, "point 1 (1, 5) lies outside frame 1 of a04z.c16 (" + frame + ")"}}))
+            << height;
+    }
 }
 
 TEST_F(BodyDataFilesTest, FilesThatCannotBeReadAreLeftToTheAttachmentCheck) {
