@@ -9,11 +9,12 @@
 #include "sprites/color_palette.hpp"
 #include "support/temp_dir.hpp"
 
+// In a namespace of its own, so that the COB fixtures' helpers are found before the PRAY
+// fixtures' of the same names where the test files are compiled together.
+namespace ovicraft::cli::testing {
 namespace {
 
 using namespace ovicraft::cob::fixtures;
-using ovicraft::cli::testing::filesBelow;
-using ovicraft::cli::testing::runOvicraft;
 using ovicraft::testing::readFileBytes;
 using ovicraft::testing::TempDir;
 namespace fs = std::filesystem;
@@ -230,3 +231,4 @@ TEST(AgentUnpackCob, AC2CobsFilesStayInTheFolderAndNothingIsWrittenThroughALink)
 }
 
 }  // namespace
+}  // namespace ovicraft::cli::testing

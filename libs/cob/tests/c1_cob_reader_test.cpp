@@ -10,7 +10,7 @@ namespace {
 
 using namespace fixtures;
 
-std::string readFailure(const Bytes& file) {
+std::string c1ReadFailure(const Bytes& file) {
     try {
         readC1Cob(file);
     } catch (const CobException& failure) {
@@ -107,7 +107,7 @@ TEST(C1CobReader, DamagedFilesFailNamingTheFieldAndItsOffset) {
         {header(0, 0, 0) + u32(0) + u32(0) + u16(0) + u8(0xFF) + u16(0xFFFF) + u32(0xFFFFFFFF),
          "the name at byte 41 runs past the end of the file: it needs 4294967295 bytes, 0 are left"},
     };
-    for (const auto& [file, failure] : cases) EXPECT_EQ(readFailure(file), failure);
+    for (const auto& [file, failure] : cases) EXPECT_EQ(c1ReadFailure(file), failure);
 }
 
 TEST(C1CobReader, EveryCutShortFileFails) {
@@ -120,7 +120,7 @@ TEST(C1CobReader, EveryCutShortFileFails) {
             EXPECT_EQ(readC1Cob(prefix).description, std::nullopt);
             continue;
         }
-        EXPECT_NE(readFailure(prefix), "(no failure)") << size;
+        EXPECT_NE(c1ReadFailure(prefix), "(no failure)") << size;
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using namespace fixtures;
 
-std::string readFailure(const Bytes& file) {
+std::string c2ReadFailure(const Bytes& file) {
     try {
         readC2Cob(file);
     } catch (const CobException& failure) {
@@ -130,7 +130,7 @@ TEST(C2CobReader, DamagedFilesFailNamingTheBlockAndOffset) {
         {text("cob2") + c2Block("auth", u8(1) + u8(2) + u16(3) + u8(4)),
          "the revision at byte 17 runs past the end of block 1 ('auth' at byte 4): it needs 1 byte, 0 are left"},
     };
-    for (const auto& [file, failure] : cases) EXPECT_EQ(readFailure(file), failure);
+    for (const auto& [file, failure] : cases) EXPECT_EQ(c2ReadFailure(file), failure);
 }
 
 TEST(C2CobReader, EveryCutShortFileFailsUnlessItEndsBetweenBlocks) {
@@ -139,7 +139,7 @@ TEST(C2CobReader, EveryCutShortFileFailsUnlessItEndsBetweenBlocks) {
     for (std::size_t size = 0; size < TINY.size(); ++size) {
         const Bytes prefix(TINY.begin(), TINY.begin() + static_cast<std::ptrdiff_t>(size));
         const bool betweenBlocks = size == 4 || size == agentEnd || size == fileEnd;
-        EXPECT_EQ(readFailure(prefix) == "(no failure)", betweenBlocks) << size;
+        EXPECT_EQ(c2ReadFailure(prefix) == "(no failure)", betweenBlocks) << size;
     }
 }
 
