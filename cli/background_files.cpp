@@ -13,6 +13,7 @@
 #include "paths/path_util.hpp"
 #include "sprites/sprite_exceptions.hpp"
 #include "text/string_util.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
 
@@ -69,7 +70,7 @@ void writeTiles(const std::string& path, const std::string& folder, OpenBackgrou
         }
         staged.commit();
     });
-    for (const auto& output : written) io.out << "Wrote " << output << '\n';
+    for (const auto& output : written) io.out << "Wrote " << text::escapeNameForTerminal(output) << '\n';
 }
 
 }  // namespace
@@ -86,14 +87,17 @@ int exportBackground(const ParsedArguments& args, CliStreams& io) {
         throw UsageError("--frame applies only to sprites; a .blk background is exported whole, or tile by tile "
                          "with --tiles");
     }
-    if (!args.has("--tiles")) refuseFolderAsOutputFile(output);
+    if (!args.has("--tiles")) {
+        refuseFolderAsOutputFile(output);
+        refuseOverwritingAnInput(std::vector<host::OutputFile>{{output, {}}}, std::vector<std::string>{path});
+    }
     auto open = openBackground(path);
     if (args.has("--tiles")) {
         writeTiles(path, output, open, io);
         return EXIT_OK;
     }
     writeJoinedPng(path, output, open);
-    io.out << "Wrote " << output << " (" << open.layout.width() << " by " << open.layout.height() << " pixels, "
+    io.out << "Wrote " << text::escapeNameForTerminal(output) << " (" << open.layout.width() << " by " << open.layout.height() << " pixels, "
            << tilesText(open.layout) << ")\n";
     return EXIT_OK;
 }

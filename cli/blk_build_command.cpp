@@ -14,6 +14,7 @@
 #include "sprites/blk_file.hpp"
 #include "sprites/sprite_exceptions.hpp"
 #include "text/string_util.hpp"
+#include "text/terminal_text.hpp"
 
 namespace ovicraft::cli {
 
@@ -70,10 +71,10 @@ int runBlkBuildCommand(const ParsedArguments& args, CliStreams& io) {
         rethrowWithPrefix(path + ": ");
     }
 
-    io.out << "Wrote " << output << " (" << layout.width() << " by " << layout.height() << " pixels, "
+    io.out << "Wrote " << text::escapeNameForTerminal(output) << " (" << layout.width() << " by " << layout.height() << " pixels, "
            << layout.columns << " by " << layout.rows << " tiles, " << sprites::colorEncodingName(encoding) << ")\n";
     if (layout.width() != width || layout.height() != height) {
-        io.err << path << ": " << width << " by " << height << " pixels, padded with black to " << layout.width()
+        io.err << text::escapeNameForTerminal(path) << ": " << width << " by " << height << " pixels, padded with black to " << layout.width()
                << " by " << layout.height() << " (whole tiles of 128 by 128)\n";
     }
     return EXIT_OK;

@@ -179,6 +179,16 @@ TEST(BlkCommand, BadInputIsNamedExitsOneAndWritesNothing) {
     }
 }
 
+TEST(BlkCommand, ExportNeverWritesOverItsInput) {
+    TempDir dir;
+    const auto file = blkFile(1, 1, 1, 1, blkTiles({0xF800}));
+    const auto source = dir.write("sky.blk", file).string();
+    const auto result = runProcess({OVICRAFT_EXECUTABLE, "sprite", "export", source, "-o", source});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("it is the input file"), std::string::npos) << result.err;
+    EXPECT_EQ(readFileBytes(source), file);
+}
+
 TEST(BlkCommand, OptionsThatDoNotFitExitTwo) {
     TempDir dir;
     const auto blk = dir.write("room.blk", blkFile(1, 1, 1, 1, blkTiles({1}))).string();
