@@ -1,6 +1,6 @@
 #include "compile/attachment_check.hpp"
 
-#include "compile/c16_tables.hpp"
+#include "compile/c16_file_verdict.hpp"
 #include "creatures/att_check.hpp"
 #include "errors/cancellation.hpp"
 #include "errors/exception.hpp"
@@ -24,8 +24,7 @@ Kind kindOf(const std::string& path) {
 // A sprite is judged from its header and tables: a file that claims to be huge answers from
 // them, unread beyond.
 std::optional<std::string> c16FileProblem(vfs::FileSystem& fs, const std::string& path) {
-    const auto tables = readC16Tables(fs, path);
-    return sprites::c16HeadProblem(tables.bytes, tables.size).problem;
+    return c16FileVerdict(fs, path).problem;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "creature/pose.hpp"
 #include "creatures/att_file.hpp"
 #include "image/rgba_image.hpp"
-#include "sprites/c16_frame_sizes.hpp"
+#include "sprites/c16_check.hpp"
 
 namespace ovicraft::creature {
 

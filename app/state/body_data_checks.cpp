@@ -4,7 +4,7 @@
 #include <array>
 #include <map>
 
-#include "compile/c16_tables.hpp"
+#include "compile/c16_file_verdict.hpp"
 #include "errors/cancellation.hpp"
 #include "errors/exception.hpp"
 #include "paths/path_util.hpp"
@@ -168,9 +168,9 @@ namespace {
 
 std::optional<std::vector<sprites::FrameSize>> readFrameSizes(vfs::FileSystem& fs, const std::string& path) {
     try {
-        const auto tables = compile::readC16Tables(fs, path);
-        if (sprites::c16HeadProblem(tables.bytes, tables.size).problem) return std::nullopt;
-        return sprites::c16FrameSizes(tables.bytes);
+        auto verdict = compile::c16FileVerdict(fs, path);
+        if (verdict.problem) return std::nullopt;
+        return std::move(verdict.frames);
     } catch (const Exception&) {
         return std::nullopt;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "creatures/att_file.hpp"
-#include "sprites/c16_frame_sizes.hpp"
+#include "sprites/c16_check.hpp"
 #include "vfs/file_system.hpp"
 
 namespace ovicraft::state {

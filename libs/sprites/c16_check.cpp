@@ -106,7 +106,10 @@ C16HeadVerdict c16HeadProblem(bytes::ByteSpan head, std::uint64_t fileSize) {
     }
     // Told once the table is known to be whole: a file cut short is told as such.
     if (lineProblem) return refused(std::move(*lineProblem));
-    return C16HeadVerdict{pixelsProblem(frames, at(), fileSize)};
+    if (auto problem = pixelsProblem(frames, at(), fileSize)) return refused(std::move(*problem));
+    C16HeadVerdict sound;
+    for (const auto& frame : frames) sound.frames.push_back({frame.width, frame.height});
+    return sound;
 }
 
 std::optional<std::string> c16Problem(bytes::ByteSpan file) { return c16HeadProblem(file, file.size()).problem; }

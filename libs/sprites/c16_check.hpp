@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bytes/bytes.hpp"
 
@@ -13,11 +14,19 @@ namespace ovicraft::sprites {
 // sprite a breed holds, far less than a file that only claims to be one.
 inline constexpr std::size_t C16_HEAD_BYTES = std::size_t{1} << 20;
 
+struct FrameSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const FrameSize&) const = default;
+};
+
 struct C16HeadVerdict {
     // Why the file is not a C16 the game can load, for a message.
     std::optional<std::string> problem;
     // The tables run past the head given but may lie within the file: judge the whole file.
     bool needsWholeFile = false;
+    // Every frame's size, from the tables, when the file is a sound C16.
+    std::vector<FrameSize> frames;
 };
 
 // Judges a C16 from the first bytes of a file of `fileSize` bytes: the header, the frame

@@ -97,5 +97,27 @@ TEST(C16Check, AHeadIsJudgedAgainstTheWholeFileSize) {
     }
 }
 
+TEST(C16Check, FrameSizesComeFromTheTablesOfAnyHeadThatHoldsThem) {
+    const auto file = compiledC16({image::RgbaImage(3, 2), image::RgbaImage(1, 5), image::RgbaImage(4, 1)});
+    const std::vector<FrameSize> expected{{3, 2}, {1, 5}, {4, 1}};
+    EXPECT_EQ(c16HeadProblem(file, file.size()).frames, expected);
+    // Header, three frame entries and the line tables of 1, 4 and 0 further lines.
+    const std::size_t tablesEnd = 6 + 3 * 8 + (1 + 4 + 0) * 4;
+    EXPECT_EQ(c16HeadProblem(bytes::ByteSpan(file).first(tablesEnd), file.size()).frames, expected);
+    for (std::size_t size = 0; size < tablesEnd; ++size) {
+        const auto verdict = c16HeadProblem(bytes::ByteSpan(file).first(size), file.size());
+        EXPECT_TRUE(verdict.needsWholeFile) << size;
+        EXPECT_EQ(verdict.frames, std::vector<FrameSize>{}) << size;
+    }
+}
+
+TEST(C16Check, NoFrameSizesForWhatIsNotAC16) {
+    auto file = compiledC16({image::RgbaImage(3, 2)});
+    file[0] = 0;  // an S16's flags
+    EXPECT_EQ(c16HeadProblem(file, file.size()).frames, std::vector<FrameSize>{});
+    file[0] = 7;
+    EXPECT_EQ(c16HeadProblem(file, file.size()).frames, std::vector<FrameSize>{});
+}
+
 }  // namespace
 }  // namespace ovicraft::sprites
