@@ -1,10 +1,10 @@
 #include "state/body_data_checks.hpp"
 
 #include <algorithm>
-#include <array>
 #include <map>
 
 #include "compile/c16_file_verdict.hpp"
+#include "creature/body_parts.hpp"
 #include "errors/cancellation.hpp"
 #include "errors/exception.hpp"
 #include "paths/path_util.hpp"
@@ -16,11 +16,6 @@ namespace ovicraft::state {
 namespace {
 
 constexpr std::size_t BASE_FRAMES = 16;  // 4 facings of 4 angles: one ATT line each
-
-constexpr std::array<const char*, 14> PART_NAMES{
-    "head",       "body",           "left thigh",     "left shin",       "left foot",       "right thigh", "right shin",
-    "right foot", "left upper arm", "left lower arm", "right upper arm", "right lower arm", "tail root",   "tail tip",
-};
 
 // "a04z": part, genus-and-gender digit, age, breed, all lower case; nothing for a part the
 // game does not draw.
@@ -37,7 +32,7 @@ std::string otherGenderStem(std::string stem) {
     return stem;
 }
 
-std::string partName(char part) { return PART_NAMES.at(static_cast<std::size_t>(part - 'a')); }
+std::string partName(char part) { return creature::bodyPart(part).name; }
 
 std::string nameOf(const std::string& path) { return paths::PathUtil::getLastPathComponent(path).value_or(path); }
 
