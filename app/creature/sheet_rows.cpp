@@ -5,21 +5,13 @@
 #include <optional>
 #include <thread>
 
-#include "creature/creature_files.hpp"
-
 namespace ovicraft::creature {
 
 namespace {
 
 SheetRow assembleRow(CreatureFiles& files, const SheetSources& sources, const CreatureKey& key) {
-    SheetRow row{std::to_string(key.age) + (key.female ? "F" : "M"), {}};
-    for (std::size_t column = 0; column < ALL_FACINGS.size(); ++column) {
-        auto pose = standingPose(ALL_FACINGS[column]);
-        pose.expression = sources.expression;
-        pose.eyesClosed = sources.eyesClosed;
-        row.facings[column] = files.assemble(key, pose, sources.margin);
-    }
-    return row;
+    return {std::to_string(key.age) + (key.female ? "F" : "M"),
+            assembleFacings(files, key, sources.expression, sources.eyesClosed, sources.margin)};
 }
 
 // Rows first, last, first + stride...: dealt in turn, so that with two threads over rows
@@ -40,6 +32,18 @@ void assembleEvery(const SheetSources& sources, const std::vector<CreatureKey>& 
 }
 
 }  // namespace
+
+std::array<AssembledCreature, 4> assembleFacings(CreatureFiles& files, const CreatureKey& key, int expression,
+                                                 bool eyesClosed, std::int32_t margin) {
+    std::array<AssembledCreature, 4> facings;
+    for (std::size_t column = 0; column < ALL_FACINGS.size(); ++column) {
+        auto pose = standingPose(ALL_FACINGS[column]);
+        pose.expression = expression;
+        pose.eyesClosed = eyesClosed;
+        facings[column] = files.assemble(key, pose, margin);
+    }
+    return facings;
+}
 
 std::vector<SheetRow> assembleSheetRows(const SheetSources& sources, const std::vector<CreatureKey>& keys,
                                         unsigned threads) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "creature/contact_sheet.hpp"
+#include "creature/creature_files.hpp"
 #include "creature/part_lookup.hpp"
 #include "vfs/file_system.hpp"
 
@@ -21,6 +22,10 @@ struct SheetSources {
     bool eyesClosed = false;
     std::int32_t margin = 0;
 };
+
+// The creature standing in the four facings, in ALL_FACINGS order, wearing the face given.
+std::array<AssembledCreature, 4> assembleFacings(CreatureFiles& files, const CreatureKey& key, int expression,
+                                                 bool eyesClosed, std::int32_t margin);
 
 // One row per key, in the keys' order: the creature standing in the four facings, labelled by
 // age and M or F. The rows are shared out over at most `threads` threads, each reading the

@@ -5,6 +5,7 @@
 
 #include "bytes/base64.hpp"
 #include "creature/creature_files.hpp"
+#include "creature/sheet_rows.hpp"
 #include "errors/cancellation.hpp"
 #include "image/image_codec.hpp"
 #include "state/body_data_checks.hpp"
@@ -24,17 +25,18 @@ std::string dataAddress(const image::RgbaImage& picture) {
     return "data:image/png;base64," + bytes::encodeBase64(image::encodePng(picture, image::PngCompression::Fast));
 }
 
-json facingsOf(creature::CreatureFiles& files, const creature::CreatureKey& key, const std::stop_token& stop) {
+json facingsOf(creature::CreatureFiles& files, const creature::CreatureKey& key) {
+    const auto standing = creature::assembleFacings(files, key, 0, false, MARGIN);
     json facings = json::object();
-    for (const auto facing : creature::ALL_FACINGS) {
-        throwIfCancelled(stop);
-        const auto picture = files.assemble(key, creature::standingPose(facing), MARGIN).image;
+    for (std::size_t i = 0; i < standing.size(); ++i) {
+        const auto facing = creature::facingName(creature::ALL_FACINGS[i]);
+        const auto& picture = standing[i].image;
         if (picture.width > MAX_DIALOG_PICTURE_SIDE || picture.height > MAX_DIALOG_PICTURE_SIDE) {
-            throw Exception("the creature facing " + std::string(creature::facingName(facing)) + " spreads over " +
+            throw Exception("the creature facing " + std::string(facing) + " spreads over " +
                             std::to_string(picture.width) + "×" + std::to_string(picture.height) +
                             " pixels: its ATT points place parts far apart");
         }
-        facings[std::string(creature::facingName(facing))] = dataAddress(picture);
+        facings[std::string(facing)] = dataAddress(picture);
     }
     return facings;
 }
@@ -59,9 +61,7 @@ json verificationCreatures(const state::DedurState& state, const std::vector<com
                                         .age = entry.age, .female = entry.gender == FEMALE};
         // A creature that cannot be drawn is told in its row; the others are still shown.
         try {
-            row["facings"] = facingsOf(files, key, stop);
-        } catch (const CancelledException&) {
-            throw;
+            row["facings"] = facingsOf(files, key);
         } catch (const Exception& e) {
             row["error"] = e.what();
         } catch (const std::exception&) {
