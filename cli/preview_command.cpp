@@ -177,13 +177,13 @@ Preview makePreview(const PreviewOptions& options) {
                                          .eyesClosed = options.pose.eyesClosed,
                                          .margin = MARGIN};
     // A sheet draws a few hundred frames: each core takes a share of the rows.
-    const auto rows = creature::assembleSheetRows(sources, keys, std::min(std::thread::hardware_concurrency(), 4u));
+    auto rows = creature::assembleSheetRows(sources, keys, std::min(std::thread::hardware_concurrency(), 4u));
     auto sheet = creature::layOutSheet(rows);
     preview.picture = std::move(sheet.image);
     for (const auto& cell : sheet.cells) {
-        const auto& row = rows[cell.row];
-        preview.creatures.push_back(
-            {keys[cell.row], row.facings[static_cast<std::size_t>(cell.facing)], cell.facing, cell.x, cell.y});
+        // Each cell is one creature of one row, drawn on the sheet: the preview keeps it.
+        auto& drawn = rows[cell.row].facings[static_cast<std::size_t>(cell.facing)];
+        preview.creatures.push_back({keys[cell.row], std::move(drawn), cell.facing, cell.x, cell.y});
     }
     for (const auto& row : rows) preview.rows.push_back(row.label);
     return preview;
