@@ -50,6 +50,7 @@ private:
     static void onActivate(GtkApplication* app, gpointer self) { static_cast<DesktopApp*>(self)->build(app); }
     static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
     static WebKitWebView* onCreateWebView(WebKitAutomationSession*, gpointer self);
+    static void onBlockerReady(gpointer self);
 
     void build(GtkApplication* app);
     void buildCore();
@@ -108,21 +109,16 @@ void DesktopApp::build(GtkApplication* app) {
     context_ = webkit_web_context_new();
     registerAppScheme(context_);
     contentManager_ = webkit_user_content_manager_new();
-    // The blocker is compiled while the window and the core are built; the page does not wait
-    // for it, as its own content policy refuses remote content from its first line.
+    // The page loads once remote content is blocked; the blocker is compiled while the window
+    // and the core are built.
     const std::string filterFolder = std::string(g_get_user_cache_dir()) + "/" + std::string(APP_IDENTIFIER) + "/content-filters";
-    blockRemoteContent(contentManager_, filterFolder.c_str());
+    blockRemoteContent(contentManager_, filterFolder.c_str(), onBlockerReady, this);
     WebKitSettings* settings = lockedDownSettings();
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                               contentManager_, "settings", settings, "is-controlled-by-automation",
                                               options_.automation ? TRUE : FALSE, nullptr));
     g_object_unref(settings);
     refuseForeignNavigation(view);
-    // The bridge's message handler is registered before the page can run. The page loads while
-    // the window and the core are built: its first messages wait in the main loop, which runs
-    // only once the core below is there to answer them.
-    channel_ = std::make_unique<BridgeChannel>(contentManager_, view, nullptr);
-    if (!options_.automation) webkit_web_view_load_uri(view, std::string(APP_PAGE_URI).c_str());
     window_ = std::make_unique<MainWindow>(app, view);
     if (!dialogs_) dialogs_ = std::make_unique<GtkDialogs>(window_->window());
     host_.attach(*dialogs_, *window_);
@@ -149,6 +145,7 @@ void DesktopApp::buildCore() {
     statusHandler_ = std::make_unique<state::CompileStatusHandler>(*tasks_, host_, projectFiles_);
     removeStatusListener_ = store_->compilerListeners().addListener(
         [handler = statusHandler_.get()](const state::CompileEggAction& action) { handler->onCompileEggAction(action); });
+    channel_ = std::make_unique<BridgeChannel>(contentManager_, window_->view(), nullptr);
     bridge_ = std::make_unique<PageBridge>(
         BridgeServices{loop_, *tasks_, host_, *dialogs_, *window_, *store_, settings_, projectFiles_,
                        verification_.get()},
@@ -174,6 +171,13 @@ void DesktopApp::startUpdateCheck(GtkApplication* app) {
             });
         }, stop);
     });
+}
+
+void DesktopApp::onBlockerReady(gpointer self) {
+    auto& app = *static_cast<DesktopApp*>(self);
+    if (!app.options_.automation && app.window_) {
+        webkit_web_view_load_uri(app.window_->view(), std::string(APP_PAGE_URI).c_str());
+    }
 }
 
 void DesktopApp::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

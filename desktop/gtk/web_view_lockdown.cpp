@@ -36,20 +36,28 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 
 GtkWidget* refuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+struct BlockerSetup {
+    WebKitUserContentManager* manager;
+    void (*ready)(gpointer);
+    gpointer data;
+};
+
 void blockerSaved(GObject* store, GAsyncResult* result, gpointer data) {
-    auto* manager = static_cast<WebKitUserContentManager*>(data);
+    auto* setup = static_cast<BlockerSetup*>(data);
     GError* error = nullptr;
     WebKitUserContentFilter* filter =
         webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
     if (filter) {
-        webkit_user_content_manager_add_filter(manager, filter);
+        webkit_user_content_manager_add_filter(setup->manager, filter);
         webkit_user_content_filter_unref(filter);
     } else {
         log::Log::w(std::string("Remote content could not be blocked: ") + (error ? error->message : "unknown failure"));
         g_clear_error(&error);
     }
     g_object_unref(store);
-    g_object_unref(manager);
+    setup->ready(setup->data);
+    g_object_unref(setup->manager);
+    delete setup;
 }
 
 }  // namespace
@@ -73,11 +81,11 @@ void refuseForeignNavigation(WebKitWebView* view) {
     g_signal_connect(view, "create", G_CALLBACK(refuseNewView), nullptr);
 }
 
-void blockRemoteContent(WebKitUserContentManager* manager, const char* storageFolder) {
+void blockRemoteContent(WebKitUserContentManager* manager, const char* storageFolder, void (*ready)(gpointer), gpointer data) {
     WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(storageFolder);
     GBytes* rules = g_bytes_new_static(BLOCK_RULES, sizeof BLOCK_RULES - 1);
-    webkit_user_content_filter_store_save(store, "ovicraft-remote-content", rules, nullptr, blockerSaved,
-                                          g_object_ref(manager));
+    auto* setup = new BlockerSetup{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)), ready, data};
+    webkit_user_content_filter_store_save(store, "ovicraft-remote-content", rules, nullptr, blockerSaved, setup);
     g_bytes_unref(rules);
 }
 

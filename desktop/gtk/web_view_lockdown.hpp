@@ -12,10 +12,9 @@ WebKitSettings* lockedDownSettings();
 // refused (and logged).
 void refuseForeignNavigation(WebKitWebView* view);
 
-// Blocks every load that is not of the app's own scheme (remote images, styles, scripts) once
-// the blocker is compiled, a moment after the call: until then the page's own content policy
-// holds alone. A blocker that cannot be set up is logged; the navigation lock and the page's
-// policy still hold.
-void blockRemoteContent(WebKitUserContentManager* manager, const char* storageFolder);
+// Blocks every load that is not of the app's own scheme (remote images, styles, scripts),
+// then calls `ready` on the main thread (also when the blocker could not be set up: that is
+// logged and the navigation lock still holds).
+void blockRemoteContent(WebKitUserContentManager* manager, const char* storageFolder, void (*ready)(gpointer), gpointer data);
 
 }  // namespace ovicraft::desktop
