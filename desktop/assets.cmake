@@ -1,10 +1,13 @@
-# The page's assets: every file of ui/index.html and ui/src/, plus PNG renderings of the SVG
-# icons and logos (made here by rsvg-convert), packed by asset_packer into a generated source
-# file with the window's icons.
+# The page's assets: ui/index.html and every file of ui/src/ but the modules of ui/src/js, which
+# page_bundler joins into one script, /src/ovicraft.js with its source map; plus PNG renderings
+# of the SVG icons and logos (made here by rsvg-convert); all packed by asset_packer into a
+# generated source file with the window's icons.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(ui_dir ${PROJECT_SOURCE_DIR}/ui)
 set(rendered_dir ${CMAKE_CURRENT_BINARY_DIR}/rendered)
 file(GLOB_RECURSE ui_files CONFIGURE_DEPENDS ${ui_dir}/src/*)
+file(GLOB page_modules CONFIGURE_DEPENDS ${ui_dir}/src/js/*.js)
+list(REMOVE_ITEM ui_files ${page_modules})
 list(PREPEND ui_files ${ui_dir}/index.html)
 
 set(asset_arguments)
@@ -12,6 +15,15 @@ foreach(file IN LISTS ui_files)
   file(RELATIVE_PATH relative ${ui_dir} ${file})
   list(APPEND asset_arguments "/${relative}=${file}")
 endforeach()
+
+set(page_script ${CMAKE_CURRENT_BINARY_DIR}/bundle/ovicraft.js)
+add_custom_command(OUTPUT ${page_script} ${page_script}.map
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/bundle
+  COMMAND page_bundler ${ui_dir}/src/js main.js ${page_script}
+  DEPENDS page_bundler ${page_modules}
+  COMMENT "Joining the page's modules into one script"
+  VERBATIM)
+list(APPEND asset_arguments "/src/ovicraft.js=${page_script}" "/src/ovicraft.js.map=${page_script}.map")
 
 # render(SVG OUTPUT_PATH HEIGHT): one PNG of the SVG at that height in pixels.
 set(rendered_files)
@@ -62,6 +74,6 @@ endforeach()
 set(asset_table_source ${CMAKE_CURRENT_BINARY_DIR}/asset_table_data.cpp)
 add_custom_command(OUTPUT ${asset_table_source}
   COMMAND asset_packer ${asset_table_source} ${window_icon_arguments} ${asset_arguments}
-  DEPENDS asset_packer ${ui_files} ${rendered_files} ${window_icons}
+  DEPENDS asset_packer ${ui_files} ${page_script} ${rendered_files} ${window_icons}
   COMMENT "Packing the page's assets"
   VERBATIM)

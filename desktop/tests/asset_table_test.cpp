@@ -14,12 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every file of the page's source is served unchanged under its path, so a file added to ui/
-// cannot be forgotten by the build.
+// cannot be forgotten by the build; the modules of src/js are served joined, as one script.
 TEST(AssetTable, ServesEveryPageFileUnchanged) {
     const fs::path ui = OVICRAFT_UI_DIR;
     std::vector<fs::path> files{ui / "index.html"};
     for (const auto& entry : fs::recursive_directory_iterator(ui / "src")) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().parent_path() != ui / "src" / "js") files.push_back(entry.path());
     }
     for (const auto& file : files) {
         const auto path = "/" + fs::relative(file, ui).generic_string();
@@ -36,7 +36,8 @@ TEST(AssetTable, AnswersMediaTypesByExtension) {
     } cases[] = {
         {"/index.html", "text/html"},
         {"/src/css/style.css", "text/css"},
-        {"/src/js/main.js", "text/javascript"},  // module scripts run only as JavaScript
+        {"/src/ovicraft.js", "text/javascript"},
+        {"/src/ovicraft.js.map", "application/json"},
         {"/src/images/loading.svg", "image/svg+xml"},
         {"/src/images/logo/logo.png", "image/png"},
         {"/src/assets/gitkeep", "application/octet-stream"},
@@ -73,7 +74,7 @@ TEST(AssetTable, HoldsThePngRenderingsOfEveryIconAndLogo) {
 
 TEST(AssetTable, KnowsNothingElse) {
     for (const char* path : {"/src/fonts/material-icons/material-icons.css", "index.html", "/", "",
-                             "/../index.html", "/INDEX.HTML", "/src/js"}) {
+                             "/../index.html", "/INDEX.HTML", "/src/js", "/src/js/main.js"}) {
         EXPECT_EQ(findAsset(path), nullptr) << path;
     }
 }

@@ -1,6 +1,5 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readdirSync } from "node:fs";
 import { JSDOM } from "jsdom";
 import { INDEX_HTML, loadPage } from "./support.js";
 
@@ -8,23 +7,19 @@ const document = loadPage().window.document;
 const byId = (id) => document.getElementById(id);
 const labelOf = (id) => document.querySelector(`label[for="${id}"]`)?.textContent;
 
-test("the head: title, style sheets and the deferred module script", () => {
+test("the head: title, style sheets and the one deferred script the build joins the modules into", () => {
     assert.equal(document.title, "Ovicraft");
     const sheets = [...document.querySelectorAll('link[rel="stylesheet"]')].map((l) => l.getAttribute("href"));
     assert.deepEqual(sheets.sort(), ["./src/css/style.css", "src/fonts/material-icons/material-icons.css"]);
-    const script = document.querySelector("script[src]");
-    assert.equal(script.getAttribute("src"), "./src/js/main.js");
-    assert.equal(script.getAttribute("type"), "module");
+    const scripts = [...document.querySelectorAll("script[src]")];
+    assert.equal(scripts.length, 1);
+    const [script] = scripts;
+    assert.equal(script.getAttribute("src"), "./src/ovicraft.js");
+    // A classic script: a module script would wait for the first rendering of the page.
+    assert.equal(script.hasAttribute("type"), false);
     assert.ok(script.hasAttribute("defer"));
+    assert.equal(document.querySelectorAll('link[rel="modulepreload"]').length, 0);
     assert.equal(document.body.dataset.compiling, "false");
-});
-
-test("every module of the program is preloaded with the page, and nothing else", () => {
-    const modules = readdirSync(new URL("../src/js/", import.meta.url))
-        .filter((name) => name.endsWith(".js") && name !== "main.js")
-        .map((name) => `./src/js/${name}`);
-    const preloaded = [...document.querySelectorAll('link[rel="modulepreload"]')].map((l) => l.getAttribute("href"));
-    assert.deepEqual(preloaded.sort(), modules.sort());
 });
 
 // [selector, tag, attributes (null: must be absent), text content (undefined: not checked)]

@@ -23,7 +23,7 @@ window.__compileEvents = [];
 const bubble = document.getElementById('logger-bubble-header');
 new MutationObserver(() => window.__bubbleTexts.push(bubble.textContent))
     .observe(bubble, {childList: true, characterData: true, subtree: true});
-import('./src/js/bridge.js').then(bridge => {
+Promise.resolve(window.ovicraftModules['bridge.js']).then(bridge => {
     bridge.onEvent('compile', event => window.__compileEvents.push(event.type));
     done(true);
 });

@@ -115,7 +115,8 @@ class Session:
     def __exit__(self, *exc):
         self.close()
 
-    # The page's own view of things.
+    # The page's own view of things. Its modules are those the page runs, as its script
+    # publishes them under WebDriver (window.ovicraftModules).
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
@@ -124,7 +125,7 @@ class Session:
         {"ok": result} or {"error": text}."""
         return self.driver.execute_async_script(
             """const [command, args, done] = arguments;
-               import('./src/js/bridge.js').then(bridge => bridge.call(command, args))
+               Promise.resolve(window.ovicraftModules['bridge.js']).then(bridge => bridge.call(command, args))
                  .then(result => done({ok: result}), error => done({error: String(error && error.message)}));""",
             command, args or {})
 
@@ -132,7 +133,7 @@ class Session:
         """Logs through the page's logger (the same module instance the page uses)."""
         return self.driver.execute_async_script(
             """const [kind, callArgs, done] = arguments;
-               import('./src/js/log.js').then(({Log}) => { Log[kind](...callArgs); done(true); },
+               Promise.resolve(window.ovicraftModules['log.js']).then(({Log}) => { Log[kind](...callArgs); done(true); },
                                                  error => done(String(error)));""",
             kind, list(call_args))
 
@@ -141,7 +142,7 @@ class Session:
         self.driver.execute_script(
             """const [command, args] = arguments;
                window.__e2eCall = undefined;
-               import('./src/js/bridge.js').then(bridge => bridge.call(command, args))
+               Promise.resolve(window.ovicraftModules['bridge.js']).then(bridge => bridge.call(command, args))
                  .then(result => { window.__e2eCall = {ok: result}; },
                        error => { window.__e2eCall = {error: String(error && error.message)}; });""",
             command, args or {})
@@ -153,7 +154,7 @@ class Session:
         """The last state the core pushed to the page's mirror of the store."""
         return self.driver.execute_async_script(
             """const done = arguments[0];
-               import('./src/js/store_mirror.js').then(m => done(m.storeMirror().state ?? null));""")
+               Promise.resolve(window.ovicraftModules['store_mirror.js']).then(m => done(m.storeMirror().state ?? null));""")
 
     def panel_entries(self):
         return self.js("return [...document.querySelectorAll('#debug-logger-panel .log-item')].map(p => p.textContent)")
