@@ -88,10 +88,26 @@ bool UnscopedFileSystem::isDirectory(const std::string& original) {
     }
 }
 
+// The read is tried first and a failure explained after: a path that does not exist or is a
+// directory fails as the checks say, anything else as the host said. A file that reads is asked
+// about once, not three times, which a compile pays for every file it attaches.
+template <typename Read>
+auto UnscopedFileSystem::readExplained(const std::string& path, const char* missing, const char* directory,
+                                       const Read& read) {
+    refuseNulByte(path);
+    try {
+        return read(resolved(path));
+    } catch (const CancelledException&) {
+        throw;
+    } catch (const std::exception&) {
+        if (!fileExists(path)) throw FileNotFoundException(path, std::string(missing) + path + "> does not exist");
+        if (isDirectory(path)) throw NotAFileException(path, std::string(directory) + path + "> is a directory");
+        throw;
+    }
+}
+
 bytes::Bytes UnscopedFileSystem::readChecked(const std::string& path, const char* missing, const char* directory) {
-    if (!fileExists(path)) throw FileNotFoundException(path, std::string(missing) + path + "> does not exist");
-    if (isDirectory(path)) throw NotAFileException(path, std::string(directory) + path + "> is a directory");
-    return host_.readBytes(resolved(path));
+    return readExplained(path, missing, directory, [this](const std::string& real) { return host_.readBytes(real); });
 }
 
 bytes::Bytes UnscopedFileSystem::read(const std::string& path) {
@@ -99,10 +115,8 @@ bytes::Bytes UnscopedFileSystem::read(const std::string& path) {
 }
 
 FileHead UnscopedFileSystem::readHead(const std::string& path, std::size_t maxBytes) {
-    const auto* missing = "Cannot read bytes. File: <";
-    if (!fileExists(path)) throw FileNotFoundException(path, std::string(missing) + path + "> does not exist");
-    if (isDirectory(path)) throw NotAFileException(path, "Cannot read bytes. File <" + path + "> is a directory");
-    return host_.readHead(resolved(path), maxBytes);
+    return readExplained(path, "Cannot read bytes. File: <", "Cannot read bytes. File <",
+                         [this, maxBytes](const std::string& real) { return host_.readHead(real, maxBytes); });
 }
 
 bytes::ByteStreamReaderEx UnscopedFileSystem::readAsStreamReader(const std::string& path) {

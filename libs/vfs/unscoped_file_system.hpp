@@ -35,6 +35,8 @@ private:
     // The path the host works on: "~/" expanded, resource paths resolved.
     std::string resolved(const std::string& path);
     bytes::Bytes readChecked(const std::string& path, const char* missing, const char* directory);
+    template <typename Read>
+    auto readExplained(const std::string& path, const char* missing, const char* directory, const Read& read);
 
     host::FilePort& host_;
 };

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "support/failure_of.hpp"
 #include "support/log_capture.hpp"
@@ -34,6 +37,19 @@ TEST_F(UnscopedTest, ReadsAndItsFailures) {
               "NotAFileException: Cannot open read stream. File <" + folder + "> is a directory");
     EXPECT_EQ(failureOf([&] { disk->write(folder, text("x")); }),
               "NotAFileException: Write failed. File <" + folder + "> is a directory");
+
+    EXPECT_EQ(disk->readHead(path("proj/a04a.c16"), 3).bytes, text("spr"));
+    EXPECT_EQ(failureOf([&] { disk->readHead(missing, 3); }),
+              "FileNotFoundException: Cannot read bytes. File: <" + missing + "> does not exist");
+    EXPECT_EQ(failureOf([&] { disk->readHead(folder, 3); }),
+              "NotAFileException: Cannot read bytes. File <" + folder + "> is a directory");
+    // A file that is there but cannot be read fails as the host says.
+    const auto pipe = path("proj/pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<std::function<void()>> reads{[&] { disk->read(pipe); }, [&] { disk->readHead(pipe, 3); }};
+    for (const auto& read : reads) {
+        EXPECT_EQ(failureOf(read), "HostRejection: Cannot read " + pipe + ": it is a FIFO (named pipe), not a regular file");
+    }
 }
 
 TEST_F(UnscopedTest, OutOfScopeExistenceChecksAnswerFalseAndLog) {
