@@ -109,7 +109,7 @@ PageBundle bundlePage(const std::string& entry, const ModuleReader& readModule, 
     for (const auto& [module, text] : modules) {
         const int source = static_cast<int>(sources.size());
         sources.push_back({names.sourceFolder.empty() ? module.name : names.sourceFolder + "/" + module.name, text});
-        out.line(table + "[" + quotedName(module.name) + "] = (function () {");
+        out.line(table + "[" + quotedName(module.name) + "] = (function () {" + module.prologue);
         for (std::size_t k = 0; k < module.lines.size(); ++k) out.line(module.lines[k], {source, static_cast<int>(k)});
         std::string exports;
         for (const auto& name : module.exports) exports += ", " + name;

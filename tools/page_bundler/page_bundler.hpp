@@ -29,8 +29,8 @@ using ModuleReader = std::function<std::string(const std::string& name)>;
 //
 // Each module runs once, after the modules it imports, in a strict function scope of its own,
 // so its top-level names stay its own, as in a module. What it imports are the values its
-// dependencies exported, taken when it starts: live bindings are not kept, so a module may
-// export only functions, classes and constants. Only this much of the module syntax is read:
+// dependencies exported, bound before its first line runs (wherever the import stands): live
+// bindings are not kept, so a module may export only functions, classes and constants. Only this much of the module syntax is read:
 //   import { a, b as c } from "./other.js";   (at the start of a line, possibly over several)
 //   export function f / export async function f / export function* f / export class C /
 //   export const NAME                          (at the start of a line)

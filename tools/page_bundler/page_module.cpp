@@ -160,13 +160,13 @@ std::string tableRead(const ModuleImport& import) {
         if (!names.empty()) names += ", ";
         names += binding.exported == binding.local ? binding.local : binding.exported + ": " + binding.local;
     }
-    return "const { " + names + " } = " + MODULE_TABLE + "[\"" + import.from + "\"];";
+    return " const { " + names + " } = " + MODULE_TABLE + "[\"" + import.from + "\"];";
 }
 
 }  // namespace
 
 PageModule readPageModule(const std::string& name, const std::string& text) {
-    PageModule module{name, {}, {}, splitLines(text)};
+    PageModule module{name, {}, {}, {}, splitLines(text)};
     auto& lines = module.lines;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const int lineNumber = static_cast<int>(k) + 1;
@@ -195,8 +195,8 @@ PageModule readPageModule(const std::string& name, const std::string& text) {
             }
             if (last == lines.size()) fail(IMPORT_FORM);
             module.imports.push_back(parseImport(statement, lineNumber, fail));
-            lines[k] = tableRead(module.imports.back());
-            for (auto blank = k + 1; blank <= last; ++blank) lines[blank].clear();
+            module.prologue += tableRead(module.imports.back());
+            for (auto blank = k; blank <= last; ++blank) lines[blank].clear();
             k = last;
             continue;
         }

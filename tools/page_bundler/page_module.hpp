@@ -19,13 +19,15 @@ struct ModuleImport {
     bool operator==(const ModuleImport&) const = default;
 };
 
-// A page module read for bundling: what it imports and exports, and its lines with the
-// import statements turned into reads of the bundle's module table and the `export` words
+// A page module read for bundling: what it imports and exports, the reads of the bundle's
+// module table that bind its imports (run before its first line, as imports are bound before a
+// module runs), and its lines with the import statements left blank and the `export` words
 // dropped, one output line for each line of the file.
 struct PageModule {
     std::string name;
     std::vector<ModuleImport> imports;
     std::vector<std::string> exports;
+    std::string prologue;
     std::vector<std::string> lines;
 };
 

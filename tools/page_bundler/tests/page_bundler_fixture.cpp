@@ -37,9 +37,9 @@ const std::map<std::string, std::string>& fixtureModules() {
         {"main.js",
          "import { numbers } from \"./b.js\";\n"
          "import { Counter, thisAtTop } from \"./a.js\";\n"
-         "import { note, seen } from \"./log.js\"; // what ran\n"
          "\n"
-         "note(\"main\");\n"
+         "note(\"main\");  // bound by the import below, as a module's imports are bound before it runs\n"
+         "import { note, seen } from \"./log.js\"; // what ran\n"
          "const strict = (function () { return this; }()) === undefined;\n"
          "globalThis.result = JSON.stringify({ seen, count: Counter.count, numbers: [...numbers()],\n"
          "    thisAtTop: typeof thisAtTop, strict });\n"},

@@ -10,8 +10,8 @@
 namespace ovicraft::tools {
 
 // Four small modules that use every form the bundler keeps: multi-line and renamed imports,
-// exported constants, functions, generators, async functions and classes, a module imported
-// by several, and top-level names two modules share. main.js stores what ran as JSON in
+// an import below the code that uses it, exported constants, functions, generators, async
+// functions and classes, a module imported by several, and top-level names two modules share. main.js stores what ran as JSON in
 // globalThis.result.
 const std::map<std::string, std::string>& fixtureModules();
 

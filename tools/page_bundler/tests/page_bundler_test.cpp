@@ -97,9 +97,9 @@ TEST(PageBundler, MapsEveryModuleLineToItsOwnLine) {
         EXPECT_EQ(map.contents.at(static_cast<std::size_t>(origin.source)), fixtureModules().at(module));
         const auto source = linesOf(fixtureModules().at(module)).at(static_cast<std::size_t>(origin.line));
         ++mappedLines[module];
-        // An import statement's first line reads the module table; its other lines are left blank.
+        // An import statement's lines are left blank: its bindings are made before the module runs.
         if (source.starts_with("import")) {
-            EXPECT_TRUE(generated[k].starts_with("const { ")) << generated[k];
+            EXPECT_EQ(generated[k], "") << name << ':' << origin.line;
             inImport = source.find(';') == std::string::npos;
         } else if (inImport) {
             EXPECT_EQ(generated[k], "") << name << ':' << origin.line;
