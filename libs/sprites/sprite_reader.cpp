@@ -1,12 +1,12 @@
 #include "sprites/sprite_reader.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "sprites/c16_sprite_file.hpp"
 #include "sprites/s16_sprite_file.hpp"
 #include "sprites/spr_sprite_file.hpp"
 #include "sprites/sprite_exceptions.hpp"
+#include "text/string_util.hpp"
 
 namespace ovicraft::sprites {
 
@@ -26,11 +26,7 @@ SpriteFrames readPhotoAlbum(std::shared_ptr<bytes::ByteStreamReader> reader, Spr
 }  // namespace
 
 std::optional<SpriteType> readableSpriteType(std::string_view extension) {
-    if (extension.size() == 5 && std::ranges::equal(extension, std::string_view("photo"), [](char a, char b) {
-            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-        })) {
-        return SpriteType::PHOTO_ALBUM;
-    }
+    if (text::toLowerAscii(extension) == "photo") return SpriteType::PHOTO_ALBUM;
     try {
         const auto type = SpriteType::fromString(extension);
         if (type == SpriteType::C16 || type == SpriteType::S16 || type == SpriteType::SPR) return type;
