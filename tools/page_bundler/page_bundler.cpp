@@ -93,6 +93,17 @@ private:
 
 std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 
+// The statement that binds an import's names from the module table.
+std::string tableRead(const ModuleImport& import) {
+    if (import.bindings.empty()) return "";
+    std::string names;
+    for (const auto& binding : import.bindings) {
+        if (!names.empty()) names += ", ";
+        names += binding.exported == binding.local ? binding.local : binding.exported + ": " + binding.local;
+    }
+    return " const { " + names + " } = " + MODULE_TABLE + "[" + quotedName(import.from) + "];";
+}
+
 }  // namespace
 
 PageBundle bundlePage(const std::string& entry, const ModuleReader& readModule, const BundleNames& names) {
@@ -109,7 +120,10 @@ PageBundle bundlePage(const std::string& entry, const ModuleReader& readModule, 
     for (const auto& [module, text] : modules) {
         const int source = static_cast<int>(sources.size());
         sources.push_back({names.sourceFolder.empty() ? module.name : names.sourceFolder + "/" + module.name, text});
-        out.line(table + "[" + quotedName(module.name) + "] = (function () {" + module.prologue);
+        // The imports are bound first, as a module's are bound before it runs.
+        std::string imports;
+        for (const auto& import : module.imports) imports += tableRead(import);
+        out.line(table + "[" + quotedName(module.name) + "] = (function () {" + imports);
         for (std::size_t k = 0; k < module.lines.size(); ++k) out.line(module.lines[k], {source, static_cast<int>(k)});
         std::string exports;
         for (const auto& name : module.exports) exports += ", " + name;

@@ -153,20 +153,10 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-std::string tableRead(const ModuleImport& import) {
-    if (import.bindings.empty()) return "";
-    std::string names;
-    for (const auto& binding : import.bindings) {
-        if (!names.empty()) names += ", ";
-        names += binding.exported == binding.local ? binding.local : binding.exported + ": " + binding.local;
-    }
-    return " const { " + names + " } = " + MODULE_TABLE + "[\"" + import.from + "\"];";
-}
-
 }  // namespace
 
 PageModule readPageModule(const std::string& name, const std::string& text) {
-    PageModule module{name, {}, {}, {}, splitLines(text)};
+    PageModule module{name, {}, {}, splitLines(text)};
     auto& lines = module.lines;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const int lineNumber = static_cast<int>(k) + 1;
@@ -195,7 +185,6 @@ PageModule readPageModule(const std::string& name, const std::string& text) {
             }
             if (last == lines.size()) fail(IMPORT_FORM);
             module.imports.push_back(parseImport(statement, lineNumber, fail));
-            module.prologue += tableRead(module.imports.back());
             for (auto blank = k; blank <= last; ++blank) lines[blank].clear();
             k = last;
             continue;

@@ -9,25 +9,22 @@ namespace ovicraft::tools {
 struct ImportBinding {
     std::string exported;
     std::string local;
-    bool operator==(const ImportBinding&) const = default;
 };
 
 struct ModuleImport {
     std::string from;  // a module of the same folder ("log.js")
     std::vector<ImportBinding> bindings;
     int line = 0;  // from 1
-    bool operator==(const ModuleImport&) const = default;
 };
 
-// A page module read for bundling: what it imports and exports, the reads of the bundle's
-// module table that bind its imports (run before its first line, as imports are bound before a
-// module runs), and its lines with the import statements left blank and the `export` words
-// dropped, one output line for each line of the file.
+// A page module read for bundling: what it imports and exports, and its lines with the import
+// statements left blank (the bundle binds imports before the module's first line, as a module's
+// are bound before it runs) and the `export` words dropped, one output line for each line of
+// the file.
 struct PageModule {
     std::string name;
     std::vector<ModuleImport> imports;
     std::vector<std::string> exports;
-    std::string prologue;
     std::vector<std::string> lines;
 };
 
